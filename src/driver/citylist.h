@@ -1,0 +1,40 @@
+// The city list file "solvarin.dat": the user's time zone and the cities
+// to mark; the first city is the observer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct City {
+    double latitude = 0.0;   // degrees, north positive
+    double longitude = 0.0;  // degrees, east positive
+    std::string name;        // at most 20 characters
+};
+
+constexpr int MaxCities = 25;
+constexpr std::size_t maxCityNameLength = 20;
+constexpr std::size_t maxZoneNameLength = 3;
+constexpr std::size_t maxLineRestLength = 80;
+
+struct CityList {
+    std::int16_t zoneHours = 0;  // hours to add to the local time to get universal time
+    std::string zoneName;        // at most 3 characters
+    std::array<City, MaxCities> cities{};  // cities[0] is entry 1, the observer
+    std::int16_t cityCount = 0;
+    double observerLatitude = 0.0;   // radians
+    double observerLongitude = 0.0;  // radians
+};
+
+// The one instance, for the whole run.
+CityList& cityList();
+
+// Parses the contents of a city list.  On a fault returns false and says
+// what was wrong and on which line.
+bool parseCityList(const std::vector<std::uint8_t>& bytes, CityList& list, std::string& error);
+
+// Reads "solvarin.dat" from the data directory into cityList(); any
+// failure ends the program as a run-time failure naming the file, the line
+// and the fault.
+void readCityList();

@@ -1,0 +1,61 @@
+#include "driver/options.h"
+
+#include <charconv>
+
+#include "driver/title.h"
+
+DisplayOptions& displayOptions() {
+    static DisplayOptions options;
+    return options;
+}
+
+void setDefaultOptions() { displayOptions() = DisplayOptions{}; }
+
+namespace {
+
+std::string upperCase(std::string word) {
+    for (char& c : word)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return word;
+}
+
+// The number after MAP: an optionally signed decimal whole number that
+// fills the rest of the word.  Anything else, and a number outside the
+// 16-bit range, selects no map.
+std::int16_t mapNumberOf(const std::string& rest) {
+    const char* first = rest.data();
+    const char* last = rest.data() + rest.size();
+    if (first != last && *first == '+') ++first;
+    if (first == last) return 0;
+    int value = 0;
+    auto [ptr, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || ptr != last || value < -32768 || value > 32767) return 0;
+    return static_cast<std::int16_t>(value);
+}
+
+}  // namespace
+
+void applyKeyword(const std::string& word) {
+    const std::string w = upperCase(word.substr(0, maxWordLength));
+    DisplayOptions& o = displayOptions();
+    if (w == "NORM") o.shadeOffset = 0.0;
+    if (w == "REV") o.shadeOffset = 180.0;
+    if (w == "HELP") runHelpAction();
+    if (w.size() >= 3 && w.compare(0, 3, "MAP") == 0) o.mapNumber = mapNumberOf(w.substr(3));
+    if (w == "NOMAP") o.mapNumber = 0;
+    if (w == "NOLINE") o.lineFlag = false;
+    if (w == "LINE") o.lineFlag = true;
+    if (w == "NOCITY") o.showCityNames = false;
+    if (w == "CITY") o.showCityNames = true;
+    if (w == "NOMARK") o.showCityMarks = false;
+    if (w == "MARK") o.showCityMarks = true;
+    if (w == "SOUND") o.quiet = false;
+    if (w == "QUIET") o.quiet = true;
+    if (w == "NOCOPY") o.showTitle = false;
+    if (w == "NONE") o.legendMode = 0;
+    if (w == "TIME") o.legendMode = 1;
+    if (w == "FULL") o.legendMode = 2;
+    if (w == "CSET") runColourSetAction();
+}
+
+void runHelpAction() { showTitleScreen(false); }

@@ -1,0 +1,31 @@
+// The user's display choices and the parameter words that set them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct DisplayOptions {
+    double shadeOffset = 0.0;      // 0 NORM, 180 REV
+    std::int16_t mapNumber = 1;    // 0: no map image
+    bool lineFlag = false;
+    bool showCityNames = false;
+    bool showCityMarks = false;
+    bool quiet = true;
+    bool showTitle = true;
+    std::uint8_t legendMode = 2;   // 0 NONE, 1 TIME, 2 FULL
+};
+
+// The one instance, for the whole run.
+DisplayOptions& displayOptions();
+
+void setDefaultOptions();
+
+// Longest parameter word; longer words are judged on their first 20 characters.
+constexpr std::size_t maxWordLength = 20;
+
+// Applies one parameter word (cut to 20 characters by the caller).
+void applyKeyword(const std::string& word);
+
+// The actions two of the words carry out at once.
+void runHelpAction();
+void runColourSetAction();

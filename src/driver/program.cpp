@@ -1,0 +1,1 @@
+int runProgram(int, char**) { return 0; }

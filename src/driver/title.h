@@ -1,0 +1,6 @@
+// The title screen and the help lines.
+#pragma once
+
+// withTitle: the full screen with its beep and wait (start-up);
+// otherwise only the help lines, where the cursor stands.
+void showTitleScreen(bool withTitle);

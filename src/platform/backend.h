@@ -1,0 +1,58 @@
+// Internal to the platform layer: the presentation backends and the state
+// the platform's parts share.  Nothing above the platform includes this.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+// How the screen is shown and where typed keys come from.  The headless
+// backend shows nothing and types nothing; the window backend presents the
+// shown page or the text screen and turns window key events into PC codes.
+struct Backend {
+    virtual ~Backend() = default;
+    // Collect what the user typed into keys (PC codes: an extended key is 0
+    // then its scan code).  With waitMs > 0 it may block up to that long
+    // for an event.  A closed window ends the program normally.
+    virtual void pumpEvents(std::deque<std::uint8_t>& keys, int waitMs) = 0;
+    // Show the current screen (shown page in graphics, the text screen
+    // otherwise).
+    virtual void present() = 0;
+    virtual void toneStart(int hertz) = 0;
+    virtual void toneStop() = 0;
+};
+
+std::unique_ptr<Backend> makeHeadlessBackend();
+// Returns null with a reason when no window can be opened.
+std::unique_ptr<Backend> makeWindowBackend(std::string& whyNot);
+
+Backend& backend();
+
+// The normal end without the display cycle's help (window closed): text
+// mode, clear screen, exit handlers taken out, status 0.
+[[noreturn]] void endNormally();
+
+// Key script (SOLVARIN_KEYS) parsing: exposed for tests and fuzzing.
+struct ScriptItem {
+    enum Kind { Key, ExtendedKey, Pass, Wait, Shot } kind = Key;
+    std::uint8_t code = 0;  // key code, or the scan code of an extended key
+    double number = 0;      // pass number or seconds
+    std::string name;       // snapshot name
+};
+// Parses a script; on a fault returns false with a message.
+bool parseKeyScript(const std::string& text, std::deque<ScriptItem>& items, std::string& error);
+
+// Snapshot writing: NAME.txt always; graphics pictures when available.
+void writeSnapshot(const std::string& name);
+// Graphics part of a snapshot (base path without extension); nothing in text mode.
+void writeGraphicsSnapshot(const std::string& base);
+
+// Console internals used by the keyboard when a line is read.
+void consolePutChar(std::uint8_t c);
+
+}  // namespace platform

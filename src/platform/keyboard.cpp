@@ -1,0 +1,292 @@
+// The keyboard, the key script of headless and scripted runs, the pass
+// hand-shake with the display cycle, snapshots, the trace and pacing.
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <thread>
+
+#include "platform/backend.h"
+#include "platform/state.h"
+
+namespace platform {
+
+namespace {
+
+const std::map<std::string, std::uint8_t>& plainKeyNames() {
+    static const std::map<std::string, std::uint8_t> m = {
+        {"Enter", 13}, {"Esc", 27}, {"Backspace", 8}, {"Tab", 9}};
+    return m;
+}
+
+const std::map<std::string, std::uint8_t>& extendedKeyNames() {
+    static const std::map<std::string, std::uint8_t> m = {
+        {"Up", 72},   {"Down", 80}, {"Left", 75}, {"Right", 77}, {"Home", 71},
+        {"End", 79},  {"PgUp", 73}, {"PgDn", 81}, {"Ins", 82},   {"Del", 83},
+        {"F1", 59},   {"F2", 60},   {"F3", 61},   {"F4", 62},    {"F5", 63},
+        {"F6", 64},   {"F7", 65},   {"F8", 66},   {"F9", 67},    {"F10", 68},
+        {"F11", 133}, {"F12", 134}};
+    return m;
+}
+
+// A non-negative decimal number (digits with an optional fraction).
+bool parseAmount(const std::string& text, bool allowFraction, double& value) {
+    if (text.empty() || text.size() > 12) return false;
+    bool point = false;
+    for (char c : text) {
+        if (c == '.' && allowFraction && !point) { point = true; continue; }
+        if (c < '0' || c > '9') return false;
+    }
+    value = std::strtod(text.c_str(), nullptr);
+    return true;
+}
+
+bool validShotName(const std::string& name) {
+    if (name.empty() || name.size() > 100 || name == "." || name == "..") return false;
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  c == '-' || c == '_' || c == '.';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parseKeyScript(const std::string& text, std::deque<ScriptItem>& items, std::string& error) {
+    items.clear();
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char c = text[i];
+        std::size_t close = c == '{' ? text.find('}', i + 1) : std::string::npos;
+        if (c != '{' || close == std::string::npos) {
+            // A character typed as it stands (a '{' without a closing brace too).
+            items.push_back({ScriptItem::Key, static_cast<std::uint8_t>(c), 0, {}});
+            ++i;
+            continue;
+        }
+        const std::string token = text.substr(i + 1, close - i - 1);
+        i = close + 1;
+        const std::size_t space = token.find(' ');
+        const std::string word = token.substr(0, space);
+        const std::string arg = space == std::string::npos ? std::string() : token.substr(space + 1);
+        ScriptItem item;
+        if (space == std::string::npos && plainKeyNames().count(word)) {
+            item.kind = ScriptItem::Key;
+            item.code = plainKeyNames().at(word);
+        } else if (space == std::string::npos && extendedKeyNames().count(word)) {
+            item.kind = ScriptItem::ExtendedKey;
+            item.code = extendedKeyNames().at(word);
+        } else if (word == "pass") {
+            item.kind = ScriptItem::Pass;
+            if (!parseAmount(arg, false, item.number)) {
+                error = "{pass N} needs a whole number of passes: {" + token + "}";
+                return false;
+            }
+        } else if (word == "wait") {
+            item.kind = ScriptItem::Wait;
+            if (!parseAmount(arg, true, item.number)) {
+                error = "{wait S} needs a number of seconds: {" + token + "}";
+                return false;
+            }
+        } else if (word == "shot") {
+            item.kind = ScriptItem::Shot;
+            item.name = arg;
+            if (!validShotName(arg)) {
+                error = "{shot NAME} needs a name of letters, digits, '-', '_' and '.': {" + token + "}";
+                return false;
+            }
+        } else {
+            error = "unknown key name {" + token + "}";
+            return false;
+        }
+        items.push_back(item);
+    }
+    return true;
+}
+
+void setKeyScriptForTest(const std::string& script) {
+    State& s = state();
+    std::string error;
+    s.scripted = true;
+    s.typed.clear();
+    s.waitStarted = false;
+    if (!parseKeyScript(script, s.script, error)) {
+        std::fprintf(stderr, "solvarin: key script: %s\n", error.c_str());
+        std::abort();
+    }
+}
+
+namespace {
+
+[[noreturn]] void scriptOver(const char* why) {
+    std::fprintf(stderr, "solvarin: headless run ended: %s (status 3)\n", why);
+    std::fflush(stderr);
+    State& s = state();
+    s.exitHandler = nullptr;
+    endProgram(3);
+}
+
+// Runs the script up to its next key, taking the snapshots and timing marks
+// that stand before it.  Moves a key into `typed` when one may be offered.
+// Returns false when the script is held (by a pass or a wait) or over.
+bool advanceScript(bool blocking) {
+    State& s = state();
+    for (;;) {
+        if (!s.typed.empty()) return true;
+        if (s.script.empty()) return false;
+        ScriptItem& item = s.script.front();
+        switch (item.kind) {
+            case ScriptItem::Shot:
+                writeSnapshot(item.name);
+                s.script.pop_front();
+                continue;
+            case ScriptItem::Pass:
+                if (s.pass >= item.number) {
+                    s.script.pop_front();
+                    continue;
+                }
+                if (blocking)
+                    scriptOver("the key script waits for a later pass, but the program is waiting for a key");
+                return false;
+            case ScriptItem::Wait: {
+                const std::int64_t now = steadyMs();
+                if (!s.waitStarted) {
+                    s.waitStarted = true;
+                    s.waitStartMs = now;
+                    s.idlePollsOnWait = 0;
+                }
+                const auto target = s.waitStartMs + static_cast<std::int64_t>(item.number * 1000.0);
+                if (now >= target) {
+                    s.waitStarted = false;
+                    s.script.pop_front();
+                    continue;
+                }
+                if (blocking) {
+                    // The program waits for a key: the typist's pause passes.
+                    if (s.virtualClock) advanceVirtualClock(target - now);
+                    else std::this_thread::sleep_for(std::chrono::milliseconds(target - now));
+                    continue;
+                }
+                if (s.virtualClock && ++s.idlePollsOnWait > 20000000)
+                    scriptOver("the key script waits for the clock, which does not move in an unpaced run "
+                               "(set SOLVARIN_PASS_RATE)");
+                return false;
+            }
+            case ScriptItem::Key:
+                s.typed.push_back(item.code);
+                s.script.pop_front();
+                return true;
+            case ScriptItem::ExtendedKey:
+                s.typed.push_back(0);
+                s.typed.push_back(item.code);
+                s.script.pop_front();
+                return true;
+        }
+    }
+}
+
+bool cycleLimitReached() {
+    State& s = state();
+    return s.pass >= 1 && !s.inDialogue && s.keysThisPass >= 1;
+}
+
+}  // namespace
+
+// A window run with a script goes over to the real keyboard once the
+// script has been played.
+void leaveScriptWhenPlayed() {
+    State& s = state();
+    if (s.scripted && !s.headless && s.script.empty() && s.typed.empty()) s.scripted = false;
+}
+
+bool keyPressed() {
+    State& s = state();
+    leaveScriptWhenPlayed();
+    if (!s.scripted) {
+        if (s.typed.empty()) backend().pumpEvents(s.typed, 0);
+        return !s.typed.empty();
+    }
+    if (!s.typed.empty()) return true;  // e.g. the second code of an extended key
+    if (cycleLimitReached()) {
+        // Snapshots still happen when the program looks for a key.
+        while (!s.script.empty() && s.script.front().kind == ScriptItem::Shot) {
+            writeSnapshot(s.script.front().name);
+            s.script.pop_front();
+        }
+        return false;
+    }
+    if (advanceScript(false)) return true;
+    if (s.script.empty() && s.headless) scriptOver("the key script has run out");
+    return false;
+}
+
+std::uint8_t readKey() {
+    State& s = state();
+    leaveScriptWhenPlayed();
+    if (!s.scripted) {
+        while (s.typed.empty()) backend().pumpEvents(s.typed, 100);
+    } else if (s.typed.empty()) {
+        if (!advanceScript(true)) {
+            if (s.headless || s.script.empty()) scriptOver("the key script has run out");
+        }
+    }
+    std::uint8_t k = s.typed.front();
+    s.typed.pop_front();
+    // An extended key counts as one key: its second code follows at once.
+    if (!(k == 0 && !s.typed.empty())) ++s.keysThisPass;
+    return k;
+}
+
+void discardKeys() {
+    State& s = state();
+    if (!s.scripted) backend().pumpEvents(s.typed, 0);
+    s.typed.clear();
+}
+
+void beginPass(int pass) {
+    State& s = state();
+    s.pass = pass;
+    s.keysThisPass = 0;
+}
+
+void setDialogue(bool inDialogue) { state().inDialogue = inDialogue; }
+int currentPass() { return state().pass; }
+
+bool traceEnabled() { return state().trace != nullptr; }
+
+void writeTraceLine(const std::string& jsonLine) {
+    State& s = state();
+    if (!s.trace) return;
+    std::fputs(jsonLine.c_str(), s.trace);
+    std::fputc('\n', s.trace);
+    std::fflush(s.trace);
+}
+
+void pacePass() {
+    State& s = state();
+    if (s.passRate <= 0) {
+        if (!s.scripted) backend().pumpEvents(s.typed, 0);
+        return;
+    }
+    const auto period = static_cast<std::int64_t>(1000.0 / s.passRate);
+    const std::int64_t now = steadyMs();
+    if (s.lastPassMs >= 0 && now - s.lastPassMs < period) delayMs(static_cast<int>(period - (now - s.lastPassMs)));
+    s.lastPassMs = steadyMs();
+}
+
+void toneStart(int hertz) {
+    State& s = state();
+    if (s.soundLog) std::fprintf(s.soundLog, "start %d pass %d\n", hertz, s.pass);
+    s.toneOn = true;
+    backend().toneStart(hertz);
+}
+
+void toneStop() {
+    State& s = state();
+    if (s.soundLog) std::fprintf(s.soundLog, "stop pass %d\n", s.pass);
+    s.toneOn = false;
+    backend().toneStop();
+}
+
+}  // namespace platform

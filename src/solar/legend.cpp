@@ -1,0 +1,1 @@
+#include "solar/legend.h"
