@@ -49,9 +49,9 @@ constexpr std::uint8_t FN_XOR = 24;
 
 // The adapter's write registers and latches.  Fields may be assigned
 // directly (the map loader programs them itself); only the bits the adapter
-// has are used: setReset, enableSetReset and mapMask low 4 bits,
-// functionSelect bits 3-4, writeMode low 2 bits (3 is treated as 0... the
-// system never sets it).
+// has take effect: the low 4 bits of setReset, enableSetReset and mapMask,
+// bits 3-4 of functionSelect, and writeMode 0, 1 or 2 (the system never
+// selects write mode 3; the model treats it as write mode 0).
 struct AdapterRegisters {
     std::uint8_t setReset = 0;
     std::uint8_t enableSetReset = 0;

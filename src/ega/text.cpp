@@ -1,0 +1,140 @@
+// Bitmap text: the four font slots and character cells drawn a glyph row
+// at a time with the Bit Mask (two bytes per row for the glyph pixels, two
+// more for an opaque background).
+//
+// Positions may come from files and lie anywhere.  A cell row is addressed
+// as its scan line's offset plus x div 8 (rounded down, so negative x
+// reaches back into the scan line above, as x beyond 639 runs on into the
+// one below); rows outside scan lines 0 to maxY are skipped and bytes
+// outside the drawing page are not touched.
+
+#include <cstdlib>
+#include <vector>
+
+#include "ega/font.h"
+#include "ega/internal.h"
+
+namespace ega {
+
+namespace {
+
+struct FontStore {
+    bool uninitialised = true;
+    std::array<std::vector<std::uint8_t>, 4> loaded;  // tables read from files
+};
+
+FontStore& store() {
+    static FontStore s;
+    return s;
+}
+
+std::string slotPath(int slot) { return fontDirectory() + "/" + fontFileNames[static_cast<std::size_t>(slot)]; }
+
+void initialiseSlots() {
+    std::array<FontSlot, 4>& slots = fontSlots();
+    for (int k = 0; k < 4; ++k) {
+        FontSlot& s = slots[static_cast<std::size_t>(k)];
+        s.glyphTable = nullptr;
+        s.path = slotPath(k);
+    }
+    // The built-in 8x8 set as this platform provides it holds all 256 codes.
+    slots[0].glyphTable = platform::builtinFont8x14();
+    slots[2].glyphTable = platform::builtinFont8x8();
+    store().uninitialised = false;
+}
+
+}  // namespace
+
+std::string fontDirectory() {
+    const char* env = std::getenv("SOLVARIN_FONT_DIR");
+    std::string dir = env && *env ? std::string(env) : std::string(SOLVARIN_FONT_DIR);
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir;
+}
+
+std::array<FontSlot, 4>& fontSlots() {
+    static std::array<FontSlot, 4> slots{{
+        {fontHeights[0], {}, nullptr},
+        {fontHeights[1], {}, nullptr},
+        {fontHeights[2], {}, nullptr},
+        {fontHeights[3], {}, nullptr},
+    }};
+    return slots;
+}
+
+void resetFontSlots() {
+    FontStore& s = store();
+    s.uninitialised = true;
+    for (auto& t : s.loaded) t.clear();
+    for (FontSlot& slot : fontSlots()) slot.glyphTable = nullptr;
+}
+
+void loadFontSlot(int slot) {
+    if (store().uninitialised) initialiseSlots();
+    FontSlot& s = fontSlots()[static_cast<std::size_t>(slot & 3)];
+    if (s.glyphTable) return;
+    const std::size_t size = std::size_t{s.height} * 256;
+    platform::FileResult file = platform::readWholeFile(s.path);
+    if (!file.ok) {
+        platform::runtimeFailure(platform::runtimeFailureStatus,
+                                 s.path + ": " + (file.error.empty() ? "cannot be read" : file.error));
+    }
+    if (file.bytes.size() < size) {
+        platform::runtimeFailure(platform::runtimeFailureStatus,
+                                 s.path + ": " + std::to_string(file.bytes.size()) + " bytes, a font needs " +
+                                     std::to_string(size));
+    }
+    std::vector<std::uint8_t>& table = store().loaded[static_cast<std::size_t>(slot & 3)];
+    table.assign(file.bytes.begin(), file.bytes.begin() + static_cast<std::ptrdiff_t>(size));
+    s.glyphTable = table.data();
+}
+
+void drawChar(std::int16_t& x, std::int16_t y, std::uint8_t code) {
+    const int slot = drawState().fontSlot & 3;
+    loadFontSlot(slot);
+    const FontSlot& font = fontSlots()[static_cast<std::size_t>(slot)];
+    const std::uint8_t* glyph = font.glyphTable + std::size_t{code} * font.height;
+    setColourAndFunction(-1, -1);
+
+    const int xs = x;
+    const int shift = ((xs % 8) + 8) % 8;  // pixel of x within its byte
+    const int column = (xs - shift) / 8;   // byte of x, rounded down
+    const unsigned cellMask = 0xFF00u >> shift;
+    const DrawState& st = drawState();
+    const ScreenGeometry& g = screenGeometry();
+    AdapterRegisters& r = adapterRegisters();
+    const unsigned base = detail::pageBase(st.drawPage);
+    const int lastByte = g.lastPageByte;
+    const bool opaque = st.backgroundColour <= 15;
+
+    auto touch = [&](int offset, std::uint8_t mask) {
+        if (offset < 0 || offset > lastByte) return;
+        r.bitMask = mask;
+        detail::readModifyWrite(static_cast<std::uint16_t>(base + static_cast<unsigned>(offset)));
+    };
+
+    for (int j = 0; j < font.height; ++j) {
+        const int line = y + j;
+        if (line < 0 || line > g.maxY || static_cast<std::size_t>(line) >= g.rowOffset.size()) continue;
+        const int offset = g.rowOffset[static_cast<std::size_t>(line)] + column;
+        const unsigned rowBits = (unsigned{glyph[j]} << (8 - shift)) & 0xFFFFu;
+        const unsigned fg = rowBits & cellMask;
+        touch(offset, static_cast<std::uint8_t>(fg >> 8));
+        touch(offset + 1, static_cast<std::uint8_t>(fg & 0xFFu));
+        if (opaque) {
+            r.setReset = st.backgroundColour;
+            const unsigned bg = ~rowBits & cellMask;
+            touch(offset, static_cast<std::uint8_t>(bg >> 8));
+            touch(offset + 1, static_cast<std::uint8_t>(bg & 0xFFu));
+            r.setReset = st.colour;
+        }
+    }
+    x = static_cast<std::int16_t>(xs + 8);
+}
+
+void drawText(std::int16_t x, std::int16_t y, std::string_view text) {
+    const std::size_t n = text.size() < 255 ? text.size() : 255;
+    for (std::size_t k = 0; k < n; ++k) drawChar(x, y, static_cast<std::uint8_t>(text[k]));
+}
+
+}  // namespace ega
