@@ -1,1 +1,246 @@
-int runProgram(int, char**) { return 0; }
+// The program's entry: start-up in its fixed order, the display cycle
+// with its keys, and the normal end.
+
+#include "driver/program.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "driver/citylist.h"
+#include "driver/cycle.h"
+#include "driver/hardware.h"
+#include "driver/options.h"
+#include "driver/scene.h"
+#include "driver/timebase.h"
+#include "driver/title.h"
+#include "ega/ega.h"
+#include "platform/platform.h"
+#include "solar/legend.h"
+#include "solar/riseset.h"
+#include "solar/sun.h"
+#include "time/datetext.h"
+
+CycleState& cycleState() {
+    static CycleState state;
+    return state;
+}
+
+namespace {
+
+// ---------------------------------------------------------------- trace
+
+void appendJsonString(std::string& out, const std::string& text) {
+    out += '"';
+    for (char ch : text) {
+        const auto c = static_cast<std::uint8_t>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 32 || c >= 127) {
+            // Control characters and code page 437 letters as \u escapes.
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(platform::cp437ToUnicode(c)));
+            out += buf;
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
+}
+
+void appendJsonNumber(std::string& out, double v) {
+    if (!std::isfinite(v)) {
+        out += "null";
+        return;
+    }
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    out += buf;
+}
+
+struct PassRecord {
+    int pass = 0;
+    DayNumber displayDay = 0;
+    std::string legendTimeText;
+    SunPosition sun;
+    RiseSetTimes riseSet;
+    SunAzimuthElevation azimuthElevation;
+    std::vector<std::string> legend;
+};
+
+void writeTrace(const PassRecord& r) {
+    if (!platform::traceEnabled()) return;
+    std::string line = "{\"pass\":" + std::to_string(r.pass) + ",\"displayDay\":";
+    appendJsonNumber(line, r.displayDay);
+    line += ",\"legendTimeText\":";
+    appendJsonString(line, r.legendTimeText);
+    line += ",\"sunLatitude\":";
+    appendJsonNumber(line, r.sun.latitude);
+    line += ",\"sunLongitude\":";
+    appendJsonNumber(line, r.sun.longitude);
+    line += ",\"rise\":";
+    appendJsonString(line, r.riseSet.riseText.substr(0, 5));
+    line += ",\"set\":";
+    appendJsonString(line, r.riseSet.setText.substr(0, 5));
+    line += ",\"azimuth\":";
+    appendJsonNumber(line, r.azimuthElevation.sunAzimuth);
+    line += ",\"elevation\":";
+    appendJsonNumber(line, r.azimuthElevation.sunElevation);
+    line += ",\"legend\":[";
+    for (std::size_t i = 0; i < r.legend.size(); ++i) {
+        if (i) line += ',';
+        appendJsonString(line, r.legend[i]);
+    }
+    line += "]}";
+    platform::writeTraceLine(line);
+}
+
+// ---------------------------------------------------------------- dialogues
+
+// Key P: parameter words until an empty line, then everything is drawn again.
+void parameterDialogue() {
+    platform::setDialogue(true);
+    ega::displayControl(0);
+    platform::clearScreen();
+    std::string word;
+    do {
+        platform::writeText("Enter parameter (null to end) - ");
+        word = platform::readLine().substr(0, maxWordLength);
+        applyKeyword(word);
+    } while (!word.empty());
+    CycleState& c = cycleState();
+    c.mapDrawn = false;
+    ega::displayControl(1);
+    ega::setWriteMode(0);
+    ega::enterGraphicsMode();
+    c.pageSelector = 2;
+    c.pendingKey = ' ';
+    platform::setDialogue(false);
+}
+
+bool isLeaveKey(std::uint8_t k) { return k == 'x' || k == 'X' || k == 0 || k == 27; }
+
+// ---------------------------------------------------------------- start-up
+
+void startUp() {
+    if (platform::numericSupportMissing()) {
+        // The numeric support refuses to run before any of the program's code.
+        platform::writeLine("Numeric co-processor required");
+        platform::endProgram(255);
+    }
+    platform::setTextAttribute(14);
+    if (checkHardware() > 1) platform::endProgram(1);
+    installAbnormalEnd();
+    platform::setTextAttribute(14);
+    ega::resetDriverState();
+
+    setDefaultOptions();
+    cycleState().mapDrawn = false;
+    timeBase().rateHours = 0.0;
+
+    readCityList();
+
+    for (int i = 1; i <= platform::paramCount(); ++i)
+        applyKeyword(platform::paramStr(i).substr(0, maxWordLength));
+
+    if (displayOptions().showTitle) showTitleScreen(true);
+
+    ega::displayControl(1);
+    ega::setWriteMode(0);
+    ega::enterGraphicsMode();
+    ega::displayControl(1);
+    ega::setWriteMode(0);
+
+    CycleState& c = cycleState();
+    c.pageSelector = 4;
+    c.pendingKey = ' ';
+    timeBase().offsetDays = 0.0;
+    timeBase().accumulatedHours = 0.0;
+}
+
+[[noreturn]] void shutDown() {
+    platform::discardKeys();
+    ega::displayControl(0);
+    platform::clearScreen();
+    removeAbnormalEnd();
+    platform::endProgram(0);
+}
+
+// ---------------------------------------------------------------- one pass
+
+// Runs one pass; returns false when the pass found a leave key.
+bool runPass(int pass) {
+    CycleState& c = cycleState();
+    const DisplayOptions& o = displayOptions();
+    const CityList& cities = cityList();
+
+    platform::beginPass(pass);
+    if (isLeaveKey(c.pendingKey)) return false;
+    c.pendingKey = ' ';
+
+    PassRecord record;
+    record.pass = pass;
+    record.displayDay = computeDisplayDay();
+    const std::string dateText = formatDateTime(record.displayDay);
+
+    if (!c.mapDrawn) {
+        redrawStaticPicture();
+        c.mapDrawn = true;
+        c.pageSelector = 2;
+        ega::displayControl(9);
+    }
+
+    record.legendTimeText = dateText + " " + cities.zoneName;
+    record.sun = sunPosition(record.displayDay + cities.zoneHours / 24.0 - 0.5);
+
+    shadeSunlitAreaOfPass(record.sun, c.pendingKey);
+
+    const double dayFraction = record.displayDay - std::trunc(record.displayDay);
+    record.riseSet = riseSetTimes(dayFraction, record.sun.latitude, record.sun.longitude,
+                                  cities.observerLatitude, cities.observerLongitude);
+    record.azimuthElevation = sunAzimuthElevation(record.sun.latitude, record.sun.longitude,
+                                                  cities.observerLatitude, cities.observerLongitude);
+
+    markSunOfPass(record.sun);
+
+    if (!o.quiet) platform::toneStart(440);
+    LegendInputs legend;
+    legend.sun = record.sun;
+    legend.riseSet = record.riseSet;
+    legend.azimuthElevation = record.azimuthElevation;
+    legend.legendTimeText = record.legendTimeText;
+    legend.observerName = cities.cities[0].name;
+    legendPosition(legend.legendX, legend.legendY);
+    record.legend = drawLegend(o.legendMode, legend);
+    ega::setWriteMode(0);
+    if (!o.quiet) platform::toneStop();
+
+    ega::displayControl(static_cast<std::uint16_t>(c.pageSelector + 9));
+    c.pageSelector = static_cast<std::int16_t>(6 - c.pageSelector);
+
+    if (platform::keyPressed()) c.pendingKey = platform::readKey();
+    switch (c.pendingKey) {
+        case 'f': case 'F': changeRate(); break;
+        case 'r': case 'R': restoreClock(); break;
+        case 't': case 'T': changeDisplayTime(); break;
+        default: break;
+    }
+    advanceTimeBase();
+    if (c.pendingKey == 'p' || c.pendingKey == 'P') parameterDialogue();
+
+    writeTrace(record);
+    platform::pacePass();
+    return true;
+}
+
+}  // namespace
+
+int runProgram(int argc, char** argv) {
+    platform::initialise(argc, argv);
+    startUp();
+    for (int pass = 1;; ++pass) {
+        if (!runPass(pass)) shutDown();
+        if (pass == 2147483647) pass = 1;  // the count only paces the key script
+    }
+}

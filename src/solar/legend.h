@@ -2,3 +2,33 @@
 // observer's sunrise, sunset, azimuth and elevation, written on the
 // drawing page at the end of every pass.
 #pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "solar/riseset.h"
+#include "solar/sun.h"
+
+struct LegendInputs {
+    SunPosition sun;
+    RiseSetTimes riseSet;
+    SunAzimuthElevation azimuthElevation;
+    std::string legendTimeText;  // "yy/mm/dd hh:mm:ss ZZZ"
+    std::string observerName;    // the first city's name
+    std::int16_t legendX = 0;    // the TIME legend's place, from the map image
+    std::int16_t legendY = 0;
+};
+
+// A number right-aligned in 7 characters (wider when it needs more), two
+// decimals.
+std::string legendNumber(double v);
+
+// The two FULL lines: the sun and time line (drawn lower), then the
+// observer line (drawn above it).
+std::string fullLegendSunLine(const LegendInputs& in);
+std::string fullLegendObserverLine(const LegendInputs& in);
+
+// Draws the legend for legendMode (0 NONE, 1 TIME, 2 FULL) and returns the
+// texts drawn, in drawing order.  Ends with the replace write function.
+std::vector<std::string> drawLegend(std::uint8_t legendMode, const LegendInputs& in);

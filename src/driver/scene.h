@@ -1,0 +1,21 @@
+// The picture of a pass: the static map and cities, the sunlit area and
+// the sun marker, drawn through the map subsystem.
+#pragma once
+
+#include <cstdint>
+
+#include "solar/sun.h"
+
+// Loads the map image onto both pages and marks the cities (page 0, then
+// copied to page 1 when lines, marks or names are on).
+void redrawStaticPicture();
+
+// Shades the sunlit area of the drawing page; a key read meanwhile is
+// stored in pendingKey.
+void shadeSunlitAreaOfPass(const SunPosition& sun, std::uint8_t& pendingKey);
+
+// The sun marker at the projected sub-solar point.
+void markSunOfPass(const SunPosition& sun);
+
+// The TIME legend's place, from the map image.
+void legendPosition(std::int16_t& x, std::int16_t& y);

@@ -1,0 +1,97 @@
+#include "driver/timebase.h"
+
+#include <string>
+
+#include "driver/citylist.h"
+#include "driver/cycle.h"
+#include "ega/ega.h"
+#include "platform/platform.h"
+#include "time/datetext.h"
+#include "time/numentry.h"
+
+TimeBase& timeBase() {
+    static TimeBase base;
+    return base;
+}
+
+DayNumber computeDisplayDay() {
+    const TimeBase& t = timeBase();
+    return clockDayNumber() + t.offsetDays + t.accumulatedHours / 24.0;
+}
+
+void advanceTimeBase() {
+    TimeBase& t = timeBase();
+    if (t.rateHours != 0.0) t.accumulatedHours += t.rateHours;
+}
+
+namespace {
+
+// Back to graphics after a dialogue, with everything to be drawn again.
+void returnToGraphics() {
+    ega::displayControl(9);
+    ega::setWriteMode(0);
+    cycleState().pageSelector = 2;
+    cycleState().mapDrawn = false;
+}
+
+// Marks the field just read as faulty, one column left of where the
+// scanner stands, as the scanner marks its own faults.
+void markEntryField() {
+    std::string& marks = entryState.errorMarks;
+    const std::size_t column = entryState.entryPos >= 2 ? entryState.entryPos - 2 : 0;
+    if (marks.size() < column) marks.append(column - marks.size(), ' ');
+    if (marks.size() < maxEntryLength) marks.push_back('^');
+}
+
+}  // namespace
+
+void changeRate() {
+    platform::setDialogue(true);
+    ega::displayControl(8);
+    double rate = 0.0;
+    do {
+        platform::writeText("enter scale in hours per iteration ");
+        rate = readRealField(0.0);
+    } while (!finishEntryLine(35));
+    timeBase().rateHours = rate;
+    returnToGraphics();
+    platform::setDialogue(false);
+}
+
+void changeDisplayTime() {
+    platform::setDialogue(true);
+    ega::displayControl(0);
+    platform::clearScreen();
+    DayNumber clockDay = 0.0;
+    CalendarDate date;
+    for (;;) {
+        clockDay = clockDayNumber();
+        date = dateFromDayNumber(clockDay);
+        platform::writeLine(" currently " + formatDateTime(clockDay));
+        platform::writeLine(" enter year month(1-12) day(1-31) hours minutes seconds " + cityList().zoneName);
+        auto field = [](std::uint16_t present) {
+            return static_cast<std::uint16_t>(readIntegerField(static_cast<std::int16_t>(present)));
+        };
+        date.year = field(date.year);
+        date.month = field(date.month);
+        // The month names a table entry: one outside 1-12 is refused like
+        // any faulty field, with its mark under the entry.
+        if (date.month < 1 || date.month > 12) markEntryField();
+        date.day = field(date.day);
+        date.hour = field(date.hour);
+        date.minute = field(date.minute);
+        date.second = field(date.second);
+        if (finishEntryLine(0)) break;
+    }
+    timeBase().offsetDays = dayNumberFromDate(date) - clockDay;
+    timeBase().accumulatedHours = 0.0;
+    returnToGraphics();
+    platform::setDialogue(false);
+}
+
+void restoreClock() {
+    TimeBase& t = timeBase();
+    t.offsetDays = 0.0;
+    t.rateHours = 0.0;
+    t.accumulatedHours = 0.0;
+}
