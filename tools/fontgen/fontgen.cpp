@@ -1,0 +1,455 @@
+// fontgen: builds the program's bitmap fonts from X11 PCF fonts.
+//
+// Writes the four font slot files (256 glyphs in code page 437 order, one
+// byte per scan line, bit 7 leftmost, no header) and the C++ source of the
+// built-in 8x14 and 8x8 character sets.  Glyphs narrower than 8 pixels are
+// centred in 8-pixel cells; the shade, block and box-drawing characters
+// (codes 176-223) are drawn here so that they fill the whole cell and join
+// their neighbours; symbols a source font lacks are drawn from small
+// bitmaps of our own.
+//
+//   fontgen [--src DIR] [--out DIR] [--fontdata FILE]
+//
+// DIR defaults: /usr/share/fonts/X11/misc (Debian xfonts-base and
+// xfonts-terminus), data/fonts, src/platform/fontdata.cpp.
+
+#include <zlib.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Code page 437 to Unicode (0 and 32-126 as ASCII; 0 stays blank).
+constexpr char32_t cp437[256] = {
+    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640,
+    0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8, 0x2191, 0x2193,
+    0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC, 0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x0026,
+    0x0027, 0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F, 0x0030, 0x0031, 0x0032, 0x0033,
+    0x0034, 0x0035, 0x0036, 0x0037, 0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F, 0x0040,
+    0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047, 0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D,
+    0x004E, 0x004F, 0x0050, 0x0051, 0x0052, 0x0053, 0x0054, 0x0055, 0x0056, 0x0057, 0x0058, 0x0059, 0x005A,
+    0x005B, 0x005C, 0x005D, 0x005E, 0x005F, 0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067,
+    0x0068, 0x0069, 0x006A, 0x006B, 0x006C, 0x006D, 0x006E, 0x006F, 0x0070, 0x0071, 0x0072, 0x0073, 0x0074,
+    0x0075, 0x0076, 0x0077, 0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302, 0x00C7, 0x00FC,
+    0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4,
+    0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2,
+    0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF,
+    0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561,
+    0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C,
+    0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584,
+    0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398,
+    0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7,
+    0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+// ---------------------------------------------------------------- PCF reading
+
+struct Glyph {
+    int lsb = 0, rsb = 0, width = 0, ascent = 0, descent = 0;
+    std::vector<std::uint32_t> rows;  // bit (31 - k) is pixel lsb + k
+};
+
+struct PcfFont {
+    int ascent = 0, descent = 0;
+    std::map<char32_t, Glyph> glyphs;
+};
+
+std::vector<std::uint8_t> readGzip(const std::string& path) {
+    gzFile f = gzopen(path.c_str(), "rb");
+    if (!f) throw std::runtime_error(path + ": cannot be opened");
+    std::vector<std::uint8_t> data;
+    std::uint8_t buf[65536];
+    int n;
+    while ((n = gzread(f, buf, sizeof buf)) > 0) data.insert(data.end(), buf, buf + n);
+    gzclose(f);
+    if (n < 0) throw std::runtime_error(path + ": cannot be decompressed");
+    return data;
+}
+
+struct Reader {
+    const std::vector<std::uint8_t>& d;
+    std::size_t pos = 0;
+    bool msb = false;
+    std::uint32_t byteAt(std::size_t at) const {
+        if (at >= d.size()) throw std::runtime_error("PCF data truncated");
+        return d[at];
+    }
+    std::uint32_t u32() {
+        std::uint32_t v;
+        if (msb) v = byteAt(pos) << 24 | byteAt(pos + 1) << 16 | byteAt(pos + 2) << 8 | byteAt(pos + 3);
+        else v = byteAt(pos) | byteAt(pos + 1) << 8 | byteAt(pos + 2) << 16 | byteAt(pos + 3) << 24;
+        pos += 4;
+        return v;
+    }
+    std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
+    std::int16_t i16() {
+        std::uint32_t v = msb ? (byteAt(pos) << 8 | byteAt(pos + 1)) : (byteAt(pos) | byteAt(pos + 1) << 8);
+        pos += 2;
+        return static_cast<std::int16_t>(v);
+    }
+    std::uint8_t u8() { return static_cast<std::uint8_t>(byteAt(pos++)); }
+    std::uint32_t format() {  // the table's format word is always little-endian
+        msb = false;
+        std::uint32_t f = u32();
+        msb = (f & 4u) != 0;
+        return f;
+    }
+};
+
+PcfFont readPcf(const std::string& path) {
+    const std::vector<std::uint8_t> d = readGzip(path);
+    Reader r{d};
+    if (r.u32() != 0x70636601u) throw std::runtime_error(path + ": not a PCF font");
+    const std::uint32_t tables = r.u32();
+    std::map<std::uint32_t, std::uint32_t> offsets;  // type -> offset
+    for (std::uint32_t t = 0; t < tables; ++t) {
+        const std::uint32_t type = r.u32();
+        r.u32();  // format
+        r.u32();  // size
+        offsets[type] = r.u32();
+    }
+    for (std::uint32_t need : {4u, 8u, 32u}) {
+        if (!offsets.count(need)) throw std::runtime_error(path + ": PCF table missing");
+    }
+    PcfFont font;
+    // Accelerators: font ascent and descent.
+    {
+        const std::uint32_t type = offsets.count(256u) ? 256u : 2u;
+        if (!offsets.count(type)) throw std::runtime_error(path + ": no accelerator table");
+        r.pos = offsets[type];
+        r.format();
+        r.pos += 8;
+        font.ascent = r.i32();
+        font.descent = r.i32();
+    }
+    // Metrics.
+    std::vector<Glyph> glyphs;
+    {
+        r.pos = offsets[4u];
+        const std::uint32_t f = r.format();
+        if (f & 0x100u) {
+            const int n = r.i16();
+            for (int k = 0; k < n; ++k) {
+                Glyph g;
+                g.lsb = r.u8() - 0x80;
+                g.rsb = r.u8() - 0x80;
+                g.width = r.u8() - 0x80;
+                g.ascent = r.u8() - 0x80;
+                g.descent = r.u8() - 0x80;
+                glyphs.push_back(g);
+            }
+        } else {
+            const std::int32_t n = r.i32();
+            for (std::int32_t k = 0; k < n; ++k) {
+                Glyph g;
+                g.lsb = r.i16();
+                g.rsb = r.i16();
+                g.width = r.i16();
+                g.ascent = r.i16();
+                g.descent = r.i16();
+                r.i16();
+                glyphs.push_back(g);
+            }
+        }
+    }
+    // Bitmaps.
+    {
+        r.pos = offsets[8u];
+        const std::uint32_t f = r.format();
+        const std::size_t pad = std::size_t{1} << (f & 3u);
+        const bool bitMsb = (f & 8u) != 0;
+        if (((f >> 4) & 3u) != 0 && !r.msb) throw std::runtime_error(path + ": unsupported PCF scan unit");
+        const std::int32_t n = r.i32();
+        if (n != static_cast<std::int32_t>(glyphs.size())) throw std::runtime_error(path + ": PCF glyph counts differ");
+        std::vector<std::uint32_t> glyphOffsets(static_cast<std::size_t>(n));
+        for (auto& o : glyphOffsets) o = r.u32();
+        r.pos += 16;
+        const std::size_t data = r.pos;
+        for (std::size_t k = 0; k < glyphs.size(); ++k) {
+            Glyph& g = glyphs[k];
+            const int bits = g.rsb - g.lsb;
+            if (bits > 32) throw std::runtime_error(path + ": glyph too wide");
+            const std::size_t stride = ((static_cast<std::size_t>(bits) + 7) / 8 + pad - 1) / pad * pad;
+            for (int row = 0; row < g.ascent + g.descent; ++row) {
+                std::uint32_t v = 0;
+                for (int b = 0; b < bits; ++b) {
+                    const std::uint32_t byte =
+                        r.byteAt(data + glyphOffsets[k] + static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(b / 8));
+                    const bool on = bitMsb ? (byte >> (7 - b % 8)) & 1u : (byte >> (b % 8)) & 1u;
+                    if (on) v |= 1u << (31 - b);
+                }
+                g.rows.push_back(v);
+            }
+        }
+    }
+    // Encodings.
+    {
+        r.pos = offsets[32u];
+        r.format();
+        const int min2 = r.i16(), max2 = r.i16(), min1 = r.i16(), max1 = r.i16();
+        r.i16();  // default char
+        for (int b1 = min1; b1 <= max1; ++b1) {
+            for (int b2 = min2; b2 <= max2; ++b2) {
+                const auto index = static_cast<std::uint16_t>(r.i16());
+                if (index != 0xFFFF && index < glyphs.size()) font.glyphs[static_cast<char32_t>(b1 << 8 | b2)] = glyphs[index];
+            }
+        }
+    }
+    return font;
+}
+
+// ---------------------------------------------------------------- cells
+
+using Cell = std::vector<std::uint8_t>;  // one byte per scan line
+
+struct CellFont {
+    int height;
+    std::array<Cell, 256> cells;
+};
+
+void setPixel(Cell& c, int x, int y) {
+    if (x >= 0 && x < 8 && y >= 0 && y < static_cast<int>(c.size())) c[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(0x80u >> x);
+}
+
+bool placeGlyph(const PcfFont& f, char32_t u, int xoff, Cell& cell) {
+    const auto it = f.glyphs.find(u);
+    if (it == f.glyphs.end()) return false;
+    const Glyph& g = it->second;
+    for (int row = 0; row < g.ascent + g.descent; ++row) {
+        const int y = f.ascent - g.ascent + row;
+        for (int b = 0; b < g.rsb - g.lsb; ++b) {
+            if (g.rows[static_cast<std::size_t>(row)] & (1u << (31 - b))) setPixel(cell, xoff + g.lsb + b, y);
+        }
+    }
+    return true;
+}
+
+// Shades, half blocks, the full block and the box-drawing characters.
+// Box lines: a single vertical line in column 3 (a double one in 2 and 4),
+// a single horizontal line in scan line m (a double one in m - 1, m + 1).
+bool drawnCharacter(int code, int h, Cell& c) {
+    if (code >= 176 && code <= 178) {
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                bool on = false;
+                if (code == 176) on = (y % 2 == 0) ? (x % 4 == 0) : (x % 4 == 2);
+                if (code == 177) on = (x + y) % 2 == 0;
+                if (code == 178) on = !((y % 2 == 0) ? (x % 4 == 2) : (x % 4 == 0));
+                if (on) setPixel(c, x, y);
+            }
+        }
+        return true;
+    }
+    if (code >= 219 && code <= 223) {
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                bool on = code == 219 || (code == 220 && y >= h / 2) || (code == 221 && x < 4) ||
+                          (code == 222 && x >= 4) || (code == 223 && y < h / 2);
+                if (on) setPixel(c, x, y);
+            }
+        }
+        return true;
+    }
+    // Up, down, left, right: 0 none, 1 single, 2 double.
+    static const std::map<int, std::array<int, 4>> arms = {
+        {179, {1, 1, 0, 0}}, {180, {1, 1, 1, 0}}, {181, {1, 1, 2, 0}}, {182, {2, 2, 1, 0}}, {183, {0, 2, 1, 0}},
+        {184, {0, 1, 2, 0}}, {185, {2, 2, 2, 0}}, {186, {2, 2, 0, 0}}, {187, {0, 2, 2, 0}}, {188, {2, 0, 2, 0}},
+        {189, {2, 0, 1, 0}}, {190, {1, 0, 2, 0}}, {191, {0, 1, 1, 0}}, {192, {1, 0, 0, 1}}, {193, {1, 0, 1, 1}},
+        {194, {0, 1, 1, 1}}, {195, {1, 1, 0, 1}}, {196, {0, 0, 1, 1}}, {197, {1, 1, 1, 1}}, {198, {1, 1, 0, 2}},
+        {199, {2, 2, 0, 1}}, {200, {2, 0, 0, 2}}, {201, {0, 2, 0, 2}}, {202, {2, 0, 2, 2}}, {203, {0, 2, 2, 2}},
+        {204, {2, 2, 0, 2}}, {205, {0, 0, 2, 2}}, {206, {2, 2, 2, 2}}, {207, {1, 0, 2, 2}}, {208, {2, 0, 1, 1}},
+        {209, {0, 1, 2, 2}}, {210, {0, 2, 1, 1}}, {211, {2, 0, 0, 1}}, {212, {1, 0, 0, 2}}, {213, {0, 1, 0, 2}},
+        {214, {0, 2, 0, 1}}, {215, {2, 2, 1, 1}}, {216, {1, 1, 2, 2}}, {217, {1, 0, 1, 0}}, {218, {0, 1, 0, 1}},
+    };
+    const auto it = arms.find(code);
+    if (it == arms.end()) return false;
+    const int up = it->second[0], down = it->second[1], left = it->second[2], right = it->second[3];
+    const int cx = 3, m = (h - 1) / 2;
+    const int vertical = up > down ? up : down, horizontal = left > right ? left : right;
+    // Where an arm coming from one edge stops, on the perpendicular lines.
+    // A single arm meets the near perpendicular line where the perpendicular
+    // runs on both sides, else the far one (a corner); a line of a double
+    // arm meets its own side's arm, or else the far line of the other side.
+    auto vline = [&](int x, int y0, int y1) { for (int y = y0; y <= y1; ++y) setPixel(c, x, y); };
+    auto hline = [&](int y, int x0, int x1) { for (int x = x0; x <= x1; ++x) setPixel(c, x, y); };
+    auto nearRow = [&](int w, bool fromTop) { return w == 2 ? (fromTop ? m - 1 : m + 1) : m; };
+    auto nearCol = [&](int w, bool fromLeft) { return w == 2 ? (fromLeft ? cx - 1 : cx + 1) : cx; };
+    for (int dir = 0; dir < 2; ++dir) {  // up, down
+        const int w = dir == 0 ? up : down;
+        if (!w) continue;
+        const bool fromTop = dir == 0;
+        auto arm = [&](int x, int end) {
+            if (fromTop) vline(x, 0, end);
+            else vline(x, end, h - 1);
+        };
+        if (w == 1) {
+            int end = m;  // a single line straight through stays unbroken
+            const int opposite = dir == 0 ? down : up;
+            if (horizontal && opposite != 1) end = (left && right) ? nearRow(horizontal, fromTop) : nearRow(horizontal, !fromTop);
+            arm(cx, end);
+        } else {
+            for (int side = 0; side < 2; ++side) {  // left line, right line
+                const int own = side == 0 ? left : right, other = side == 0 ? right : left;
+                int end = m;
+                if (own) end = nearRow(own, fromTop);
+                else if (other) end = nearRow(other, !fromTop);
+                arm(side == 0 ? cx - 1 : cx + 1, end);
+            }
+        }
+    }
+    for (int dir = 0; dir < 2; ++dir) {  // left, right
+        const int w = dir == 0 ? left : right;
+        if (!w) continue;
+        const bool fromLeft = dir == 0;
+        auto arm = [&](int y, int end) {
+            if (fromLeft) hline(y, 0, end);
+            else hline(y, end, 7);
+        };
+        if (w == 1) {
+            int end = cx;
+            const int opposite = dir == 0 ? right : left;
+            if (vertical && opposite != 1) end = (up && down) ? nearCol(vertical, fromLeft) : nearCol(vertical, !fromLeft);
+            arm(m, end);
+        } else {
+            for (int side = 0; side < 2; ++side) {  // upper line, lower line
+                const int own = side == 0 ? up : down, other = side == 0 ? down : up;
+                int end = cx;
+                if (own) end = nearCol(own, fromLeft);
+                else if (other) end = nearCol(other, !fromLeft);
+                arm(side == 0 ? m - 1 : m + 1, end);
+            }
+        }
+    }
+    return true;
+}
+
+// Small symbols for fonts that lack them, as rows of 8 characters ('#' set),
+// top-aligned in the cell and vertically centred when the cell is taller.
+const std::map<int, std::vector<const char*>>& ownSymbols() {
+    static const std::map<int, std::vector<const char*>> symbols = {
+#include "symbols4x6.inc"
+    };
+    return symbols;
+}
+
+CellFont buildFont(const PcfFont& f, int symbolsFrom) {
+    CellFont out;
+    out.height = f.ascent + f.descent;
+    int advance = 8;
+    if (auto it = f.glyphs.find(U'M'); it != f.glyphs.end()) advance = it->second.width;
+    const int xoff = (8 - advance) / 2 > 0 ? (8 - advance) / 2 : 0;
+    std::vector<int> missing;
+    for (int code = 0; code < 256; ++code) {
+        Cell cell(static_cast<std::size_t>(out.height), 0);
+        if (code == 0 || code == 32 || code == 255) {
+            // blank
+        } else if (drawnCharacter(code, out.height, cell)) {
+            // drawn to the full cell
+        } else if (code >= symbolsFrom && ownSymbols().count(code)) {
+            const auto& rows = ownSymbols().at(code);
+            for (std::size_t y = 0; y < rows.size(); ++y) {
+                for (int x = 0; x < 8 && rows[y][x]; ++x) {
+                    if (rows[y][x] == '#') setPixel(cell, x, static_cast<int>(y));
+                }
+            }
+        } else if (!placeGlyph(f, cp437[code], xoff, cell)) {
+            missing.push_back(code);
+        }
+        out.cells[static_cast<std::size_t>(code)] = cell;
+    }
+    if (!missing.empty()) {
+        std::string list;
+        for (int c : missing) list += " " + std::to_string(c);
+        throw std::runtime_error("glyphs missing for codes" + list);
+    }
+    return out;
+}
+
+void writeFon(const CellFont& f, const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    for (const Cell& c : f.cells) out.write(reinterpret_cast<const char*>(c.data()), static_cast<std::streamsize>(c.size()));
+    if (!out) throw std::runtime_error(path + ": cannot be written");
+}
+
+std::string cArray(const char* name, const CellFont& f) {
+    std::ostringstream s;
+    s << "constexpr std::uint8_t " << name << "[" << 256 * f.height << "] = {\n";
+    for (int code = 0; code < 256; ++code) {
+        s << "    ";
+        for (std::uint8_t b : f.cells[static_cast<std::size_t>(code)]) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02X,", b);
+            s << hex;
+        }
+        s << "  // " << code << "\n";
+    }
+    s << "};\n";
+    return s.str();
+}
+
+void writeFontData(const CellFont& f14, const CellFont& f8, const std::string& path) {
+    std::ofstream out(path);
+    out << "// The adapter's built-in character sets, generated by tools/fontgen from\n"
+           "// the 8x14 face of xfonts-terminus (SIL Open Font License 1.1, see\n"
+           "// data/fonts/OFL-1.1.txt) and the misc-fixed 5x8 face of xfonts-base\n"
+           "// (public domain), in code page 437 order.  Do not edit by hand.\n"
+           "//\n"
+           "// The 8x8 set holds all 256 codes: the 128 of the adapter's set and the\n"
+           "// upper half, so that the 8x8 text slot shows every code.\n"
+           "#include \"platform/platform.h\"\n\n"
+           "namespace platform {\n\nnamespace {\n\n";
+    out << cArray("font8x14", f14) << "\n" << cArray("font8x8", f8);
+    out << "\n}  // namespace\n\n"
+           "const std::uint8_t* builtinFont8x14() { return font8x14; }\n"
+           "const std::uint8_t* builtinFont8x8() { return font8x8; }\n\n"
+           "}  // namespace platform\n";
+    if (!out) throw std::runtime_error(path + ": cannot be written");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string src = "/usr/share/fonts/X11/misc", outDir = "data/fonts", fontData = "src/platform/fontdata.cpp";
+    for (int k = 1; k + 1 < argc; k += 2) {
+        const std::string opt = argv[k];
+        if (opt == "--src") src = argv[k + 1];
+        else if (opt == "--out") outDir = argv[k + 1];
+        else if (opt == "--fontdata") fontData = argv[k + 1];
+        else {
+            std::fprintf(stderr, "usage: fontgen [--src DIR] [--out DIR] [--fontdata FILE]\n");
+            return 2;
+        }
+    }
+    try {
+        auto build = [&](const std::string& name, int symbolsFrom) {
+            try {
+                return buildFont(readPcf(src + "/" + name), symbolsFrom);
+            } catch (const std::exception& e) {
+                throw std::runtime_error(name + ": " + e.what());
+            }
+        };
+        const CellFont f14 = build("ter-u14n_unicode.pcf.gz", 256);
+        const CellFont f9 = build("6x9.pcf.gz", 256);
+        const CellFont f8 = build("5x8.pcf.gz", 256);
+        const CellFont f6 = build("4x6.pcf.gz", 0);
+        writeFon(f14, outDir + "/14x9.fon");
+        writeFon(f9, outDir + "/8x9.fon");
+        writeFon(f8, outDir + "/8x8.fon");
+        writeFon(f6, outDir + "/4x6.fon");
+        writeFontData(f14, f8, fontData);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "fontgen: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
