@@ -1,0 +1,63 @@
+#include "time/datetext.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+namespace {
+
+CalendarDate makeDate(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+    CalendarDate d;
+    d.second = static_cast<std::uint16_t>(second);
+    d.minute = static_cast<std::uint16_t>(minute);
+    d.hour = static_cast<std::uint16_t>(hour);
+    d.day = static_cast<std::uint16_t>(day);
+    d.month = static_cast<std::uint16_t>(month);
+    d.year = static_cast<std::uint16_t>(year);
+    return d;
+}
+
+TEST(FormatDateTime, Texts) {
+    const std::vector<std::pair<double, std::string>> cases = {
+        {1.0, "45/01/01 00:00:00"},
+        {15869.770833333334, "88/06/12 18:30:00"},
+        {1461.5, "48/12/31 12:00:00"},
+        {20148.0, "00/02/29 00:00:00"},
+        {56613.0 + 86399.0 / 86400.0, "99/12/31 23:59:59"},
+        {dayNumberFromDate(makeDate(2005, 7, 9, 8, 7, 6)), "05/07/09 08:07:06"},
+        {dayNumberFromDate(makeDate(1988, 6, 12, 10)), "88/06/12 10:00:00"},
+        // Two-digit years, 65,536 years on, show the same two digits.
+        {dayNumberFromDate(makeDate(88, 6, 12, 18, 30)), "88/06/12 18:30:00"},
+        {dayNumberFromDate(makeDate(5, 1, 2, 3, 4, 5)), "05/01/02 03:04:05"},
+        // Past the cycle and before 1945.
+        {dayNumberFromDate(makeDate(1944, 12, 31, 24)), "45/01/01 00:00:00"},
+        {0.5, "44/12/31 12:00:00"},
+        {-0.25, "44/12/30 18:00:00"},
+        {std::numeric_limits<double>::quiet_NaN(), "45/01/01 00:00:00"},
+    };
+    for (const auto& [x, text] : cases) {
+        EXPECT_EQ(formatDateTime(x), text) << x;
+    }
+}
+
+TEST(FormatDateTime, FractionalSecondsShowTheSecondBelow) {
+    const double x = dayNumberFromDate(makeDate(1988, 6, 12, 10)) + 0.75 / 86400.0;
+    EXPECT_EQ(formatDateTime(x), "88/06/12 10:00:00");
+    const double y = dayNumberFromDate(makeDate(1988, 6, 12, 10)) - 0.25 / 86400.0;
+    EXPECT_EQ(formatDateTime(y), "88/06/12 09:59:59");
+}
+
+TEST(FormatDateTime, AlwaysSeventeenCharacters) {
+    for (double x : {1.0, -1e300, 1e300, 23937024.9, 123456789.123}) {
+        const std::string t = formatDateTime(x);
+        ASSERT_EQ(t.size(), dateTimeTextLength) << x;
+        EXPECT_EQ(t[2], '/');
+        EXPECT_EQ(t[5], '/');
+        EXPECT_EQ(t[8], ' ');
+        EXPECT_EQ(t[11], ':');
+        EXPECT_EQ(t[14], ':');
+    }
+}
+
+}  // namespace
