@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "driver/citylist.h"
+
+namespace {
+
+std::vector<std::uint8_t> bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+CityList parsed(const std::string& text) {
+    CityList list;
+    std::string error;
+    EXPECT_TRUE(parseCityList(bytes(text), list, error)) << error;
+    return list;
+}
+
+std::string refusal(const std::string& text) {
+    CityList list;
+    std::string error;
+    EXPECT_FALSE(parseCityList(bytes(text), list, error));
+    return error;
+}
+
+const std::string threeCities = "5 EST\r\n40 -75 Philadelphia\r\n51.5 -0.12 London\r\n-33.9 151.2 Sydney\r\n";
+
+}  // namespace
+
+TEST(CityList, ZoneAndCitiesInFileOrder) {
+    CityList l = parsed(threeCities);
+    EXPECT_EQ(l.zoneHours, 5);
+    EXPECT_EQ(l.zoneName, "EST");
+    ASSERT_EQ(l.cityCount, 3);
+    EXPECT_EQ(l.cities[0].name, "Philadelphia");
+    EXPECT_DOUBLE_EQ(l.cities[1].latitude, 51.5);
+    EXPECT_DOUBLE_EQ(l.cities[1].longitude, -0.12);
+    EXPECT_EQ(l.cities[2].name, "Sydney");
+    EXPECT_DOUBLE_EQ(l.observerLatitude, 40 * M_PI / 180);
+    EXPECT_DOUBLE_EQ(l.observerLongitude, -75 * M_PI / 180);
+}
+
+TEST(CityList, CountingAndLineEnds) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int count;
+    };
+    const Case cases[] = {
+        {"every line ended", threeCities, 3},
+        // The user's last city counts even without a line end after it.
+        {"last line without a line end", threeCities.substr(0, threeCities.size() - 2), 3},
+        {"line feeds alone", "5 EST\n40 -75 A\n41 -74 B\n", 2},
+        {"blank lines between cities", "5 EST\r\n\r\n40 -75 A\r\n\r\n\r\n41 -74 B\r\n\r\n", 2},
+        {"only the zone line", "5 EST\r\n", 0},
+        {"Ctrl-Z ends the file", "5 EST\r\n40 -75 A\r\n\x1a" "41 -74 B\r\n", 1},
+        {"empty file", "", 0},
+    };
+    for (const Case& c : cases) {
+        CityList l = parsed(c.text);
+        EXPECT_EQ(l.cityCount, c.count) << c.what;
+    }
+}
+
+TEST(CityList, MoreThan25CitiesKeepsTheFirst25) {
+    std::string text = "0 UTC\r\n";
+    for (int i = 1; i <= 30; ++i) text += std::to_string(i) + " " + std::to_string(-i) + " City" + std::to_string(i) + "\r\n";
+    CityList l = parsed(text);
+    EXPECT_EQ(l.cityCount, 25);
+    EXPECT_EQ(l.cities[24].name, "City25");
+}
+
+TEST(CityList, NamesAndZoneAreCut) {
+    // Two blanks: the zone name starts with a blank and loses its last letter.
+    EXPECT_EQ(parsed("5  EST\r\n").zoneName, " ES");
+    CityList l = parsed("5 EST\r\n1 2 A name far longer than twenty\r\n");
+    EXPECT_EQ(l.cities[0].name, "A name far longer th");
+    // A text of more than 80 characters after the numbers: the rest of the
+    // line is skipped, the next line is read as usual.
+    l = parsed("5 EST\r\n1 2 " + std::string(200, 'x') + "\r\n3 4 Next\r\n");
+    ASSERT_EQ(l.cityCount, 2);
+    EXPECT_EQ(l.cities[1].name, "Next");
+    EXPECT_DOUBLE_EQ(l.cities[1].latitude, 3);
+}
+
+TEST(CityList, NoCitiesPutsTheObserverAtZero) {
+    CityList l = parsed("-1 CET\r\n");
+    EXPECT_EQ(l.zoneHours, -1);
+    EXPECT_EQ(l.observerLatitude, 0.0);
+    EXPECT_EQ(l.observerLongitude, 0.0);
+}
+
+TEST(CityList, NumbersMayStandOnLaterLinesAndTakeExponents) {
+    CityList l = parsed("5 EST\r\n4e1\r\n-7.5E1 Far\r\n");
+    ASSERT_EQ(l.cityCount, 1);
+    EXPECT_DOUBLE_EQ(l.cities[0].latitude, 40);
+    EXPECT_DOUBLE_EQ(l.cities[0].longitude, -75);
+    EXPECT_EQ(l.cities[0].name, "Far");
+}
+
+TEST(CityList, UnreadableNumbersAreRefusedWithLineAndText) {
+    struct Case {
+        std::string text;
+        const char* mustSay;
+    };
+    const Case cases[] = {
+        {"5.5 EST\r\n", "\"5.5\""},           // the zone offset is whole hours only
+        {"EST\r\n", "\"EST\""},
+        {"40000 EST\r\n", "\"40000\""},        // beyond 16 bits
+        {"5 EST\r\nforty -75 A\r\n", "line 2"},
+        {"5 EST\r\n40 -75 A\r\nnan 0 B\r\n", "line 3"},
+        {"5 EST\r\n40 inf A\r\n", "\"inf\""},
+        {"5 EST\r\n0x10 1 A\r\n", "\"0x10\""},
+        {"5 EST\r\n1e400 1 A\r\n", "\"1e400\""},
+        {"5 EST\r\n1.2.3 1 A\r\n", "latitude"},
+        {"5 EST\r\n40 -75 A\r\n41 -74 B\r\n42 x C\r\n", "longitude"},
+    };
+    for (const Case& c : cases) {
+        const std::string error = refusal(c.text);
+        EXPECT_NE(error.find(c.mustSay), std::string::npos) << "for " << c.text << " got: " << error;
+    }
+}

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "driver/options.h"
+#include "platform/platform.h"
+
+namespace {
+
+DisplayOptions after(std::initializer_list<const char*> words) {
+    setDefaultOptions();
+    for (const char* w : words) applyKeyword(w);
+    return displayOptions();
+}
+
+}  // namespace
+
+TEST(Keywords, DefaultsAreTheDocumentedOnes) {
+    DisplayOptions o = after({});
+    EXPECT_EQ(o.shadeOffset, 0.0);
+    EXPECT_EQ(o.mapNumber, 1);
+    EXPECT_FALSE(o.lineFlag);
+    EXPECT_FALSE(o.showCityNames);
+    EXPECT_FALSE(o.showCityMarks);
+    EXPECT_TRUE(o.quiet);
+    EXPECT_TRUE(o.showTitle);
+    EXPECT_EQ(o.legendMode, 2);
+}
+
+TEST(Keywords, EachWordSetsItsField) {
+    EXPECT_EQ(after({"rev"}).shadeOffset, 180.0);
+    EXPECT_EQ(after({"REV", "NORM"}).shadeOffset, 0.0);  // later words override earlier ones
+    EXPECT_TRUE(after({"Line"}).lineFlag);
+    EXPECT_FALSE(after({"LINE", "noline"}).lineFlag);
+    EXPECT_TRUE(after({"CITY"}).showCityNames);
+    EXPECT_FALSE(after({"CITY", "NOCITY"}).showCityNames);
+    EXPECT_TRUE(after({"mark"}).showCityMarks);
+    EXPECT_FALSE(after({"MARK", "NOMARK"}).showCityMarks);
+    EXPECT_FALSE(after({"SOUND"}).quiet);
+    EXPECT_TRUE(after({"SOUND", "QUIET"}).quiet);
+    EXPECT_FALSE(after({"NOCOPY"}).showTitle);
+    EXPECT_EQ(after({"NONE"}).legendMode, 0);
+    EXPECT_EQ(after({"time"}).legendMode, 1);
+    EXPECT_EQ(after({"NONE", "FULL"}).legendMode, 2);
+    EXPECT_EQ(after({"NOMAP"}).mapNumber, 0);
+}
+
+TEST(Keywords, MapNumbers) {
+    struct Case {
+        const char* word;
+        int map;
+    };
+    const Case cases[] = {{"map3", 3}, {"Map3", 3}, {"MAP3", 3}, {"MAP12", 12}, {"MAP+4", 4},
+                          {"MAP-2", -2}, {"MAP", 0}, {"MAPS", 0}, {"MAP3X", 0}, {"MAP 3", 0},
+                          {"MAP99999", 0}, {"MAP32767", 32767}};
+    for (const Case& c : cases) EXPECT_EQ(after({c.word}).mapNumber, c.map) << c.word;
+}
+
+TEST(Keywords, UnknownWordsChangeNothingAndWriteNothing) {
+    platform::clearScreen();
+    const DisplayOptions before = after({});
+    for (const char* w : {"LINEX", "FULLSCREEN", "", "NOR", "HELPME", "NORM "}) {
+        DisplayOptions o = after({w});
+        EXPECT_EQ(o.shadeOffset, before.shadeOffset) << w;
+        EXPECT_EQ(o.lineFlag, before.lineFlag) << w;
+        EXPECT_EQ(o.legendMode, before.legendMode) << w;
+        EXPECT_EQ(o.mapNumber, before.mapNumber) << w;
+    }
+    EXPECT_EQ(platform::screenText(), std::string(25, '\n'));
+}
+
+TEST(Keywords, OnlyTheFirst20CharactersCount) {
+    // "MAP" and 17 digits fill the 20 characters; a 21st digit is not read.
+    EXPECT_EQ(after({"MAP00000000000000007"}).mapNumber, 7);
+    EXPECT_EQ(after({"MAP000000000000000071"}).mapNumber, 7);
+}
+
+TEST(Keywords, HelpWritesTheHelpLinesWhereTheCursorStands) {
+    platform::clearScreen();
+    platform::writeLine("before");
+    after({"help"});
+    const std::string text = platform::screenText();
+    EXPECT_EQ(text.rfind("before\n SOLVARIN program version 2.30  88/01/17\n", 0), 0u) << text;
+    EXPECT_NE(text.find("    X or Escape - return to DOS\n"), std::string::npos);
+}

@@ -1,0 +1,114 @@
+// Runs the solvarin program headless in a directory of its own, with a
+// clean environment, and collects its status and output.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+inline std::string readTextFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+inline void writeTextFile(const std::filesystem::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary);
+    out << text;
+}
+
+// A fresh empty directory under the system's temporary directory.
+inline std::filesystem::path freshDirectory(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / ("solvarin-test-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// The usual headless set-up: virtual clock at 12 June 1988 noon.
+inline std::map<std::string, std::string> headlessEnv(const std::string& keys) {
+    return {{"SOLVARIN_VIDEO", "headless"},
+            {"SOLVARIN_CLOCK", "1988-06-12 12:00:00"},
+            {"SOLVARIN_KEYS", keys},
+            {"SOLVARIN_FONT_DIR", std::string(SOLVARIN_SOURCE_DIR) + "/data/fonts"}};
+}
+
+inline RunResult runSolvarin(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                             const std::map<std::string, std::string>& env) {
+    const auto outPath = dir / ".stdout";
+    const auto errPath = dir / ".stderr";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(dir.c_str()) != 0) ::_exit(127);
+        int o = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int e = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (o < 0 || e < 0) ::_exit(127);
+        ::dup2(o, 1);
+        ::dup2(e, 2);
+        std::vector<std::string> envText;
+        if (const char* path = std::getenv("PATH")) envText.push_back(std::string("PATH=") + path);
+        for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+            if (const char* v = std::getenv(keep)) envText.push_back(std::string(keep) + "=" + v);
+        for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
+        std::vector<char*> envp;
+        for (auto& s : envText) envp.push_back(s.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> argText = {SOLVARIN_BINARY};
+        argText.insert(argText.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& s : argText) argv.push_back(s.data());
+        argv.push_back(nullptr);
+        ::execve(SOLVARIN_BINARY, argv.data(), envp.data());
+        ::_exit(127);
+    }
+    RunResult r;
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    r.out = readTextFile(outPath);
+    r.err = readTextFile(errPath);
+    std::filesystem::remove(outPath);
+    std::filesystem::remove(errPath);
+    return r;
+}
+
+// The trace lines of a run, one JSON object per line.
+inline std::vector<std::string> traceLines(const std::filesystem::path& file) {
+    std::vector<std::string> lines;
+    std::istringstream in(readTextFile(file));
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// The text of a field of a flat JSON object: a number as written, a string
+// without its quotes (escapes left as they are).
+inline std::string jsonField(const std::string& json, const std::string& name) {
+    const std::string key = "\"" + name + "\":";
+    auto p = json.find(key);
+    if (p == std::string::npos) return "<missing>";
+    p += key.size();
+    if (json[p] == '"') {
+        auto q = json.find('"', p + 1);
+        while (q != std::string::npos && json[q - 1] == '\\') q = json.find('"', q + 1);
+        return json.substr(p + 1, q - p - 1);
+    }
+    if (json[p] == '[') return json.substr(p, json.find(']', p) - p + 1);
+    auto q = json.find_first_of(",}", p);
+    return json.substr(p, q - p);
+}
