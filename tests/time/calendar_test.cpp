@@ -4,9 +4,11 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include "platform/platform.h"
@@ -57,14 +59,16 @@ TEST(CalendarTables, HoldTheCommonYear) {
 
 TEST(CalendarDateRecord, HoldsSixUnsigned16BitFieldsInOrder) {
     static_assert(sizeof(CalendarDate) == 12);
-    CalendarDate d = makeDate(1988, 6, 12, 10, 30, 15);
-    const auto* raw = reinterpret_cast<const std::uint16_t*>(&d);
-    EXPECT_EQ(raw[0], 15);
-    EXPECT_EQ(raw[1], 30);
-    EXPECT_EQ(raw[2], 10);
-    EXPECT_EQ(raw[3], 12);
-    EXPECT_EQ(raw[4], 6);
-    EXPECT_EQ(raw[5], 1988);
+    static_assert(std::is_same_v<decltype(CalendarDate::second), std::uint16_t>);
+    static_assert(std::is_same_v<decltype(CalendarDate::year), std::uint16_t>);
+    static_assert(offsetof(CalendarDate, second) == 0);
+    static_assert(offsetof(CalendarDate, minute) == 2);
+    static_assert(offsetof(CalendarDate, hour) == 4);
+    static_assert(offsetof(CalendarDate, day) == 6);
+    static_assert(offsetof(CalendarDate, month) == 8);
+    static_assert(offsetof(CalendarDate, year) == 10);
+    const CalendarDate d{15, 30, 10, 12, 6, 1988};
+    EXPECT_EQ(d, makeDate(1988, 6, 12, 10, 30, 15));
 }
 
 struct DayCase {
