@@ -272,7 +272,7 @@ struct LegendPlace {
 
 // The place for the legend box whose surrounding sea is widest: every box
 // pixel is sea, and the box keeps as far as possible from land and from the
-// screen edges.  x is kept on a byte boundary so the text is drawn in whole
+// screen edges.  Ties go to the first box in scan order.  x is kept on a byte boundary so the text is drawn in whole
 // bytes.  Nothing when no box has at least kMinLegendClearance of sea round it.
 inline std::optional<LegendPlace> placeLegend(const Raster& img) {
     // Chessboard distance to the nearest pixel that is not sea, the area
