@@ -29,8 +29,12 @@ inline constexpr std::array<std::uint16_t, 4> fontHeights{14, 9, 8, 6};
 // The slot table (paths filled from the font directory).
 std::array<FontSlot, 4>& fontSlots();
 
-// The font directory in use, without a trailing slash.
+// The font directory in use, without a trailing slash: SOLVARIN_FONT_DIR
+// from the environment if set, else installedFontDirectory().
 std::string fontDirectory();
+
+// The directory the font files are installed to (fixed at build time).
+std::string installedFontDirectory();
 
 // Makes the next drawChar initialise the slots again, as at program start
 // (loaded file tables are released).  For tests.

@@ -45,9 +45,11 @@ void initialiseSlots() {
 
 }  // namespace
 
+std::string installedFontDirectory() { return SOLVARIN_FONT_DIR; }
+
 std::string fontDirectory() {
     const char* env = std::getenv("SOLVARIN_FONT_DIR");
-    std::string dir = env && *env ? std::string(env) : std::string(SOLVARIN_FONT_DIR);
+    std::string dir = env && *env ? std::string(env) : installedFontDirectory();
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     return dir;
 }
