@@ -6,9 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace mm = mapmaker;
 

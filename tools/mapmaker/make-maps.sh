@@ -12,6 +12,8 @@
 set -eu
 
 WORLD_ATLAS_VERSION=2.0.2
+# SHA-256 of world-atlas-2.0.2.tgz as the registry serves it.
+WORLD_ATLAS_SHA256=032e7765f2ce00edaeafec23ff22bc3b77e42987c257da944cc585b452c05b97
 
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
@@ -28,7 +30,13 @@ fi
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT INT TERM
-(cd "$tmp" && npm pack --silent "world-atlas@$WORLD_ATLAS_VERSION" >/dev/null && tar xzf "world-atlas-$WORLD_ATLAS_VERSION.tgz")
+(cd "$tmp" && npm pack --silent "world-atlas@$WORLD_ATLAS_VERSION" >/dev/null)
+tarball=$tmp/world-atlas-$WORLD_ATLAS_VERSION.tgz
+echo "$WORLD_ATLAS_SHA256  $tarball" | sha256sum -c --quiet - || {
+    echo "make-maps.sh: world-atlas-$WORLD_ATLAS_VERSION.tgz is not the package the maps were made from" >&2
+    exit 1
+}
+tar xzf "$tarball" -C "$tmp"
 src=$tmp/package
 
 # Number  data file            top bottom left right grid
