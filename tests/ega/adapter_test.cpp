@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "ega/internal.h"
 #include "platform/platform.h"
 
 namespace {
@@ -205,6 +206,32 @@ TEST_F(Adapter, PageToRgbShowsEachPixelThroughThePalette) {
     EXPECT_EQ(white.r + white.g + white.b, 3 * 255);
     EXPECT_EQ(red.r, 170);
     EXPECT_EQ(red.g, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PageToRgb, ShuffleAndPortableConversionsAgree) {
+    static platform::VideoHardware hw;
+    unsigned seed = 12345;
+    for (auto& plane : hw.planes) {
+        for (auto& b : plane) b = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+    }
+    for (int k = 0; k < 16; ++k) hw.palette[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>((k * 23 + 5) & 63);
+    for (int page : {0, 1}) {
+        std::vector<std::uint8_t> a(ega::rgbPageBytes, 1), b(ega::rgbPageBytes, 2);
+        ega::pageToRgb(hw, page, a);
+        ega::pageToRgbPortableForTest(hw, page, b);
+        EXPECT_EQ(a, b);
+        // Spot check: the last pixel of the page.
+        int index = 0;
+        const std::size_t o = std::size_t(page) * 32768 + 27999;
+        for (int p = 0; p < 4; ++p) index |= (hw.planes[static_cast<std::size_t>(p)][o] & 1) << p;
+        const ega::Rgb c = ega::colourToRgb(hw.palette[static_cast<std::size_t>(index)]);
+        EXPECT_EQ(a[ega::rgbPageBytes - 3], c.r);
+        EXPECT_EQ(a[ega::rgbPageBytes - 1], c.b);
+    }
 }
 
 }  // namespace
