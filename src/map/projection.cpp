@@ -1,0 +1,52 @@
+#include "map/projection.h"
+
+#include <cmath>
+#include <limits>
+
+#include "ega/ega.h"
+
+namespace {
+
+MapGeometry theGeometry;
+
+// v taken to the nearest integer (halves to even) as a signed 32-bit value,
+// then moved by the origin and clamped to 0..limit.  Out-of-range products
+// saturate instead of faulting; NaN counts as 0.
+std::int16_t toScreen(long double v, std::int16_t origin, std::uint16_t limit) {
+    std::int64_t n = 0;
+    if (!std::isnan(v)) {
+        const long double r = std::nearbyint(v);  // default rounding: ties to even
+        constexpr long double lo = std::numeric_limits<std::int32_t>::min();
+        constexpr long double hi = std::numeric_limits<std::int32_t>::max();
+        n = r < lo ? std::numeric_limits<std::int32_t>::min()
+            : r > hi ? std::numeric_limits<std::int32_t>::max()
+                     : static_cast<std::int32_t>(r);
+    }
+    n += origin;
+    if (n < 0) return 0;
+    if (n > limit) return static_cast<std::int16_t>(limit);
+    return static_cast<std::int16_t>(n);
+}
+
+}  // namespace
+
+MapGeometry& mapGeometry() { return theGeometry; }
+
+void resetMapGeometry() { theGeometry = MapGeometry{}; }
+
+std::int16_t projectLongitude(double longitude) {
+    const MapGeometry& g = theGeometry;
+    const long double v = (static_cast<long double>(longitude) - g.leftLongitude) * g.xScale;
+    return toScreen(v, g.xOrigin, ega::screenGeometry().maxX);
+}
+
+std::int16_t projectLatitude(double latitude) {
+    const MapGeometry& g = theGeometry;
+    const long double v = (static_cast<long double>(g.topLatitude) - latitude) * g.yScale;
+    return toScreen(v, g.yOrigin, ega::screenGeometry().maxY);
+}
+
+double latitudeOfRow(std::int16_t row) {
+    const MapGeometry& g = theGeometry;
+    return g.topLatitude - static_cast<double>(row - g.yOrigin) / g.yScale;
+}

@@ -1,0 +1,43 @@
+// The map projection: an equirectangular picture, the column growing
+// linearly with longitude and the row growing as latitude decreases.  The
+// shading and the marks place everything through these operations, which
+// read the one MapGeometry record the map loader installs.
+#pragma once
+
+#include <cstdint>
+
+struct MapGeometry {
+    double xScale = 640.0 / 360.0;  // pixels per degree of longitude
+    double yScale = 350.0 / 180.0;  // pixels per degree of latitude
+    double topLatitude = 90.0;      // latitude of the top scan line
+    double bottomLatitude = -90.0;  // latitude just below the bottom scan line
+    double leftLongitude = -180.0;  // longitude of the left column
+    double rightLongitude = 180.0;  // longitude just right of the last column
+    std::int16_t legendX = 0;       // first line of the time legend
+    std::int16_t legendY = 0;
+    std::int16_t spareValue1 = 0;   // read from the map file, not used
+    std::int16_t spareValue2 = 0;
+    std::int16_t xOrigin = 0;       // column of leftLongitude; always 0
+    std::int16_t yOrigin = 0;       // row of topLatitude; always 0
+};
+
+// The program's one geometry.  Before any image is loaded it is the whole
+// world (90 to -90, -180 to 180), so a run without a map still shades and
+// marks on a sensible scale.
+MapGeometry& mapGeometry();
+
+// Puts the geometry back to the whole world (start of a run; tests).
+void resetMapGeometry();
+
+// Column of a longitude, 0 to maxX.  The product is taken in extended
+// precision and rounded to the nearest integer with halves to the even
+// neighbour; values beyond the screen (however large, NaN included) clamp
+// to the edge and never wrap.
+std::int16_t projectLongitude(double longitude);
+
+// Row of a latitude, 0 to maxY, in the same way.
+std::int16_t projectLatitude(double latitude);
+
+// Latitude of the centre line of a row: the inverse of projectLatitude
+// before rounding; neither rounded nor clamped.
+double latitudeOfRow(std::int16_t row);

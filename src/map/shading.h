@@ -1,0 +1,18 @@
+// The sunlit area: plane 3 (the overlay plane) of the drawing page is set
+// wherever the centre of the sun stands above the geometric horizon, so the
+// map shows each feature in its light colour by day and its dark colour by
+// night.  The work is done per scan line: the polar cap where the sun does
+// not set is filled whole, and each row of the band between the polar
+// limits is lit over the sunset hour angle on either side of the sun.
+#pragma once
+
+#include <cstdint>
+
+// Shades the area lit by a sun at (sunLat, sunLon), degrees.  shadeOffset
+// is 0 for the day side and 180 for the night side (the antipode, whose
+// latitude is taken negative when the offset is over 10).  Preconditions:
+// the drawing page is the one to shade, its plane 3 is clear, the plane mask
+// is 8.  The keyboard is polled once per band row: a key is stored in
+// pendingKey, and Escape, "x" or "X" end the shading at once.  Leaves the
+// colour 15 and the write function replace.
+void shadeSunlitArea(double sunLat, double sunLon, double shadeOffset, std::uint8_t& pendingKey);
