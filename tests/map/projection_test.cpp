@@ -1,0 +1,121 @@
+// The projection: exact columns and rows, halves to even, clamping at the
+// screen edges for any input, and the row-to-latitude inverse.
+#include <cmath>
+#include <limits>
+
+#include "map/map_fixture.h"
+
+namespace {
+
+MapGeometry regional(double top, double bottom, double left, double right) {
+    GeometryRecord rec;
+    rec.topLatitude = top;
+    rec.bottomLatitude = bottom;
+    rec.leftLongitude = left;
+    rec.rightLongitude = right;
+    MapGeometry g;
+    EXPECT_EQ(geometryFromRecord(rec, g), MapFault::none);
+    return g;
+}
+
+using Projection = MapTest;
+
+TEST_F(Projection, BeforeAnyImageTheGeometryIsTheWholeWorld) {
+    const MapGeometry& g = mapGeometry();
+    EXPECT_EQ(g.topLatitude, 90.0);
+    EXPECT_EQ(g.bottomLatitude, -90.0);
+    EXPECT_EQ(g.leftLongitude, -180.0);
+    EXPECT_EQ(g.rightLongitude, 180.0);
+    EXPECT_EQ(g.xScale, 640.0 / 360.0);
+    EXPECT_EQ(g.yScale, 350.0 / 180.0);
+    EXPECT_EQ(g.xOrigin, 0);
+    EXPECT_EQ(g.yOrigin, 0);
+}
+
+TEST_F(Projection, WorldMapColumnsAndRowsIncludingTheClampedFarEdges) {
+    EXPECT_EQ(projectLongitude(0.0), 320);
+    EXPECT_EQ(projectLatitude(0.0), 175);
+    EXPECT_EQ(projectLongitude(-180.0), 0);
+    EXPECT_EQ(projectLatitude(90.0), 0);
+    EXPECT_EQ(projectLongitude(180.0), 639);  // 640 before clamping
+    EXPECT_EQ(projectLatitude(-90.0), 349);   // 350 before clamping
+    // Beyond the edges: clamped, never wrapped to the other side.
+    EXPECT_EQ(projectLongitude(-181.0), 0);
+    EXPECT_EQ(projectLongitude(190.0), 639);
+    EXPECT_EQ(projectLatitude(91.0), 0);
+    EXPECT_EQ(projectLatitude(-100.0), 349);
+}
+
+TEST_F(Projection, HalvesGoToTheEvenNeighbour) {
+    MapGeometry& g = mapGeometry();
+    g.leftLongitude = 0.0;
+    g.xScale = 2.0;
+    g.topLatitude = 0.0;
+    g.yScale = 2.0;
+    const struct { double degrees; int expected; } cases[] = {
+        {0.25, 0}, {0.75, 2}, {1.25, 2}, {1.75, 4}, {2.25, 4}, {1.2499, 2}, {1.2501, 3},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(projectLongitude(c.degrees), c.expected) << c.degrees;
+        EXPECT_EQ(projectLatitude(-c.degrees), c.expected) << c.degrees;
+    }
+}
+
+TEST_F(Projection, HugeInfiniteAndNaNInputsSaturateToTheScreen) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct { double v; int column; int row; } cases[] = {
+        {1e10, 639, 0},     {-1e10, 0, 349},   {1e300, 639, 0}, {-1e300, 0, 349},
+        {std::numeric_limits<double>::max(), 639, 0},
+        {inf, 639, 0},      {-inf, 0, 349},    {nan, 0, 0},
+        {2147483647.0, 639, 0}, {-2147483649.0, 0, 349},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(projectLongitude(c.v), c.column) << c.v;
+        EXPECT_EQ(projectLatitude(c.v), c.row) << c.v;
+    }
+    // A huge scale as well as a huge angle.
+    mapGeometry().xScale = 1e300;
+    EXPECT_EQ(projectLongitude(1e300), 639);
+    EXPECT_EQ(projectLongitude(-1e300), 0);
+}
+
+TEST_F(Projection, RegionalMapEdgesProjectToTheScreenEdges) {
+    mapGeometry() = regional(72.0, 34.0, -25.0, 45.0);
+    EXPECT_EQ(projectLongitude(-25.0), 0);
+    EXPECT_EQ(projectLatitude(72.0), 0);
+    EXPECT_EQ(projectLongitude(45.0), 639);
+    EXPECT_EQ(projectLatitude(34.0), 349);
+    EXPECT_EQ(projectLongitude(-100.0), 0);  // west of the map
+    EXPECT_EQ(projectLongitude(100.0), 639);
+    EXPECT_EQ(projectLatitude(80.0), 0);     // north of the map
+    EXPECT_EQ(projectLatitude(0.0), 349);
+}
+
+TEST_F(Projection, LatitudeOfRowIsTheInverseWithinHalfARow) {
+    const MapGeometry geometries[] = {
+        MapGeometry{},
+        regional(72.0, 34.0, -25.0, 45.0),
+        regional(60.5, 10.25, 70.0, 150.0),
+        regional(-10.0, -50.0, 110.0, 180.0),
+    };
+    for (const MapGeometry& g : geometries) {
+        mapGeometry() = g;
+        const double halfRow = 0.5 / g.yScale;
+        for (int i = 0; i <= 1000; ++i) {
+            const double phi = g.bottomLatitude + (g.topLatitude - g.bottomLatitude) * i / 1000.0;
+            const std::int16_t row = projectLatitude(phi);
+            if (row == 349 && phi < latitudeOfRow(349)) continue;  // the clamped bottom edge
+            EXPECT_LE(std::fabs(latitudeOfRow(row) - phi), halfRow + 1e-12) << phi;
+        }
+        // The centre line of every row projects back onto that row.
+        for (std::int16_t y = 0; y < 350; ++y) EXPECT_EQ(projectLatitude(latitudeOfRow(y)), y);
+        EXPECT_EQ(latitudeOfRow(0), g.topLatitude);
+    }
+    // Not clamped: rows off the screen give latitudes off the map.
+    mapGeometry() = MapGeometry{};
+    EXPECT_DOUBLE_EQ(latitudeOfRow(350), -90.0);
+    EXPECT_DOUBLE_EQ(latitudeOfRow(-175), 180.0);
+}
+
+}  // namespace
