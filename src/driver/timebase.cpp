@@ -34,15 +34,6 @@ void returnToGraphics() {
     cycleState().mapDrawn = false;
 }
 
-// Marks the field just read as faulty, one column left of where the
-// scanner stands, as the scanner marks its own faults.
-void markEntryField() {
-    std::string& marks = entryState.errorMarks;
-    const std::size_t column = entryState.entryPos >= 2 ? entryState.entryPos - 2 : 0;
-    if (marks.size() < column) marks.append(column - marks.size(), ' ');
-    if (marks.size() < maxEntryLength) marks.push_back('^');
-}
-
 }  // namespace
 
 void changeRate() {
@@ -73,10 +64,11 @@ void changeDisplayTime() {
             return static_cast<std::uint16_t>(readIntegerField(static_cast<std::int16_t>(present)));
         };
         date.year = field(date.year);
+        const std::size_t marksBefore = entryState.errorMarks.size();
         date.month = field(date.month);
         // The month names a table entry: one outside 1-12 is refused like
-        // any faulty field, with its mark under the entry.
-        if (date.month < 1 || date.month > 12) markEntryField();
+        // any faulty field (unless the scanner has marked it already).
+        if ((date.month < 1 || date.month > 12) && entryState.errorMarks.size() == marksBefore) markEntryField();
         date.day = field(date.day);
         date.hour = field(date.hour);
         date.minute = field(date.minute);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <map>
 #include <thread>
 
@@ -154,7 +155,6 @@ bool advanceScript(bool blocking) {
                 if (!s.waitStarted) {
                     s.waitStarted = true;
                     s.waitStartMs = now;
-                    s.idlePollsOnWait = 0;
                 }
                 const auto target = s.waitStartMs + static_cast<std::int64_t>(item.number * 1000.0);
                 if (now >= target) {
@@ -165,12 +165,15 @@ bool advanceScript(bool blocking) {
                 if (blocking) {
                     // The program waits for a key: the typist's pause passes.
                     if (s.virtualClock) advanceVirtualClock(target - now);
-                    else std::this_thread::sleep_for(std::chrono::milliseconds(target - now));
+                    else std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::int64_t>(target - now, 100)));
+                    checkSignals();
                     continue;
                 }
-                if (s.virtualClock && ++s.idlePollsOnWait > 20000000)
-                    scriptOver("the key script waits for the clock, which does not move in an unpaced run "
-                               "(set SOLVARIN_PASS_RATE)");
+                // In an unpaced display cycle the virtual clock never moves,
+                // so such a wait could never end.
+                if (s.virtualClock && s.passRate <= 0 && s.pass >= 1 && !s.inDialogue)
+                    scriptOver("the key script waits for the clock, which does not move in an unpaced "
+                               "display cycle (set SOLVARIN_PASS_RATE)");
                 return false;
             }
             case ScriptItem::Key:
@@ -201,6 +204,7 @@ void leaveScriptWhenPlayed() {
 }
 
 bool keyPressed() {
+    checkSignals();
     State& s = state();
     leaveScriptWhenPlayed();
     if (!s.scripted) {
@@ -224,8 +228,12 @@ bool keyPressed() {
 std::uint8_t readKey() {
     State& s = state();
     leaveScriptWhenPlayed();
+    checkSignals();
     if (!s.scripted) {
-        while (s.typed.empty()) backend().pumpEvents(s.typed, 100);
+        while (s.typed.empty()) {
+            backend().pumpEvents(s.typed, 100);
+            checkSignals();
+        }
     } else if (s.typed.empty()) {
         if (!advanceScript(true)) {
             if (s.headless || s.script.empty()) scriptOver("the key script has run out");

@@ -41,7 +41,6 @@ struct State {
     std::deque<ScriptItem> script;
     bool waitStarted = false;
     std::int64_t waitStartMs = 0;
-    std::uint64_t idlePollsOnWait = 0;
     std::deque<std::uint8_t> typed;     // keys ready to be read
     int pass = 0;
     bool inDialogue = false;
@@ -66,5 +65,7 @@ State& state();
 void advanceVirtualClock(std::int64_t ms);
 std::string nonBlankScreenRows();
 void resetTextScreen();
+// Ends the program if a termination signal has arrived.
+void checkSignals();
 
 }  // namespace platform

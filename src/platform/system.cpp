@@ -12,6 +12,8 @@
 #include <sstream>
 #include <thread>
 
+#include <csignal>
+
 #include "platform/backend.h"
 #include "platform/state.h"
 
@@ -77,9 +79,41 @@ void applyHardwareList(const std::string& list) {
     }
 }
 
+volatile std::sig_atomic_t pendingSignal = 0;
+
+extern "C" void noteSignal(int sig) { pendingSignal = sig; }
+
+void installSignalHandlers() {
+    struct sigaction sa {};
+    sa.sa_handler = noteSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no SA_RESTART: a blocking wait returns at once
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
+
+const char* signalName(int sig) {
+    switch (sig) {
+        case SIGINT: return "SIGINT";
+        case SIGTERM: return "SIGTERM";
+        case SIGHUP: return "SIGHUP";
+        default: return "a signal";
+    }
+}
+
 }  // namespace
 
+// A signal is acted on where the program next waits or looks for a key, so
+// nothing is cut off half-way through drawing: it ends like any other end
+// but the normal one, through the exit chain, with status 128 + signal.
+void checkSignals() {
+    const int sig = pendingSignal;
+    if (sig == 0) return;
+    pendingSignal = 0;
+    runtimeFailure(128 + sig, std::string("ended by signal ") + signalName(sig) + " (" + std::to_string(sig) + ")");
+}
+
 void initialise(int argc, char** argv) {
+    installSignalHandlers();
     State& s = state();
     s.args.clear();
     for (int i = 1; i < argc; ++i) s.args.emplace_back(argv[i]);
@@ -222,6 +256,7 @@ void advanceVirtualClock(std::int64_t ms) {
 }
 
 void delayMs(int ms) {
+    checkSignals();
     if (ms <= 0) return;
     State& s = state();
     if (s.virtualClock) {
@@ -232,6 +267,7 @@ void delayMs(int ms) {
     }
     if (s.headless) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        checkSignals();
         return;
     }
     // In a window: wait on events so the window stays live.
@@ -240,6 +276,7 @@ void delayMs(int ms) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
         if (left <= 0) break;
         backend().pumpEvents(s.typed, static_cast<int>(left));
+        checkSignals();
     }
 }
 

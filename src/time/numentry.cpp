@@ -71,15 +71,6 @@ char charAt(std::size_t pos) {
     return pos >= 1 && pos <= line.size() ? line[pos - 1] : '\0';
 }
 
-// A mark one column left of the scan position (column 1 at the least),
-// after those already on the marks line.
-void addErrorMark() {
-    std::string& marks = entryState.errorMarks;
-    const std::size_t want = entryState.entryPos >= 2 ? entryState.entryPos - 2 : 0;
-    if (marks.size() < want) marks.append(want - marks.size(), ' ');
-    if (marks.size() < maxEntryLength) marks.push_back('^');
-}
-
 // 10 to the power n (n >= 0) by repeated squaring; at most 16 rounds.
 double powerOfTen(std::int16_t n) {
     double p = 1.0;
@@ -93,6 +84,15 @@ double powerOfTen(std::int16_t n) {
 }
 
 }  // namespace
+
+// A mark one column left of the scan position (column 1 at the least),
+// after those already on the marks line.
+void markEntryField() {
+    std::string& marks = entryState.errorMarks;
+    const std::size_t want = entryState.entryPos >= 2 ? entryState.entryPos - 2 : 0;
+    if (marks.size() < want) marks.append(want - marks.size(), ' ');
+    if (marks.size() < maxEntryLength) marks.push_back('^');
+}
 
 void resetEntryState() { entryState = EntryState{}; }
 
@@ -144,7 +144,7 @@ double readRealField(double dflt) {
 
     switch (last) {
         case Action::takeDefault: return dflt;
-        case Action::error: addErrorMark(); return 0.0;
+        case Action::error: markEntryField(); return 0.0;
         default: break;
     }
     double v = s * m / q;
@@ -153,7 +153,7 @@ double readRealField(double dflt) {
     const double p = powerOfTen(numeric::roundEven<std::int16_t>(e));
     v = t < 0.0 ? v / p : v * p;
     if (!std::isfinite(p) || !std::isfinite(v)) {
-        addErrorMark();
+        markEntryField();
         return 0.0;
     }
     return v;
@@ -162,7 +162,7 @@ double readRealField(double dflt) {
 std::int16_t readIntegerField(std::int16_t dflt) {
     const double x = readRealField(dflt);
     if (x > -32768.4 && x < 32767.4) return numeric::roundEven<std::int16_t>(x);
-    addErrorMark();
+    markEntryField();
     return dflt;
 }
 

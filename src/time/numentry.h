@@ -46,6 +46,11 @@ double readRealField(double dflt);
 // dflt.
 std::int16_t readIntegerField(std::int16_t dflt);
 
+// Marks the field just scanned as faulty, as the scanner marks its own
+// faults: one column left of the scan position, after the marks already on
+// the line.  For callers that refuse a value the scanner accepted.
+void markEntryField();
+
 // Ends the line: with marks, writes indent blanks and the marks line and
 // gives false; otherwise gives true.  Either way the rest of the line is
 // dropped and the next field reads a new line.
