@@ -180,7 +180,8 @@ void selectDisplayPage(int page);
 void setPaletteRegisters(const std::uint8_t table[17]);
 
 // The adapter's built-in character sets: 256 glyphs of 14 bytes, and
-// 128 glyphs of 8 bytes; null when the platform offers none.
+// 256 glyphs of 8 bytes (codes 128-255 included); null when the platform
+// offers none.
 const std::uint8_t* builtinFont8x14();
 const std::uint8_t* builtinFont8x8();
 
