@@ -167,7 +167,8 @@ struct VideoHardware {
     std::array<std::array<std::uint8_t, 65536>, 4> planes{};
     int mode = 3;
     int shownPage = 0;
-    std::array<std::uint8_t, 17> palette{};  // 16 entries and the border
+    // 16 entries and the border; at start the palette a mode set loads.
+    std::array<std::uint8_t, 17> palette{0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63, 0};
 };
 
 VideoHardware& video();
