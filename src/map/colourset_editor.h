@@ -10,6 +10,11 @@
 // Ends in the start-up text mode with yellow text.
 void editColourSet();
 
+// Draws the editor's screen for the current palette, up to and including the
+// prompt, and loads the palette into the palette registers (one pass of
+// editColourSet before it reads a line).
+void showColourSetScreen();
+
 // One entered line applied to the feature palette: its digits form the entry
 // number (modulo 65,536), its letters r g b R G B the colour; other
 // characters are ignored.  An entry over 15 changes nothing.  Only the first

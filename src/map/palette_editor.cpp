@@ -32,7 +32,9 @@ void showEntry(std::uint8_t entry) {
     platform::writeText(std::string(number) + "    ");
 }
 
-void showPalette() {
+}  // namespace
+
+void showColourSetScreen() {
     platform::clearScreen();
     platform::setPaletteRegisters(ega::featurePalette().data());
     platform::setTextAttribute(white);
@@ -49,8 +51,6 @@ void showPalette() {
     platform::writeLine();
     platform::writeText("Enter change ## and rgb Code - ");
 }
-
-}  // namespace
 
 void applyColourSetLine(std::string_view line) {
     line = line.substr(0, lineLimit);
@@ -69,7 +69,7 @@ void applyColourSetLine(std::string_view line) {
 
 void editColourSet() {
     for (;;) {
-        showPalette();
+        showColourSetScreen();
         const std::string line = platform::readLine();
         if (line.empty()) break;
         applyColourSetLine(line);
