@@ -1,4 +1,5 @@
 // The CSET word: the colour set editor.
 #include "driver/options.h"
+#include "map/colourset_editor.h"
 
-void runColourSetAction() {}
+void runColourSetAction() { editColourSet(); }

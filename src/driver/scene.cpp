@@ -1,8 +1,58 @@
 #include "driver/scene.h"
 
+#include "driver/citylist.h"
+#include "driver/hardware.h"
+#include "driver/options.h"
 #include "ega/ega.h"
+#include "map/mapfile.h"
+#include "map/marks.h"
+#include "map/projection.h"
+#include "map/shading.h"
+#include "platform/platform.h"
 
-void redrawStaticPicture() { ega::displayControl(1); }
-void shadeSunlitAreaOfPass(const SunPosition&, std::uint8_t&) {}
-void markSunOfPass(const SunPosition&) {}
-void legendPosition(std::int16_t& x, std::int16_t& y) { x = 0; y = 0; }
+void redrawStaticPicture() {
+    DisplayOptions& o = displayOptions();
+    ega::DrawState& d = ega::drawState();
+
+    d.colour = 15;
+    if (loadMap(o.mapNumber) == MapLoadResult::missingAtFirstLoad) {
+        // No map image at start: the one failure that ends without the
+        // abnormal-end lines.
+        removeAbnormalEnd();
+        platform::setVideoMode(3);
+        platform::writeLine("Invalid Map Number");
+        platform::endProgram(1);
+    }
+
+    d.planeMask = 15;
+    ega::setColourAndFunction(255, 255);
+    d.fontSlot = 2;
+    d.colour = 15;
+    if (o.showCityMarks || o.showCityNames) {
+        const CityList& list = cityList();
+        for (int i = 0; i < list.cityCount; ++i) {
+            const City& c = list.cities[static_cast<std::size_t>(i)];
+            markCity(o.showCityMarks, o.showCityNames, c.latitude, c.longitude, c.name);
+        }
+    }
+    d.fontSlot = 0;
+
+    if (o.lineFlag || o.showCityMarks || o.showCityNames) {
+        ega::displayControl(3);
+        ega::copyPage(0, d.drawPage, 15);
+        ega::displayControl(1);
+    }
+}
+
+void shadeSunlitAreaOfPass(const SunPosition& sun, std::uint8_t& pendingKey) {
+    shadeSunlitArea(sun.latitude, sun.longitude, displayOptions().shadeOffset, pendingKey);
+}
+
+void markSunOfPass(const SunPosition& sun) {
+    drawSunMarker(projectLongitude(sun.longitude), projectLatitude(sun.latitude));
+}
+
+void legendPosition(std::int16_t& x, std::int16_t& y) {
+    x = mapGeometry().legendX;
+    y = mapGeometry().legendY;
+}
