@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "ega/ega.h"
 #include "platform/platform.h"
@@ -93,22 +94,36 @@ MapParseResult unpackPlaneBlock(std::span<const std::uint8_t> file, std::size_t&
     // Only the P bytes of the block are looked at; the padding after them
     // is not.
     const std::span<const std::uint8_t> block = file.subspan(offset, p);
-    plane.reserve(mapPlaneBytes);
+    plane.resize(mapPlaneBytes);
+    std::uint8_t* const out = plane.data();
+    std::size_t written = 0;
     std::size_t pos = 4;
     while (pos < p) {
         const std::uint8_t b = block[pos++];
-        std::size_t count = 1;
         if (b == 0x00 || b == 0xFF) {
-            if (pos >= p) return fault(MapFault::tokensRunOut, planeNo, offset, static_cast<long>(u));
-            count = block[pos++];
+            if (pos >= p) {
+                plane.clear();
+                return fault(MapFault::tokensRunOut, planeNo, offset, static_cast<long>(u));
+            }
+            const std::size_t count = block[pos++];
+            if (written + count > mapPlaneBytes) {
+                plane.clear();
+                return fault(MapFault::runPastPlane, planeNo, offset, static_cast<long>(written + count));
+            }
+            std::memset(out + written, b, count);
+            written += count;
+        } else {
+            // written < U <= 28,000 here, so a single byte always fits.
+            out[written++] = b;
         }
-        if (plane.size() + count > mapPlaneBytes)
-            return fault(MapFault::runPastPlane, planeNo, offset, static_cast<long>(plane.size() + count));
-        plane.insert(plane.end(), count, b);
         // The first token is decoded even when U is 0.
-        if (plane.size() >= u) break;
+        if (written >= u) break;
     }
-    if (plane.size() < u) return fault(MapFault::tokensRunOut, planeNo, offset, static_cast<long>(u));
+    plane.resize(written);
+    if (written < u) {
+        plane.clear();
+        return fault(MapFault::tokensRunOut, planeNo, offset, static_cast<long>(u));
+    }
     offset += records * mapRecordBytes;
     return {};
 }
