@@ -1,0 +1,33 @@
+// City list reader over arbitrary bytes: either a valid record or a refusal
+// that says why.
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "check.h"
+#include "driver/citylist.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::vector<std::uint8_t> bytes(data, data + size);
+    CityList list;
+    std::string error;
+    const bool ok = parseCityList(bytes, list, error);
+    if (!ok) {
+        FUZZ_CHECK(!error.empty());
+        return 0;
+    }
+    FUZZ_CHECK(list.cityCount >= 0 && list.cityCount <= MaxCities);
+    FUZZ_CHECK(list.zoneName.size() <= maxZoneNameLength);
+    for (int i = 0; i < list.cityCount; ++i) {
+        const City& c = list.cities[static_cast<std::size_t>(i)];
+        FUZZ_CHECK(std::isfinite(c.latitude) && std::isfinite(c.longitude));
+        FUZZ_CHECK(c.name.size() <= maxCityNameLength);
+    }
+    // Reading is a function of the bytes alone.
+    CityList again;
+    std::string error2;
+    FUZZ_CHECK(parseCityList(bytes, again, error2));
+    FUZZ_CHECK(again.cityCount == list.cityCount && again.zoneHours == list.zoneHours &&
+               again.zoneName == list.zoneName);
+    return 0;
+}
