@@ -1,0 +1,190 @@
+// The window backend driven by synthetic SDL events: typed text and keys
+// become PC key codes, Alt+Enter stays with the window, closing the window
+// ends the program normally, and the tone can be recorded with SDL's disk
+// audio driver.  Without a display these run on SDL's dummy video driver.
+#include <gtest/gtest.h>
+#include <SDL2/SDL.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct WindowFixture : ::testing::Test {
+    std::unique_ptr<platform::Backend> window;
+
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) setenv("SDL_VIDEODRIVER", "dummy", 1);
+        std::string why;
+        window = platform::makeWindowBackend(why);
+        if (!window) GTEST_SKIP() << "no window: " << why;
+    }
+    void TearDown() override { window.reset(); }
+
+    std::deque<std::uint8_t> keysAfter(const std::vector<SDL_Event>& events) {
+        for (SDL_Event ev : events) SDL_PushEvent(&ev);
+        std::deque<std::uint8_t> keys;
+        window->pumpEvents(keys, 0);
+        return keys;
+    }
+};
+
+SDL_Event text(const char* utf8) {
+    SDL_Event ev{};
+    ev.type = SDL_TEXTINPUT;
+    std::snprintf(ev.text.text, sizeof ev.text.text, "%s", utf8);
+    return ev;
+}
+
+SDL_Event key(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+    SDL_Event ev{};
+    ev.type = SDL_KEYDOWN;
+    ev.key.state = SDL_PRESSED;
+    ev.key.keysym.sym = sym;
+    ev.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+    ev.key.keysym.mod = mod;
+    return ev;
+}
+
+using Codes = std::deque<std::uint8_t>;
+
+TEST_F(WindowFixture, TypedTextArrivesInCodePage437) {
+    EXPECT_EQ(keysAfter({text("aZ 9~")}), (Codes{'a', 'Z', ' ', '9', '~'}));
+    // Latin-1 letters and signs where code page 437 has them; others dropped.
+    EXPECT_EQ(keysAfter({text("\xC3\xA9\xC3\xBC\xC2\xA3\xC3\x91")}), (Codes{130, 129, 156, 165}));  // é ü £ Ñ
+    EXPECT_EQ(keysAfter({text("\xE2\x82\xAC\xC3\x80x")}), (Codes{'x'}));  // € and À are not in it
+    EXPECT_EQ(keysAfter({text("\xF0\x9F\x98\x80")}), Codes{});             // an emoji
+}
+
+TEST_F(WindowFixture, ControlKeysAndExtendedKeys) {
+    EXPECT_EQ(keysAfter({key(SDLK_RETURN), key(SDLK_KP_ENTER), key(SDLK_ESCAPE), key(SDLK_BACKSPACE), key(SDLK_TAB)}),
+              (Codes{13, 13, 27, 8, 9}));
+    EXPECT_EQ(keysAfter({key(SDLK_UP), key(SDLK_DOWN), key(SDLK_LEFT), key(SDLK_RIGHT)}),
+              (Codes{0, 72, 0, 80, 0, 75, 0, 77}));
+    EXPECT_EQ(keysAfter({key(SDLK_HOME), key(SDLK_END), key(SDLK_PAGEUP), key(SDLK_PAGEDOWN), key(SDLK_INSERT),
+                         key(SDLK_DELETE)}),
+              (Codes{0, 71, 0, 79, 0, 73, 0, 81, 0, 82, 0, 83}));
+    EXPECT_EQ(keysAfter({key(SDLK_F1), key(SDLK_F10), key(SDLK_F11), key(SDLK_F12)}),
+              (Codes{0, 59, 0, 68, 0, 133, 0, 134}));
+    // The keypad is a cursor pad without Num Lock; with it, it types text.
+    EXPECT_EQ(keysAfter({key(SDLK_KP_8), key(SDLK_KP_PERIOD)}), (Codes{0, 72, 0, 83}));
+    EXPECT_EQ(keysAfter({key(SDLK_KP_8, KMOD_NUM)}), Codes{});
+    // Letters come through text input only, never twice.
+    EXPECT_EQ(keysAfter({key(SDLK_x), key(SDLK_LSHIFT)}), Codes{});
+}
+
+TEST_F(WindowFixture, AltEnterIsTheWindowsOwn) {
+    EXPECT_EQ(keysAfter({key(SDLK_RETURN, KMOD_LALT)}), Codes{});
+    EXPECT_EQ(keysAfter({key(SDLK_RETURN, KMOD_LALT)}), Codes{});  // and back
+    EXPECT_EQ(keysAfter({key(SDLK_RETURN)}), Codes{13});
+}
+
+TEST_F(WindowFixture, WaitingReturnsWithTheKey) {
+    SDL_Event ev = key(SDLK_ESCAPE);
+    SDL_PushEvent(&ev);
+    std::deque<std::uint8_t> keys;
+    window->pumpEvents(keys, 5000);
+    EXPECT_EQ(keys, Codes{27});
+}
+
+TEST_F(WindowFixture, PresentsEveryScreenWithoutFault) {
+    platform::setVideoMode(16);
+    platform::video().planes[0][100] = 0xAA;
+    for (int i = 0; i < 200; ++i) window->present();
+    platform::setVideoMode(3);
+    platform::writeText("text");
+    window->present();
+    std::deque<std::uint8_t> keys;
+    window->pumpEvents(keys, 30);
+    SUCCEED();
+}
+
+using WindowDeathTest = WindowFixture;
+
+TEST_F(WindowDeathTest, ClosingTheWindowEndsNormally) {
+    EXPECT_EXIT(
+        {
+            SDL_Event ev{};
+            ev.type = SDL_QUIT;
+            SDL_PushEvent(&ev);
+            std::deque<std::uint8_t> keys;
+            window->pumpEvents(keys, 0);
+            std::exit(7);  // not reached
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The tone recorded by SDL's disk driver: a square wave of 440 Hz that
+// sounds at least 60 ms even when stopped at once.
+TEST(WindowTone, ShortToneIsRecordedLongEnough) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const fs::path file = fs::temp_directory_path() / "solvarin-tone-test.raw";
+    fs::remove(file);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.string().c_str(), 1);
+    std::string why;
+    auto window = platform::makeWindowBackend(why);
+    if (!window) GTEST_SKIP() << "no window: " << why;
+    window->toneStart(440);
+    window->toneStop();
+    std::deque<std::uint8_t> keys;
+    for (int i = 0; i < 30; ++i) {
+        window->pumpEvents(keys, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    window.reset();
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    fs::remove(file);
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    std::size_t first = 0;
+    while (first < samples.size() && samples[first] == 0) ++first;
+    std::size_t last = samples.size();
+    while (last > first && samples[last - 1] == 0) --last;
+    ASSERT_LT(first, samples.size()) << "no tone recorded in " << samples.size() << " samples";
+    // 48,000 samples a second (asked for; the disk driver takes it).
+    const double ms = (last - first) * 1000.0 / 48000.0;
+    EXPECT_GE(ms, 59.0);
+    EXPECT_LE(ms, 80.0);
+    int changes = 0;
+    for (std::size_t i = first + 1; i < last; ++i)
+        if ((samples[i] > 0) != (samples[i - 1] > 0)) ++changes;
+    const double hertz = changes / 2.0 / ((last - first) / 48000.0);
+    EXPECT_NEAR(hertz, 440.0, 10.0);
+}
+
+TEST(WindowStart, NoDisplayGivesAReason) {
+    const std::string savedDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    const std::string savedDriver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    std::string why;
+    auto window = platform::makeWindowBackend(why);
+    EXPECT_EQ(window, nullptr);
+    EXPECT_FALSE(why.empty());
+    if (!savedDisplay.empty()) setenv("DISPLAY", savedDisplay.c_str(), 1);
+    if (savedDriver.empty()) unsetenv("SDL_VIDEODRIVER");
+    else setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
+}
+
+}  // namespace
