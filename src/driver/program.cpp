@@ -121,6 +121,8 @@ void parameterDialogue() {
 
 bool isLeaveKey(std::uint8_t k) { return k == 'x' || k == 'X' || k == 0 || k == 27; }
 
+}  // namespace
+
 // ---------------------------------------------------------------- start-up
 
 void startUp() {
@@ -159,6 +161,8 @@ void startUp() {
     timeBase().accumulatedHours = 0.0;
 }
 
+namespace {
+
 [[noreturn]] void shutDown() {
     platform::discardKeys();
     ega::displayControl(0);
@@ -167,9 +171,10 @@ void startUp() {
     platform::endProgram(0);
 }
 
+}  // namespace
+
 // ---------------------------------------------------------------- one pass
 
-// Runs one pass; returns false when the pass found a leave key.
 bool runPass(int pass) {
     CycleState& c = cycleState();
     const DisplayOptions& o = displayOptions();
@@ -233,8 +238,6 @@ bool runPass(int pass) {
     platform::pacePass();
     return true;
 }
-
-}  // namespace
 
 int runProgram(int argc, char** argv) {
     platform::initialise(argc, argv);

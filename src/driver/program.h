@@ -1,4 +1,13 @@
 // The program: start-up, the display cycle and the normal end.
 #pragma once
 
+// The whole program: start-up, the cycle until a leave key, the normal end.
 int runProgram(int argc, char** argv);
+
+// Start-up in its fixed order, from the console set-up to graphics mode
+// (after platform::initialise).
+void startUp();
+
+// One pass of the display cycle; false when the pass found a leave key
+// (the caller then shuts down).
+bool runPass(int pass);

@@ -1,6 +1,7 @@
 // Helpers shared by the driver's source files (not part of its interface).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -45,6 +46,40 @@ inline void readModifyWrite(std::uint16_t offset) {
     for (unsigned p = 0; p < 4; ++p) {
         if ((r.mapMask >> p) & 1u) fb[p][offset] = planeResult(r, p, value);
     }
+}
+
+// What a read-and-write does to each plane under the drawing set-up
+// (write mode 0, Enable Set/Reset on for every plane): the function of the
+// Set/Reset bit and the latch comes out as (latch & keep) ^ flip, and the
+// Bit Mask m then stores ((latch & keep) ^ flip) & m | latch & ~m.
+struct SetResetWrite {
+    std::array<std::uint8_t, 4> keep{};
+    std::array<std::uint8_t, 4> flip{};
+    std::uint8_t planes = 0;  // Map Mask
+};
+
+// False when the registers are not the drawing set-up.
+inline bool drawingSetUp(const AdapterRegisters& r) {
+    const unsigned mode = r.writeMode & 3u;
+    return (mode == 0 || mode == 3) && (r.enableSetReset & 15u) == 15u;
+}
+
+inline SetResetWrite setResetWrite(const AdapterRegisters& r, std::uint8_t colour) {
+    SetResetWrite w;
+    w.planes = static_cast<std::uint8_t>(r.mapMask & 15u);
+    for (unsigned p = 0; p < 4; ++p) {
+        const bool one = (colour >> p) & 1u;
+        std::uint8_t keep = 0, flip = 0;
+        switch (r.functionSelect & 0x18) {
+            case FN_AND: keep = one ? 0xFF : 0x00; break;               // d & latch
+            case FN_OR: keep = one ? 0x00 : 0xFF; flip = one ? 0xFF : 0x00; break;  // d | latch
+            case FN_XOR: keep = 0xFF; flip = one ? 0xFF : 0x00; break;  // d ^ latch
+            default: flip = one ? 0xFF : 0x00; break;                   // d
+        }
+        w.keep[p] = keep;
+        w.flip[p] = flip;
+    }
+    return w;
 }
 
 // readModifyWrite of `count` consecutive offsets from `start` (wrapping

@@ -115,6 +115,43 @@ void drawChar(std::int16_t& x, std::int16_t y, std::uint8_t code) {
         detail::readModifyWrite(static_cast<std::uint16_t>(base + static_cast<unsigned>(offset)));
     };
 
+    if (detail::drawingSetUp(r)) {
+        // The usual case, with the register rules worked out once per
+        // character: the same memory, latches and registers as the
+        // byte-wise walk below.
+        FrameBuffer& fb = frameBuffer();
+        const detail::SetResetWrite fore = detail::setResetWrite(r, r.setReset);
+        const detail::SetResetWrite back = detail::setResetWrite(r, st.backgroundColour);
+        auto fastTouch = [&](int offset, unsigned mask, const detail::SetResetWrite& w) {
+            if (offset < 0 || offset > lastByte) return;
+            const std::size_t o = base + static_cast<unsigned>(offset);
+            const auto m = static_cast<std::uint8_t>(mask);
+            for (unsigned p = 0; p < 4; ++p) {
+                const std::uint8_t latch = fb[p][o];
+                r.latches[p] = latch;
+                if ((w.planes >> p) & 1u)
+                    fb[p][o] = static_cast<std::uint8_t>((((latch & w.keep[p]) ^ w.flip[p]) & m) | (latch & ~m));
+            }
+            r.bitMask = m;
+        };
+        for (int j = 0; j < font.height; ++j) {
+            const int line = y + j;
+            if (line < 0 || line > g.maxY || static_cast<std::size_t>(line) >= g.rowOffset.size()) continue;
+            const int offset = g.rowOffset[static_cast<std::size_t>(line)] + column;
+            const unsigned rowBits = (unsigned{glyph[j]} << (8 - shift)) & 0xFFFFu;
+            const unsigned fg = rowBits & cellMask;
+            fastTouch(offset, fg >> 8, fore);
+            fastTouch(offset + 1, fg & 0xFFu, fore);
+            if (opaque) {
+                const unsigned bg = ~rowBits & cellMask;
+                fastTouch(offset, bg >> 8, back);
+                fastTouch(offset + 1, bg & 0xFFu, back);
+            }
+        }
+        x = static_cast<std::int16_t>(xs + 8);
+        return;
+    }
+
     for (int j = 0; j < font.height; ++j) {
         const int line = y + j;
         if (line < 0 || line > g.maxY || static_cast<std::size_t>(line) >= g.rowOffset.size()) continue;

@@ -15,12 +15,13 @@ MapGeometry theGeometry;
 std::int16_t toScreen(long double v, std::int16_t origin, std::uint16_t limit) {
     std::int64_t n = 0;
     if (!std::isnan(v)) {
-        const long double r = std::nearbyint(v);  // default rounding: ties to even
         constexpr long double lo = std::numeric_limits<std::int32_t>::min();
         constexpr long double hi = std::numeric_limits<std::int32_t>::max();
-        n = r < lo ? std::numeric_limits<std::int32_t>::min()
-            : r > hi ? std::numeric_limits<std::int32_t>::max()
-                     : static_cast<std::int32_t>(r);
+        // Inside the 32-bit range lrint rounds in the default mode (ties
+        // to even) and is exact; outside it the value saturates first.
+        n = v <= lo ? std::numeric_limits<std::int32_t>::min()
+            : v >= hi ? std::numeric_limits<std::int32_t>::max()
+                      : static_cast<std::int64_t>(std::lrint(v));
     }
     n += origin;
     if (n < 0) return 0;
