@@ -134,16 +134,45 @@ void drawChar(std::int16_t& x, std::int16_t y, std::uint8_t code) {
             }
             r.bitMask = m;
         };
+        // Both passes over a byte in one step: the glyph and background
+        // masks are disjoint.  Only the registers' final state depends on
+        // the order, so the last drawn row goes touch by touch.
+        auto combinedTouch = [&](int offset, unsigned fgMask, unsigned bgMask) {
+            if (offset < 0 || offset > lastByte) return;
+            const std::size_t o = base + static_cast<unsigned>(offset);
+            const auto mf = static_cast<std::uint8_t>(fgMask);
+            const auto mb = static_cast<std::uint8_t>(bgMask);
+            const auto rest = static_cast<std::uint8_t>(~(mf | mb));
+            for (unsigned p = 0; p < 4; ++p) {
+                if (!((fore.planes >> p) & 1u)) continue;
+                const std::uint8_t latch = fb[p][o];
+                fb[p][o] = static_cast<std::uint8_t>((((latch & fore.keep[p]) ^ fore.flip[p]) & mf) |
+                                                     (((latch & back.keep[p]) ^ back.flip[p]) & mb) | (latch & rest));
+            }
+        };
+        // The last row with a byte inside the page: rows after it change nothing.
+        int lastRow = -1;
         for (int j = 0; j < font.height; ++j) {
+            const int line = y + j;
+            if (line < 0 || line > g.maxY || static_cast<std::size_t>(line) >= g.rowOffset.size()) continue;
+            const int offset = g.rowOffset[static_cast<std::size_t>(line)] + column;
+            if ((offset >= 0 && offset <= lastByte) || (offset + 1 >= 0 && offset + 1 <= lastByte)) lastRow = j;
+        }
+        for (int j = 0; j <= lastRow; ++j) {
             const int line = y + j;
             if (line < 0 || line > g.maxY || static_cast<std::size_t>(line) >= g.rowOffset.size()) continue;
             const int offset = g.rowOffset[static_cast<std::size_t>(line)] + column;
             const unsigned rowBits = (unsigned{glyph[j]} << (8 - shift)) & 0xFFFFu;
             const unsigned fg = rowBits & cellMask;
+            const unsigned bg = opaque ? ~rowBits & cellMask : 0u;
+            if (j < lastRow) {
+                combinedTouch(offset, fg >> 8, bg >> 8);
+                combinedTouch(offset + 1, fg & 0xFFu, bg & 0xFFu);
+                continue;
+            }
             fastTouch(offset, fg >> 8, fore);
             fastTouch(offset + 1, fg & 0xFFu, fore);
             if (opaque) {
-                const unsigned bg = ~rowBits & cellMask;
                 fastTouch(offset, bg >> 8, back);
                 fastTouch(offset + 1, bg & 0xFFu, back);
             }
