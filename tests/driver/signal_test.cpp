@@ -1,0 +1,150 @@
+// Termination signals end the headless program through the abnormal end:
+// back to text mode, the two lines, a report naming the signal, and status
+// 128 + the signal's number, whether the signal comes during the display
+// cycle or while a dialogue waits for typing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "run_program.h"
+
+namespace {
+
+// Starts the program like runSolvarin, but returns at once with its
+// process id; finish() collects it.
+struct Started {
+    pid_t pid = -1;
+    std::filesystem::path outPath, errPath;
+};
+
+Started startSolvarin(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                      const std::map<std::string, std::string>& env) {
+    Started s{-1, dir / ".stdout", dir / ".stderr"};
+    std::vector<std::string> envText;
+    if (const char* path = std::getenv("PATH")) envText.push_back(std::string("PATH=") + path);
+    for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (const char* v = std::getenv(keep)) envText.push_back(std::string(keep) + "=" + v);
+    for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
+    std::vector<std::string> argText = {SOLVARIN_BINARY};
+    argText.insert(argText.end(), args.begin(), args.end());
+    s.pid = ::fork();
+    if (s.pid == 0) {
+        if (::chdir(dir.c_str()) != 0) ::_exit(127);
+        int o = ::open(s.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int e = ::open(s.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (o < 0 || e < 0) ::_exit(127);
+        ::dup2(o, 1);
+        ::dup2(e, 2);
+        std::vector<char*> envp;
+        for (auto& t : envText) envp.push_back(t.data());
+        envp.push_back(nullptr);
+        std::vector<char*> argv;
+        for (auto& t : argText) argv.push_back(t.data());
+        argv.push_back(nullptr);
+        ::execve(SOLVARIN_BINARY, argv.data(), envp.data());
+        ::_exit(127);
+    }
+    return s;
+}
+
+// Waits for the program to end, at most timeoutMs (then kills it and
+// reports status -1).
+RunResult finish(const Started& s, int timeoutMs) {
+    RunResult r;
+    int st = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    pid_t done = 0;
+    while ((done = ::waitpid(s.pid, &st, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (done == 0) {
+        ::kill(s.pid, SIGKILL);
+        ::waitpid(s.pid, &st, 0);
+        r.status = -1;
+    } else {
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    }
+    r.out = readTextFile(s.outPath);
+    r.err = readTextFile(s.errPath);
+    return r;
+}
+
+struct Signals : ::testing::Test {
+    std::filesystem::path dir;
+    void SetUp() override {
+        dir = freshDirectory(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        writeTextFile(dir / "solvarin.dat", "5 EST\r\n40 -75 Philadelphia\r\n51.5 -0.12 London\r\n");
+        std::filesystem::copy_file(std::filesystem::path(SOLVARIN_SOURCE_DIR) / "data" / "Map1.ega", dir / "Map1.ega");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // Runs on the real clock at 20 passes a second, sends the signal once
+    // the first passes have been traced and a little time more has gone
+    // (the script then waits 100 s), and collects the end.
+    RunResult runAndSignal(int sig, const std::string& keys) {
+        auto env = headlessEnv(keys);
+        env.erase("SOLVARIN_CLOCK");
+        env["SOLVARIN_PASS_RATE"] = "20";
+        env["SOLVARIN_TRACE"] = (dir / "trace.jsonl").string();
+        Started s = startSolvarin(dir, {"NOCOPY", "MARK", "CITY", "FULL"}, env);
+        EXPECT_GT(s.pid, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (traceLines(dir / "trace.jsonl").size() < 2 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ::kill(s.pid, sig);
+        return finish(s, 20000);
+    }
+};
+
+struct SignalCase {
+    int sig;
+    const char* name;
+};
+const SignalCase signalCases[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+
+void expectSignalEnd(const RunResult& r, const SignalCase& c, const std::string& where) {
+    EXPECT_EQ(r.status, 128 + c.sig) << where << " " << c.name << "\n" << r.out << r.err;
+    // Text mode and a cleared screen: the abnormal-end lines come first.
+    EXPECT_EQ(r.out.rfind("Abnormal end to Solvarin\nPlease note conditions and contact author\n", 0), 0u)
+        << where << " " << c.name << ": " << r.out;
+    const std::string report = std::string("signal ") + c.name + " (" + std::to_string(c.sig) + ")";
+    EXPECT_NE(r.out.find(report), std::string::npos) << where << ": " << r.out;
+    EXPECT_NE(r.err.find(report), std::string::npos) << where << ": " << r.err;
+}
+
+}  // namespace
+
+TEST_F(Signals, DuringTheDisplayCycle) {
+    for (const SignalCase& c : signalCases) {
+        std::filesystem::remove(dir / "trace.jsonl");
+        RunResult r = runAndSignal(c.sig, "{wait 100}x");
+        expectSignalEnd(r, c, "display cycle");
+        // The cycle was running and each traced pass is a whole line.
+        const std::string trace = readTextFile(dir / "trace.jsonl");
+        EXPECT_FALSE(trace.empty()) << c.name;
+        if (!trace.empty()) {
+            EXPECT_EQ(trace.back(), '\n') << c.name;
+        }
+    }
+}
+
+TEST_F(Signals, WhileADialogueWaitsForTyping) {
+    // The P dialogue waits for its first word when the signal comes.
+    for (const SignalCase& c : signalCases) {
+        RunResult r = runAndSignal(c.sig, "{pass 2}p{wait 100}{Enter}x");
+        expectSignalEnd(r, c, "P dialogue");
+    }
+}
+
+TEST_F(Signals, WithoutASignalTheSameRunEndsNormally) {
+    // Without a signal the same run ends normally when its script says so.
+    auto env = headlessEnv("{wait 1}x");
+    env.erase("SOLVARIN_CLOCK");
+    env["SOLVARIN_PASS_RATE"] = "20";
+    Started s = startSolvarin(dir, {"NOCOPY"}, env);
+    RunResult r = finish(s, 20000);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, "");
+}
