@@ -90,7 +90,7 @@ struct Signals : ::testing::Test {
         Started s = startSolvarin(dir, {"NOCOPY", "MARK", "CITY", "FULL"}, env);
         EXPECT_GT(s.pid, 0);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (traceLines(dir / "trace.jsonl").size() < 2 && std::chrono::steady_clock::now() < deadline)
+        while (traceLines(dir / "trace.jsonl").empty() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         ::kill(s.pid, sig);
