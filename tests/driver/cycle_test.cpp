@@ -1,0 +1,152 @@
+// The display cycle's picture end to end: the map, the legend modes, REV
+// and NORM, and the map number at start and after the parameter dialogue.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+
+#include "run_program.h"
+
+namespace {
+
+using Planes = std::array<std::vector<std::uint8_t>, 4>;
+
+struct Cycle : ::testing::Test {
+    std::filesystem::path dir;
+    void SetUp() override {
+        dir = freshDirectory(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        writeTextFile(dir / "solvarin.dat", "5 EST\r\n40 -75 Philadelphia\r\n51.5 -0.12 London\r\n");
+        std::filesystem::copy_file(std::filesystem::path(SOLVARIN_SOURCE_DIR) / "data" / "Map1.ega",
+                                   dir / "Map1.ega");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    RunResult run(const std::string& keys, std::vector<std::string> args) {
+        auto env = headlessEnv(keys);
+        env["SOLVARIN_TRACE"] = (dir / "trace.jsonl").string();
+        return runSolvarin(dir, args, env);
+    }
+    std::vector<std::string> trace() { return traceLines(dir / "trace.jsonl"); }
+    Planes planes(const std::string& shot) {
+        const std::string bytes = readTextFile(dir / (shot + ".planes"));
+        Planes p;
+        EXPECT_EQ(bytes.size(), 4u * 65536u) << shot;
+        for (std::size_t k = 0; k < 4 && bytes.size() == 4u * 65536u; ++k)
+            p[k].assign(bytes.begin() + static_cast<std::ptrdiff_t>(k * 65536),
+                        bytes.begin() + static_cast<std::ptrdiff_t>((k + 1) * 65536));
+        return p;
+    }
+};
+
+// Pixel (x, y) of a page: the colour index from the four planes.
+int pixel(const Planes& p, int page, int x, int y) {
+    const std::size_t offset = static_cast<std::size_t>(page * 32768 + y * 80 + x / 8);
+    int index = 0;
+    for (int k = 0; k < 4; ++k)
+        if (p[static_cast<std::size_t>(k)][offset] & (0x80 >> (x % 8))) index |= 1 << k;
+    return index;
+}
+
+// Columns of a scan line whose overlay bit is set.
+int litColumns(const Planes& p, int page, int y) {
+    int n = 0;
+    for (int x = 0; x < 640; ++x) n += (pixel(p, page, x, y) & 8) != 0;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(Cycle, FullLegendOfTheWorkedExample) {
+    RunResult r = run("{pass 2}x", {"NOCOPY"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto lines = trace();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(jsonField(lines[0], "legend"),
+              "[\"Sun Lat/Long=  23.16N  75.13W   88/06/12 12:00:00 EST\","
+              "\" Philadelphia Sun Rise/Set=04:30/19:29   Sun Az/El= 180.42  73.16\"]");
+}
+
+TEST_F(Cycle, TimeAndNoLegend) {
+    RunResult r = run("{pass 2}x", {"NOCOPY", "TIME"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(jsonField(trace()[0], "legend"), "[\"88/06/12\",\"12:00:00\",\"EST\"]");
+    r = run("{pass 2}x", {"NOCOPY", "NONE"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(jsonField(trace()[0], "legend"), "[]");
+}
+
+TEST_F(Cycle, PicturesOfThePassesAlternatePagesOverTheSameMap) {
+    RunResult r = run("{pass 3}{shot two}{pass 4}{shot three}x", {"NOCOPY", "MARK", "CITY"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Planes two = planes("two");
+    const Planes three = planes("three");
+    // Planes 0-2 of both pages hold the same map and cities.
+    for (int k = 0; k < 3; ++k)
+        for (int o = 0; o < 28000; ++o)
+            ASSERT_EQ(two[static_cast<std::size_t>(k)][static_cast<std::size_t>(o)],
+                      two[static_cast<std::size_t>(k)][static_cast<std::size_t>(32768 + o)])
+                << "plane " << k << " offset " << o;
+    // On 12 June the sun is north: the top rows are lit across the map,
+    // the bottom rows dark, on both pages.
+    for (const Planes* p : {&two, &three})
+        for (int page = 0; page < 2; ++page) {
+            EXPECT_EQ(litColumns(*p, page, 2), 640);
+            EXPECT_EQ(litColumns(*p, page, 318), 0);  // above the FULL legend
+        }
+}
+
+TEST_F(Cycle, RevShadesTheNightSide) {
+    RunResult r = run("{pass 3}{shot norm}x", {"NOCOPY", "NONE"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = run("{pass 3}{shot rev}x", {"NOCOPY", "NONE", "REV"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Planes norm = planes("norm");
+    const Planes rev = planes("rev");
+    // Pass 3 looks for its first key while it shades page 0; page 1, drawn
+    // in pass 2, is the one on the screen and complete.
+    const int shown = 1;
+    // The north cap is lit under NORM, dark under REV; the far south the other way.
+    EXPECT_EQ(litColumns(norm, shown, 2), 640);
+    EXPECT_EQ(litColumns(rev, shown, 2), 0);
+    EXPECT_EQ(litColumns(norm, shown, 345), 0);
+    EXPECT_EQ(litColumns(rev, shown, 345), 640);
+    // Mid-latitudes: the two overlays complement each other but for the
+    // columns next to the terminator and the sun marker.
+    for (int row : {60, 100, 175, 250})
+        EXPECT_NEAR(litColumns(norm, shown, row) + litColumns(rev, shown, row), 640, 24) << row;
+}
+
+TEST_F(Cycle, MissingMapAtStartEndsWithInvalidMapNumber) {
+    RunResult r = run("x", {"NOCOPY", "MAP7"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "Invalid Map Number\n");
+}
+
+TEST_F(Cycle, MissingMapAfterTheDialogueTurnsTheMapOff) {
+    RunResult r = run("{pass 2}pMAP7{Enter}{Enter}{pass 4}{shot ocean}x", {"NOCOPY", "NONE"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Planes ocean = planes("ocean");
+    // Every pixel of the map is feature 1 (ocean), lit or not.
+    for (int page = 0; page < 2; ++page)
+        for (int y = 0; y < 350; y += 7)
+            for (int x = 0; x < 640; x += 5) ASSERT_EQ(pixel(ocean, page, x, y) & 7, 1) << x << "," << y;
+}
+
+TEST_F(Cycle, NoMapFillsTheOcean) {
+    RunResult r = run("{pass 3}{shot plain}x", {"NOCOPY", "NONE", "NOMAP"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Planes plain = planes("plain");
+    EXPECT_EQ(pixel(plain, 0, 320, 175) & 7, 1);
+    EXPECT_EQ(pixel(plain, 1, 0, 0) & 7, 1);
+}
+
+TEST_F(Cycle, HelpOnTheCommandLineComesBeforeTheTitleScreen) {
+    RunResult r = run("{shot title}x{pass 1}x", {"HELP", "NONE"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The title screen cleared the help lines: the title comes first.
+    const std::string title = readTextFile(dir / "title.txt");
+    EXPECT_EQ(title.find(" SOLVARIN program version"), title.find("SOLVARIN program version") - 1);
+    EXPECT_EQ(title.find("Press any key to continue") != std::string::npos, true);
+    r = run("{shot help}{pass 1}x", {"HELP", "NOCOPY", "NONE"});
+    ASSERT_EQ(r.status, 0) << r.err;
+}
