@@ -484,8 +484,27 @@ std::unique_ptr<Backend> makeWindowBackend(std::string& whyNot) {
     // The platform handles termination signals itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    // Display libraries that find no display say so on standard error
+    // themselves (Wayland's client library does); the caller says it once.
+    int started;
+    {
+        QuietStandardError quiet;
+        started = SDL_Init(SDL_INIT_VIDEO);
+    }
+    if (started != 0) {
         whyNot = SDL_GetError();
+        SDL_Quit();
+        return nullptr;
+    }
+    // Where no display answers, SDL falls back to its invisible offscreen
+    // output; that is a window only when asked for by name.
+    const char* named = std::getenv("SDL_VIDEODRIVER");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (invisible && !(named && *named)) {
+        const char* display = std::getenv("DISPLAY");
+        whyNot = display && *display ? std::string("the display \"") + display + "\" cannot be opened"
+                                     : std::string("no display: DISPLAY is not set");
         SDL_Quit();
         return nullptr;
     }

@@ -191,11 +191,16 @@ TEST(WindowStart, NoDisplayGivesAReason) {
     const std::string savedDriver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    std::string why;
-    auto window = platform::makeWindowBackend(why);
-    EXPECT_EQ(window, nullptr);
-    EXPECT_FALSE(why.empty());
+    // SDL's own choice, which falls back to an invisible window, and X11
+    // by name.
+    for (const char* driver : {"", "x11"}) {
+        if (*driver) setenv("SDL_VIDEODRIVER", driver, 1);
+        else unsetenv("SDL_VIDEODRIVER");
+        std::string why;
+        auto window = platform::makeWindowBackend(why);
+        EXPECT_EQ(window, nullptr) << driver;
+        EXPECT_FALSE(why.empty()) << driver;
+    }
     if (!savedDisplay.empty()) setenv("DISPLAY", savedDisplay.c_str(), 1);
     if (savedDriver.empty()) unsetenv("SDL_VIDEODRIVER");
     else setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
