@@ -212,14 +212,9 @@ bool keyPressed() {
         return !s.typed.empty();
     }
     if (!s.typed.empty()) return true;  // e.g. the second code of an extended key
-    if (cycleLimitReached()) {
-        // Snapshots still happen when the program looks for a key.
-        while (!s.script.empty() && s.script.front().kind == ScriptItem::Shot) {
-            writeSnapshot(s.script.front().name);
-            s.script.pop_front();
-        }
-        return false;
-    }
+    // This pass has had its key: the script waits, snapshots included, for
+    // the next pass or for a dialogue that reads the keys after it.
+    if (cycleLimitReached()) return false;
     if (advanceScript(false)) return true;
     if (s.script.empty() && s.headless) scriptOver("the key script has run out");
     return false;

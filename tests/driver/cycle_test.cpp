@@ -16,8 +16,7 @@ struct Cycle : ::testing::Test {
     void SetUp() override {
         dir = freshDirectory(::testing::UnitTest::GetInstance()->current_test_info()->name());
         writeTextFile(dir / "solvarin.dat", "5 EST\r\n40 -75 Philadelphia\r\n51.5 -0.12 London\r\n");
-        std::filesystem::copy_file(std::filesystem::path(SOLVARIN_SOURCE_DIR) / "data" / "Map1.ega",
-                                   dir / "Map1.ega");
+        copyWorldMap(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 

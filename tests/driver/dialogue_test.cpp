@@ -15,6 +15,7 @@ struct Dialogues : ::testing::Test {
     void SetUp() override {
         dir = freshDirectory(::testing::UnitTest::GetInstance()->current_test_info()->name());
         writeTextFile(dir / "solvarin.dat", "5 EST\r\n40 -75 Philadelphia\r\n");
+        copyWorldMap(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 

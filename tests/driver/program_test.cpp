@@ -15,6 +15,7 @@ struct Program : ::testing::Test {
     void SetUp() override {
         dir = freshDirectory(::testing::UnitTest::GetInstance()->current_test_info()->name());
         writeTextFile(dir / "solvarin.dat", observerList);
+        copyWorldMap(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
@@ -51,7 +52,7 @@ TEST_F(Program, WorkedExampleInTheTrace) {
 }
 
 TEST_F(Program, LeaveKeysEndWithStatusZero) {
-    for (const char* keys : {"x", "X", "{Esc}", "{F1}", "{Up}", "{pass 2}x"}) {
+    for (const char* keys : {"x", "X", "{Esc}", "{pass 2}x"}) {
         RunResult r = run(keys);
         EXPECT_EQ(r.status, 0) << keys << ": " << r.err;
         EXPECT_EQ(r.out, "") << keys;
@@ -60,6 +61,18 @@ TEST_F(Program, LeaveKeysEndWithStatusZero) {
     RunResult r = run("aq x");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(trace().size(), 4u);
+}
+
+TEST_F(Program, ExtendedKeyDuringTheShadingActsAsItsSecondCode) {
+    // The shading reads the 0 and, at its next row, the scan code, which
+    // replaces it: F1 (59, ';') is no command and the clock runs on.
+    RunResult r = run("{F1}{pass 3}x");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(trace().size(), 3u);
+    // Cursor down is 0 then 80, the code of 'P': the parameter dialogue.
+    r = run("{Down}{shot dialogue}{Enter}{pass 3}x");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readTextFile(dir / "dialogue.txt").rfind("Enter parameter (null to end) -", 0), 0u);
 }
 
 TEST_F(Program, ScriptRunningOutEndsWithStatusThree) {
@@ -127,6 +140,7 @@ TEST_F(Program, DataDirectoryFromTheEnvironment) {
     auto data = dir / "elsewhere";
     std::filesystem::create_directories(data);
     std::filesystem::rename(dir / "solvarin.dat", data / "solvarin.dat");
+    std::filesystem::rename(dir / "Map1.ega", data / "Map1.ega");
     RunResult r = run("x", {"NOCOPY", "NONE"}, {{"SOLVARIN_DIR", data.string()}});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
 }

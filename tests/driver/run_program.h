@@ -40,6 +40,12 @@ inline std::filesystem::path freshDirectory(const std::string& name) {
     return dir;
 }
 
+// The shipped world map, copied into a test directory.
+inline void copyWorldMap(const std::filesystem::path& dir) {
+    std::filesystem::copy_file(std::filesystem::path(SOLVARIN_SOURCE_DIR) / "data" / "Map1.ega", dir / "Map1.ega",
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
 // The usual headless set-up: virtual clock at 12 June 1988 noon.
 inline std::map<std::string, std::string> headlessEnv(const std::string& keys) {
     return {{"SOLVARIN_VIDEO", "headless"},
