@@ -176,7 +176,10 @@ TEST_F(BadInput, UnreadableFiles) {
     std::filesystem::permissions(dir / "solvarin.dat", std::filesystem::perms::owner_read);
     writeTextFile(dir / "Map7.ega", image(fourPlanes()));
     std::filesystem::permissions(dir / "Map7.ega", std::filesystem::perms::none);
-    expectAbnormalEnd(run({"NOCOPY", "MAP7"}), {"Map7.ega", "Permission denied"}, "map image");
+    // A map image that cannot be opened at start counts as missing.
+    RunResult r = run({"NOCOPY", "MAP7"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "Invalid Map Number\n");
 }
 
 TEST_F(BadInput, MapImageFiles) {
