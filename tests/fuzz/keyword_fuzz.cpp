@@ -61,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else if (w == "TIME") expect.legendMode = 1;
     else if (w == "FULL") expect.legendMode = 2;
     else if (w.compare(0, 3, "MAP") == 0) {
-        // A plain decimal number of up to four digits selects its map;
-        // anything with a character that is no digit or sign gives 0.
+        // A decimal number selects its map; anything with a character that
+        // is no digit or sign gives 0.
         std::string rest = w.substr(3);
         const char* first = rest.data();
         if (!rest.empty() && *first == '+') ++first;
@@ -72,20 +72,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bool allDigits = digits > 0;
         for (const char* p = body; p != rest.data() + rest.size(); ++p)
             if (*p < '0' || *p > '9') allDigits = false;
-        if (allDigits && digits <= 4) {
-            int v = 0;
+        if (allDigits) {
+            // Up to 17 digits fit a long long; outside 16 bits selects no map.
+            long long v = 0;
             std::from_chars(first, rest.data() + rest.size(), v);
-            expect.mapNumber = static_cast<std::int16_t>(v);
-        } else if (!allDigits) {
-            expect.mapNumber = 0;
+            expect.mapNumber = v >= -32768 && v <= 32767 ? static_cast<std::int16_t>(v) : std::int16_t{0};
         } else {
-            expect.mapNumber = displayOptions().mapNumber;  // range rule: checked below
+            expect.mapNumber = 0;
         }
         applyKeyword(word);
-        if (allDigits && digits > 4) {
-            // Long numbers: the value itself when it fits 16 bits, else 0.
-            return 0;
-        }
         FUZZ_CHECK(sameOptions(displayOptions(), expect));
         return 0;
     }
