@@ -208,7 +208,16 @@ bool keyPressed() {
     State& s = state();
     leaveScriptWhenPlayed();
     if (!s.scripted) {
-        if (s.typed.empty()) backend().pumpEvents(s.typed, 0);
+        // The shading asks once per scan line; asking the window system
+        // each time costs more than the whole pass, and a few milliseconds
+        // make no difference to a typist.
+        if (s.typed.empty()) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - s.lastEventPump >= std::chrono::milliseconds(4)) {
+                s.lastEventPump = now;
+                backend().pumpEvents(s.typed, 0);
+            }
+        }
         return !s.typed.empty();
     }
     if (!s.typed.empty()) return true;  // e.g. the second code of an extended key

@@ -42,6 +42,7 @@ struct State {
     bool waitStarted = false;
     std::int64_t waitStartMs = 0;
     std::deque<std::uint8_t> typed;     // keys ready to be read
+    std::chrono::steady_clock::time_point lastEventPump{};
     int pass = 0;
     bool inDialogue = false;
     int keysThisPass = 0;

@@ -263,8 +263,38 @@ struct WindowBackend final : Backend {
         return scaledTexture;
     }
 
+    // The shown page and palette as last rendered: passes mostly show the
+    // picture of the pass before (the second of the legend changes once a
+    // second), and comparing display memory is far cheaper than rendering.
+    std::vector<std::uint8_t> renderedPage;
+
+    bool sameGraphicsPicture() {
+        const VideoHardware& v = video();
+        if (v.mode != 16) {
+            renderedPage.clear();
+            return false;
+        }
+        constexpr std::size_t pageBytes = 28000;
+        const std::size_t base = v.shownPage == 1 ? 32768 : 0;
+        std::vector<std::uint8_t>& page = pageScratch;
+        page.resize(4 * pageBytes + v.palette.size());
+        for (std::size_t p = 0; p < 4; ++p)
+            std::memcpy(page.data() + p * pageBytes, v.planes[p].data() + base, pageBytes);
+        std::memcpy(page.data() + 4 * pageBytes, v.palette.data(), v.palette.size());
+        if (page == renderedPage) return true;
+        renderedPage.swap(page);
+        return false;
+    }
+    std::vector<std::uint8_t> pageScratch;
+
     void render(Uint32 now) {
         const bool phase = blinkPhaseAt(now);
+        if (!windowStale && sameGraphicsPicture()) {
+            lastRenderTicks = now;
+            renderedPhase = phase;
+            dirty = false;
+            return;
+        }
         int w = 0, h = 0;
         renderScreen(rgb, w, h, RenderPhase{phase, phase});
         lastRenderTicks = now;
