@@ -8,6 +8,7 @@
 // one below); rows outside scan lines 0 to maxY are skipped and bytes
 // outside the drawing page are not touched.
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -136,19 +137,40 @@ void drawChar(std::int16_t& x, std::int16_t y, std::uint8_t code) {
         };
         // Both passes over a byte in one step: the glyph and background
         // masks are disjoint.  Only the registers' final state depends on
-        // the order, so the last drawn row goes touch by touch.
-        auto combinedTouch = [&](int offset, unsigned fgMask, unsigned bgMask) {
-            if (offset < 0 || offset > lastByte) return;
-            const std::size_t o = base + static_cast<unsigned>(offset);
+        // the order, so the last drawn row goes touch by touch.  The rules
+        // are held in locals so that the stores into display memory (which
+        // may alias anything) do not force them to be read again.
+        std::uint8_t* const q0 = fb[0].data() + base;
+        std::uint8_t* const q1 = fb[1].data() + base;
+        std::uint8_t* const q2 = fb[2].data() + base;
+        std::uint8_t* const q3 = fb[3].data() + base;
+        const bool on0 = fore.planes & 1u, on1 = fore.planes & 2u, on2 = fore.planes & 4u, on3 = fore.planes & 8u;
+        const std::uint8_t fk0 = fore.keep[0], fk1 = fore.keep[1], fk2 = fore.keep[2], fk3 = fore.keep[3];
+        const std::uint8_t ff0 = fore.flip[0], ff1 = fore.flip[1], ff2 = fore.flip[2], ff3 = fore.flip[3];
+        const std::uint8_t bk0 = back.keep[0], bk1 = back.keep[1], bk2 = back.keep[2], bk3 = back.keep[3];
+        const std::uint8_t bf0 = back.flip[0], bf1 = back.flip[1], bf2 = back.flip[2], bf3 = back.flip[3];
+        const int lastOffset = lastByte;
+        // With the replace function the new bits do not depend on the old.
+        const bool replacing = (fk0 | fk1 | fk2 | fk3 | bk0 | bk1 | bk2 | bk3) == 0;
+        auto combinedTouch = [=](int offset, unsigned fgMask, unsigned bgMask) {
+            // A byte with no pixel of the cell keeps its bits.
+            if ((fgMask | bgMask) == 0 || offset < 0 || offset > lastOffset) return;
+            const auto o = static_cast<std::size_t>(offset);
             const auto mf = static_cast<std::uint8_t>(fgMask);
             const auto mb = static_cast<std::uint8_t>(bgMask);
             const auto rest = static_cast<std::uint8_t>(~(mf | mb));
-            for (unsigned p = 0; p < 4; ++p) {
-                if (!((fore.planes >> p) & 1u)) continue;
-                const std::uint8_t latch = fb[p][o];
-                fb[p][o] = static_cast<std::uint8_t>((((latch & fore.keep[p]) ^ fore.flip[p]) & mf) |
-                                                     (((latch & back.keep[p]) ^ back.flip[p]) & mb) | (latch & rest));
-            }
+            auto plane = [&](std::uint8_t* q, std::uint8_t fk, std::uint8_t ff, std::uint8_t bk, std::uint8_t bf) {
+                const std::uint8_t latch = q[o];
+                if (replacing)
+                    q[o] = static_cast<std::uint8_t>((ff & mf) | (bf & mb) | (latch & rest));
+                else
+                    q[o] = static_cast<std::uint8_t>((((latch & fk) ^ ff) & mf) | (((latch & bk) ^ bf) & mb) |
+                                                     (latch & rest));
+            };
+            if (on0) plane(q0, fk0, ff0, bk0, bf0);
+            if (on1) plane(q1, fk1, ff1, bk1, bf1);
+            if (on2) plane(q2, fk2, ff2, bk2, bf2);
+            if (on3) plane(q3, fk3, ff3, bk3, bf3);
         };
         // The last row with a byte inside the page: rows after it change nothing.
         int lastRow = -1;
@@ -158,10 +180,12 @@ void drawChar(std::int16_t& x, std::int16_t y, std::uint8_t code) {
             const int offset = g.rowOffset[static_cast<std::size_t>(line)] + column;
             if ((offset >= 0 && offset <= lastByte) || (offset + 1 >= 0 && offset + 1 <= lastByte)) lastRow = j;
         }
+        const int maxLine = std::min<int>(g.maxY, static_cast<int>(g.rowOffset.size()) - 1);
+        const std::uint16_t* const rowOffsets = g.rowOffset.data();
         for (int j = 0; j <= lastRow; ++j) {
             const int line = y + j;
-            if (line < 0 || line > g.maxY || static_cast<std::size_t>(line) >= g.rowOffset.size()) continue;
-            const int offset = g.rowOffset[static_cast<std::size_t>(line)] + column;
+            if (line < 0 || line > maxLine) continue;
+            const int offset = rowOffsets[line] + column;
             const unsigned rowBits = (unsigned{glyph[j]} << (8 - shift)) & 0xFFFFu;
             const unsigned fg = rowBits & cellMask;
             const unsigned bg = opaque ? ~rowBits & cellMask : 0u;

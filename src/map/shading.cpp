@@ -1,5 +1,7 @@
 #include "map/shading.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "ega/ega.h"
@@ -12,6 +14,9 @@ namespace {
 void fullWidthRow(std::int16_t y) { ega::drawSpan(projectLongitude(-180.0), y, projectLongitude(180.0)); }
 
 bool stopsShading(std::uint8_t key) { return key == 27 || key == 'x' || key == 'X'; }
+
+// Rows of the band: projected rows always lie on the screen.
+constexpr int maxRows = 350;
 
 }  // namespace
 
@@ -33,18 +38,24 @@ void shadeSunlitArea(double sunLat, double sunLon, double shadeOffset, std::uint
         for (std::int16_t y = first; y <= last; ++y) fullWidthRow(y);
     }
 
-    // The band between the polar limits, one row at a time.
+    // The band between the polar limits, one row at a time.  The lit arc
+    // of every row is worked out first: the rows do not depend on one
+    // another, so their trigonometry overlaps instead of waiting row by
+    // row; the drawing loop then polls the keyboard before each row.
     const std::int16_t yTop = projectLatitude(90.0 - std::fabs(delta));
     const std::int16_t yBottom = projectLatitude(std::fabs(delta) - 90.0);
     const double s = std::sin(delta * degToRad);
     const double c = std::cos(delta * degToRad);
     const double c2 = c * c;
-    for (std::int16_t y = yTop; y <= yBottom; ++y) {
-        if (platform::keyPressed()) {
-            pendingKey = platform::readKey();
-            if (stopsShading(pendingKey)) return;
-        }
-        const double phi = latitudeOfRow(y);
+    struct RowSpans {
+        std::int16_t x1, x2;  // the first span
+        std::int16_t x3, x4;  // the second, when the arc crosses 180 degrees
+        bool two;
+    };
+    std::array<RowSpans, maxRows> spans;
+    const int rows = yTop <= yBottom ? std::min(yBottom - yTop + 1, maxRows) : 0;
+    for (int k = 0; k < rows; ++k) {
+        const double phi = latitudeOfRow(static_cast<std::int16_t>(yTop + k));
         const double t = std::sin(phi * degToRad);
         const double d = c2 - t * t;
         double h;
@@ -57,15 +68,24 @@ void shadeSunlitArea(double sunLat, double sunLon, double shadeOffset, std::uint
         }
         const double w = lambda - h;
         const double e = lambda + h;
+        RowSpans& r = spans[static_cast<std::size_t>(k)];
         if (w < -180.0) {
-            ega::drawSpan(projectLongitude(-180.0), y, projectLongitude(e));
-            ega::drawSpan(projectLongitude(w + 360.0), y, projectLongitude(180.0));
+            r = {projectLongitude(-180.0), projectLongitude(e), projectLongitude(w + 360.0), projectLongitude(180.0), true};
         } else if (e > 180.0) {
-            ega::drawSpan(projectLongitude(w), y, projectLongitude(180.0));
-            ega::drawSpan(projectLongitude(-180.0), y, projectLongitude(e - 360.0));
+            r = {projectLongitude(w), projectLongitude(180.0), projectLongitude(-180.0), projectLongitude(e - 360.0), true};
         } else {
-            ega::drawSpan(projectLongitude(w), y, projectLongitude(e));
+            r = {projectLongitude(w), projectLongitude(e), 0, 0, false};
         }
+    }
+    for (int k = 0; k < rows; ++k) {
+        if (platform::keyPressed()) {
+            pendingKey = platform::readKey();
+            if (stopsShading(pendingKey)) return;
+        }
+        const auto y = static_cast<std::int16_t>(yTop + k);
+        const RowSpans& r = spans[static_cast<std::size_t>(k)];
+        ega::drawSpan(r.x1, y, r.x2);
+        if (r.two) ega::drawSpan(r.x3, y, r.x4);
     }
 
     // South polar cap, for a sun south of the equator.
