@@ -32,38 +32,7 @@ std::set<std::string> listing(const fs::path& root) {
 // watched.
 RunResult runElsewhere(const fs::path& cwd, const fs::path& results, const std::vector<std::string>& args,
                        const std::map<std::string, std::string>& env) {
-    const fs::path outPath = results / "stdout", errPath = results / "stderr";
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(cwd.c_str()) != 0) ::_exit(127);
-        int o = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int e = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (o < 0 || e < 0) ::_exit(127);
-        ::dup2(o, 1);
-        ::dup2(e, 2);
-        std::vector<std::string> envText;
-        if (const char* path = std::getenv("PATH")) envText.push_back(std::string("PATH=") + path);
-        for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
-            if (const char* v = std::getenv(keep)) envText.push_back(std::string(keep) + "=" + v);
-        for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
-        std::vector<char*> envp;
-        for (auto& s : envText) envp.push_back(s.data());
-        envp.push_back(nullptr);
-        std::vector<std::string> argText = {SOLVARIN_BINARY};
-        argText.insert(argText.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& s : argText) argv.push_back(s.data());
-        argv.push_back(nullptr);
-        ::execve(SOLVARIN_BINARY, argv.data(), envp.data());
-        ::_exit(127);
-    }
-    RunResult r;
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    r.out = readTextFile(outPath);
-    r.err = readTextFile(errPath);
-    return r;
+    return waitForSolvarin(startSolvarin(cwd, args, env, results));
 }
 
 struct NoWrite : ::testing::Test {

@@ -54,43 +54,62 @@ inline std::map<std::string, std::string> headlessEnv(const std::string& keys) {
             {"SOLVARIN_FONT_DIR", std::string(SOLVARIN_SOURCE_DIR) + "/data/fonts"}};
 }
 
-inline RunResult runSolvarin(const std::filesystem::path& dir, const std::vector<std::string>& args,
-                             const std::map<std::string, std::string>& env) {
-    const auto outPath = dir / ".stdout";
-    const auto errPath = dir / ".stderr";
-    pid_t pid = ::fork();
-    if (pid == 0) {
+// A program started and not yet waited for.
+struct Started {
+    pid_t pid = -1;
+    std::filesystem::path outPath, errPath;
+};
+
+// Starts the program in dir with a clean environment (PATH, the sanitizer
+// options and env); its standard output and error go to files in
+// resultsDir.
+inline Started startSolvarin(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                             const std::map<std::string, std::string>& env,
+                             const std::filesystem::path& resultsDir) {
+    Started s{-1, resultsDir / ".stdout", resultsDir / ".stderr"};
+    std::vector<std::string> envText;
+    if (const char* path = std::getenv("PATH")) envText.push_back(std::string("PATH=") + path);
+    for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (const char* v = std::getenv(keep)) envText.push_back(std::string(keep) + "=" + v);
+    for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
+    std::vector<std::string> argText = {SOLVARIN_BINARY};
+    argText.insert(argText.end(), args.begin(), args.end());
+    s.pid = ::fork();
+    if (s.pid == 0) {
         if (::chdir(dir.c_str()) != 0) ::_exit(127);
-        int o = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int e = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int o = ::open(s.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int e = ::open(s.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (o < 0 || e < 0) ::_exit(127);
         ::dup2(o, 1);
         ::dup2(e, 2);
-        std::vector<std::string> envText;
-        if (const char* path = std::getenv("PATH")) envText.push_back(std::string("PATH=") + path);
-        for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
-            if (const char* v = std::getenv(keep)) envText.push_back(std::string(keep) + "=" + v);
-        for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
         std::vector<char*> envp;
-        for (auto& s : envText) envp.push_back(s.data());
+        for (auto& t : envText) envp.push_back(t.data());
         envp.push_back(nullptr);
-        std::vector<std::string> argText = {SOLVARIN_BINARY};
-        argText.insert(argText.end(), args.begin(), args.end());
         std::vector<char*> argv;
-        for (auto& s : argText) argv.push_back(s.data());
+        for (auto& t : argText) argv.push_back(t.data());
         argv.push_back(nullptr);
         ::execve(SOLVARIN_BINARY, argv.data(), envp.data());
         ::_exit(127);
     }
+    return s;
+}
+
+// Waits for a started program and collects what it wrote.
+inline RunResult waitForSolvarin(const Started& s) {
     RunResult r;
     int st = 0;
-    ::waitpid(pid, &st, 0);
+    ::waitpid(s.pid, &st, 0);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    r.out = readTextFile(outPath);
-    r.err = readTextFile(errPath);
-    std::filesystem::remove(outPath);
-    std::filesystem::remove(errPath);
+    r.out = readTextFile(s.outPath);
+    r.err = readTextFile(s.errPath);
+    std::filesystem::remove(s.outPath);
+    std::filesystem::remove(s.errPath);
     return r;
+}
+
+inline RunResult runSolvarin(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                             const std::map<std::string, std::string>& env) {
+    return waitForSolvarin(startSolvarin(dir, args, env, dir));
 }
 
 // The trace lines of a run, one JSON object per line.

@@ -12,43 +12,6 @@
 
 namespace {
 
-// Starts the program like runSolvarin, but returns at once with its
-// process id; finish() collects it.
-struct Started {
-    pid_t pid = -1;
-    std::filesystem::path outPath, errPath;
-};
-
-Started startSolvarin(const std::filesystem::path& dir, const std::vector<std::string>& args,
-                      const std::map<std::string, std::string>& env) {
-    Started s{-1, dir / ".stdout", dir / ".stderr"};
-    std::vector<std::string> envText;
-    if (const char* path = std::getenv("PATH")) envText.push_back(std::string("PATH=") + path);
-    for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
-        if (const char* v = std::getenv(keep)) envText.push_back(std::string(keep) + "=" + v);
-    for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
-    std::vector<std::string> argText = {SOLVARIN_BINARY};
-    argText.insert(argText.end(), args.begin(), args.end());
-    s.pid = ::fork();
-    if (s.pid == 0) {
-        if (::chdir(dir.c_str()) != 0) ::_exit(127);
-        int o = ::open(s.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int e = ::open(s.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (o < 0 || e < 0) ::_exit(127);
-        ::dup2(o, 1);
-        ::dup2(e, 2);
-        std::vector<char*> envp;
-        for (auto& t : envText) envp.push_back(t.data());
-        envp.push_back(nullptr);
-        std::vector<char*> argv;
-        for (auto& t : argText) argv.push_back(t.data());
-        argv.push_back(nullptr);
-        ::execve(SOLVARIN_BINARY, argv.data(), envp.data());
-        ::_exit(127);
-    }
-    return s;
-}
-
 // Waits for the program to end, at most timeoutMs (then kills it and
 // reports status -1).
 RunResult finish(const Started& s, int timeoutMs) {
@@ -87,7 +50,7 @@ struct Signals : ::testing::Test {
         env.erase("SOLVARIN_CLOCK");
         env["SOLVARIN_PASS_RATE"] = "20";
         env["SOLVARIN_TRACE"] = (dir / "trace.jsonl").string();
-        Started s = startSolvarin(dir, {"NOCOPY", "MARK", "CITY", "FULL"}, env);
+        Started s = startSolvarin(dir, {"NOCOPY", "MARK", "CITY", "FULL"}, env, dir);
         EXPECT_GT(s.pid, 0);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (traceLines(dir / "trace.jsonl").empty() && std::chrono::steady_clock::now() < deadline)
@@ -143,7 +106,7 @@ TEST_F(Signals, WithoutASignalTheSameRunEndsNormally) {
     auto env = headlessEnv("{wait 1}x");
     env.erase("SOLVARIN_CLOCK");
     env["SOLVARIN_PASS_RATE"] = "20";
-    Started s = startSolvarin(dir, {"NOCOPY"}, env);
+    Started s = startSolvarin(dir, {"NOCOPY"}, env, dir);
     RunResult r = finish(s, 20000);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(r.out, "");
