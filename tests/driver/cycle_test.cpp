@@ -11,21 +11,11 @@ namespace {
 
 using Planes = std::array<std::vector<std::uint8_t>, 4>;
 
-struct Cycle : ::testing::Test {
-    std::filesystem::path dir;
+struct Cycle : HeadlessRun {
     void SetUp() override {
-        dir = freshDirectory(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        writeTextFile(dir / "solvarin.dat", "5 EST\r\n40 -75 Philadelphia\r\n51.5 -0.12 London\r\n");
-        copyWorldMap(dir);
+        cityListText = "5 EST\r\n40 -75 Philadelphia\r\n51.5 -0.12 London\r\n";
+        HeadlessRun::SetUp();
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    RunResult run(const std::string& keys, std::vector<std::string> args) {
-        auto env = headlessEnv(keys);
-        env["SOLVARIN_TRACE"] = (dir / "trace.jsonl").string();
-        return runSolvarin(dir, args, env);
-    }
-    std::vector<std::string> trace() { return traceLines(dir / "trace.jsonl"); }
     Planes planes(const std::string& shot) {
         const std::string bytes = readTextFile(dir / (shot + ".planes"));
         Planes p;

@@ -10,28 +10,12 @@ namespace {
 constexpr double noonDay = 15869.5;  // 12 June 1988 12:00, the virtual clock's start
 constexpr double hour = 1.0 / 24.0;
 
-struct Dialogues : ::testing::Test {
-    std::filesystem::path dir;
-    void SetUp() override {
-        dir = freshDirectory(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        writeTextFile(dir / "solvarin.dat", "5 EST\r\n40 -75 Philadelphia\r\n");
-        copyWorldMap(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    RunResult run(const std::string& keys, std::vector<std::string> args = {"NOCOPY", "NONE"},
-                  std::map<std::string, std::string> extra = {}) {
-        auto env = headlessEnv(keys);
-        env["SOLVARIN_TRACE"] = (dir / "trace.jsonl").string();
-        for (auto& [k, v] : extra) env[k] = v;
-        return runSolvarin(dir, args, env);
-    }
+struct Dialogues : HeadlessRun {
     std::vector<double> displayDays() {
         std::vector<double> days;
-        for (const auto& line : traceLines(dir / "trace.jsonl")) days.push_back(std::stod(jsonField(line, "displayDay")));
+        for (const auto& line : trace()) days.push_back(std::stod(jsonField(line, "displayDay")));
         return days;
     }
-    std::string shot(const std::string& name) { return readTextFile(dir / (name + ".txt")); }
 };
 
 }  // namespace

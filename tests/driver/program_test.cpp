@@ -7,27 +7,7 @@
 
 namespace {
 
-const std::string observerList =
-    "5 EST\r\n40 -75 Philadelphia\r\n51.5 -0.12 London\r\n-33.9 151.2 Sydney\r\n";
-
-struct Program : ::testing::Test {
-    std::filesystem::path dir;
-    void SetUp() override {
-        dir = freshDirectory(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        writeTextFile(dir / "solvarin.dat", observerList);
-        copyWorldMap(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    RunResult run(const std::string& keys, std::vector<std::string> args = {"NOCOPY", "NONE"},
-                  std::map<std::string, std::string> extra = {}) {
-        auto env = headlessEnv(keys);
-        env["SOLVARIN_TRACE"] = (dir / "trace.jsonl").string();
-        for (auto& [k, v] : extra) env[k] = v;
-        return runSolvarin(dir, args, env);
-    }
-    std::vector<std::string> trace() { return traceLines(dir / "trace.jsonl"); }
-};
+using Program = HeadlessRun;
 
 }  // namespace
 

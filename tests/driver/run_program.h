@@ -2,6 +2,8 @@
 // clean environment, and collects its status and output.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -137,3 +139,27 @@ inline std::string jsonField(const std::string& json, const std::string& name) {
     auto q = json.find_first_of(",}", p);
     return json.substr(p, q - p);
 }
+
+// A test with a directory of its own holding a city list and the world
+// map, running the program headless there with a trace.
+struct HeadlessRun : ::testing::Test {
+    std::filesystem::path dir;
+    std::string cityListText = "5 EST\r\n40 -75 Philadelphia\r\n51.5 -0.12 London\r\n-33.9 151.2 Sydney\r\n";
+
+    void SetUp() override {
+        dir = freshDirectory(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        writeTextFile(dir / "solvarin.dat", cityListText);
+        copyWorldMap(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    RunResult run(const std::string& keys, std::vector<std::string> args = {"NOCOPY", "NONE"},
+                  std::map<std::string, std::string> extra = {}) {
+        auto env = headlessEnv(keys);
+        env["SOLVARIN_TRACE"] = (dir / "trace.jsonl").string();
+        for (auto& [k, v] : extra) env[k] = v;
+        return runSolvarin(dir, args, env);
+    }
+    std::vector<std::string> trace() { return traceLines(dir / "trace.jsonl"); }
+    std::string shot(const std::string& name) { return readTextFile(dir / (name + ".txt")); }
+};
