@@ -9,8 +9,11 @@
 
 #include "ega/ega.h"
 #include "ega/font.h"
+#include "platform/render.h"
 
 namespace {
+
+constexpr std::size_t pixelBytes = platform::screenPixelCount * sizeof(std::uint32_t);  // 896,000
 
 void setUpGraphics() {
     static bool done = false;
@@ -126,31 +129,31 @@ void BM_MemsetText53(benchmark::State& state) {
 }
 BENCHMARK(BM_MemsetText53);
 
-// The shown page as RGB for presentation: 640 x 350 x 3 bytes out.
-void BM_PageToRgb(benchmark::State& state) {
+// The shown page as the window's 32-bit pixels: 640 x 350 x 4 bytes out.
+void BM_RenderGraphicsPixels(benchmark::State& state) {
     setUpGraphics();
     for (int p = 0; p < 4; ++p) {
         for (int o = 0; o < 28000; ++o) ega::frameBuffer()[p][o] = static_cast<std::uint8_t>(o * 37 + p * 11);
     }
-    std::vector<std::uint8_t> rgb(ega::rgbPageBytes);
+    std::vector<std::uint32_t> pixels(platform::screenPixelCount);
     for (auto _ : state) {
-        ega::pageToRgb(0, rgb);
-        benchmark::DoNotOptimize(rgb.data());
+        platform::renderGraphicsPixels(platform::video(), pixels.data());
+        benchmark::DoNotOptimize(pixels.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * ega::rgbPageBytes));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * pixelBytes);
 }
-BENCHMARK(BM_PageToRgb);
+BENCHMARK(BM_RenderGraphicsPixels);
 
-void BM_MemcpyRgb(benchmark::State& state) {
-    std::vector<std::uint8_t> from(ega::rgbPageBytes, 3), to(ega::rgbPageBytes);
+void BM_MemcpyPixels(benchmark::State& state) {
+    std::vector<std::uint8_t> from(pixelBytes, 3), to(pixelBytes);
     for (auto _ : state) {
         std::memcpy(to.data(), from.data(), to.size());
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * ega::rgbPageBytes));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * pixelBytes);
 }
-BENCHMARK(BM_MemcpyRgb);
+BENCHMARK(BM_MemcpyPixels);
 
 }  // namespace

@@ -140,19 +140,4 @@ void drawChar(std::int16_t& x, std::int16_t y, std::uint8_t code);
 void copyPage(std::uint8_t fromPage, std::uint8_t toPage, std::uint8_t planes);
 void fillPage(std::uint8_t page, std::uint8_t value, std::uint8_t planes);
 
-// ---------------------------------------------------------------- presentation
-
-// A 6-bit colour code as 8-bit red, green, blue (each 0, 85, 170 or 255).
-struct Rgb {
-    std::uint8_t r, g, b;
-};
-Rgb colourToRgb(std::uint8_t code);
-
-// The 640 x 350 pixels of a page as packed R, G, B bytes, row by row,
-// through a 16-entry palette (platform::video().palette by default).
-// out must hold 640 x 350 x 3 bytes.
-constexpr std::size_t rgbPageBytes = std::size_t{screenWidth} * screenHeight * 3;
-void pageToRgb(int page, std::span<std::uint8_t> out);
-void pageToRgb(const platform::VideoHardware& hw, int page, std::span<std::uint8_t> out);
-
 }  // namespace ega

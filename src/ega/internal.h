@@ -88,8 +88,3 @@ inline SetResetWrite setResetWrite(const AdapterRegisters& r, std::uint8_t colou
 void readModifyWriteRun(std::uint16_t start, std::size_t count);
 
 }  // namespace ega::detail
-
-namespace ega {
-// pageToRgb without the shuffle instructions, for comparing the two.
-void pageToRgbPortableForTest(const platform::VideoHardware& hw, int page, std::span<std::uint8_t> out);
-}  // namespace ega

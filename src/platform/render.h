@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,19 +23,38 @@ struct RenderPhase {
     bool cursorOn = false;  // drawn only while a line is read
 };
 
+constexpr std::size_t screenPixelCount = std::size_t{screenPixelsWide} * screenPixelsHigh;
+
 // Channel values of a 6-bit colour code: bits 0-2 blue, green, red at two
 // thirds, bits 3-5 blue, green, red at one third; each channel is one of
 // 0, 85, 170 and 255.
 std::array<std::uint8_t, 3> colourCodeRgb(std::uint8_t code);
 
-// Renders what the screen shows as RGB triples, row by row, and sets the
-// size (always 640x350).  In graphics mode (video mode 16) the shown page
-// of display memory; otherwise the text screen.
-void renderScreen(std::vector<std::uint8_t>& rgb, int& width, int& height, RenderPhase phase = {});
+// The same colour as one 32-bit pixel 0x00RRGGBB (the window's texture
+// format, XRGB8888): red in bits 16-23, green 8-15, blue 0-7.
+std::uint32_t colourCodePixel(std::uint8_t code);
 
-// The two halves, for callers that hold their own state (tests).
-void renderGraphicsPage(const VideoHardware& hw, std::uint8_t* rgb);
-void renderTextScreen(const TextScreen& screen, const std::array<std::uint8_t, 17>& palette,
-                      const std::uint8_t* font8x14, RenderPhase phase, std::uint8_t* rgb);
+// Renders what the screen shows as 32-bit pixels (0x00RRGGBB), row by row,
+// and sets the size (always 640x350).  In graphics mode (video mode 16)
+// the shown page of display memory; otherwise the text screen.
+void renderScreenPixels(std::vector<std::uint32_t>& pixels, int& width, int& height, RenderPhase phase = {});
+
+// The same picture as packed R, G, B bytes (for PNG files): the pixels of
+// renderScreenPixels, repacked, so both show exactly the same colours.
+void renderScreen(std::vector<std::uint8_t>& rgb, int& width, int& height, RenderPhase phase = {});
+void pixelsToRgb(const std::uint32_t* pixels, std::size_t count, std::uint8_t* rgb);
+
+// The two halves, for callers that hold their own state (tests); each
+// writes screenPixelCount pixels.
+void renderGraphicsPixels(const VideoHardware& hw, std::uint32_t* pixels);
+void renderTextPixels(const TextScreen& screen, const std::array<std::uint8_t, 17>& palette,
+                      const std::uint8_t* font8x14, RenderPhase phase, std::uint32_t* pixels);
+
+// The ways renderGraphicsPixels can decode a page: it takes the widest the
+// processor has.  renderGraphicsPixelsVia renders by the one named and
+// returns false (writing nothing) where the processor lacks it, so tests
+// can compare them.
+enum class PixelPath { portable, ssse3, avx2 };
+bool renderGraphicsPixelsVia(PixelPath path, const VideoHardware& hw, std::uint32_t* pixels);
 
 }  // namespace platform

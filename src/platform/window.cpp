@@ -190,8 +190,8 @@ struct WindowBackend final : Backend {
     SDL_Texture* screenTexture = nullptr;  // 640x350, the rendered screen
     SDL_Texture* scaledTexture = nullptr;  // whole-number enlargement of it
     int scaledFactor = 0;
-    std::vector<std::uint8_t> rgb;
-    std::vector<std::uint8_t> shownRgb;  // the picture the window holds
+    std::vector<std::uint32_t> pixels;       // 0x00RRGGBB, the texture's format
+    std::vector<std::uint32_t> shownPixels;  // the picture the window holds
     bool dirty = true;                   // the screen may have changed
     bool windowStale = true;             // the window must be drawn again
     Uint32 lastRenderTicks = 0;
@@ -296,17 +296,17 @@ struct WindowBackend final : Backend {
             return;
         }
         int w = 0, h = 0;
-        renderScreen(rgb, w, h, RenderPhase{phase, phase});
+        renderScreenPixels(pixels, w, h, RenderPhase{phase, phase});
         lastRenderTicks = now;
         renderedPhase = phase;
         dirty = false;
         // The program asks again for pictures it has already shown (the
         // palette is loaded at every page switch, and a page switch often
         // shows the same picture): those cost no upload and no scaling.
-        if (!windowStale && rgb == shownRgb) return;
-        shownRgb = rgb;
+        if (!windowStale && pixels == shownPixels) return;
+        shownPixels = pixels;
         windowStale = false;
-        SDL_UpdateTexture(screenTexture, nullptr, rgb.data(), w * 3);
+        SDL_UpdateTexture(screenTexture, nullptr, pixels.data(), w * static_cast<int>(sizeof(std::uint32_t)));
         const SDL_Rect dest = pictureRect();
         SDL_Texture* source = enlarged(dest);
         if (!source) {
@@ -549,7 +549,7 @@ std::unique_ptr<Backend> makeWindowBackend(std::string& whyNot) {
         if (!b->renderer) b->renderer = SDL_CreateRenderer(b->window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (b->renderer)
-        b->screenTexture = SDL_CreateTexture(b->renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+        b->screenTexture = SDL_CreateTexture(b->renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
                                              screenPixelsWide, screenPixelsHigh);
     if (!b->screenTexture) {
         whyNot = SDL_GetError();

@@ -3,9 +3,11 @@
 #include "ega_fixture.h"
 
 #include <cstring>
+#include <vector>
 
 #include "ega/internal.h"
 #include "platform/platform.h"
+#include "platform/render.h"
 
 namespace {
 
@@ -186,52 +188,23 @@ TEST_F(Adapter, FeaturePaletteStartsWithTheFeatureColours) {
     EXPECT_EQ(ega::featureNames[4], "borders   ");
 }
 
-TEST_F(Adapter, PageToRgbShowsEachPixelThroughThePalette) {
+TEST_F(Adapter, ShownPageAppearsThroughThePalette) {
     ega::displayControl(1);
     // Ocean pixel (feature 1): dark 01h where the overlay is clear, light 39h where set.
     ega::fillPage(0, 1, 15);
     ega::drawState().planeMask = 8;
     ega::drawState().colour = 15;
     ega::drawSpan(100, 10, 200);
-    std::vector<std::uint8_t> rgb(ega::rgbPageBytes);
-    ega::pageToRgb(0, rgb);
-    auto at = [&](int x, int y) {
-        const std::size_t i = (std::size_t(y) * 640 + std::size_t(x)) * 3;
-        return std::array<int, 3>{rgb[i], rgb[i + 1], rgb[i + 2]};
-    };
-    EXPECT_EQ(at(0, 0), (std::array<int, 3>{0, 0, 170}));        // 01h: blue at two thirds
-    EXPECT_EQ(at(150, 10), (std::array<int, 3>{85, 85, 255}));   // 39h: rgbB
-    EXPECT_EQ(at(639, 349), (std::array<int, 3>{0, 0, 170}));
-    const ega::Rgb white = ega::colourToRgb(0x3F), red = ega::colourToRgb(0x04);
-    EXPECT_EQ(white.r + white.g + white.b, 3 * 255);
-    EXPECT_EQ(red.r, 170);
-    EXPECT_EQ(red.g, 0);
-}
-
-}  // namespace
-
-namespace {
-
-TEST(PageToRgb, ShuffleAndPortableConversionsAgree) {
-    static platform::VideoHardware hw;
-    unsigned seed = 12345;
-    for (auto& plane : hw.planes) {
-        for (auto& b : plane) b = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
-    }
-    for (int k = 0; k < 16; ++k) hw.palette[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>((k * 23 + 5) & 63);
-    for (int page : {0, 1}) {
-        std::vector<std::uint8_t> a(ega::rgbPageBytes, 1), b(ega::rgbPageBytes, 2);
-        ega::pageToRgb(hw, page, a);
-        ega::pageToRgbPortableForTest(hw, page, b);
-        EXPECT_EQ(a, b);
-        // Spot check: the last pixel of the page.
-        int index = 0;
-        const std::size_t o = std::size_t(page) * 32768 + 27999;
-        for (int p = 0; p < 4; ++p) index |= (hw.planes[static_cast<std::size_t>(p)][o] & 1) << p;
-        const ega::Rgb c = ega::colourToRgb(hw.palette[static_cast<std::size_t>(index)]);
-        EXPECT_EQ(a[ega::rgbPageBytes - 3], c.r);
-        EXPECT_EQ(a[ega::rgbPageBytes - 1], c.b);
-    }
+    ASSERT_EQ(platform::video().shownPage, 0);
+    std::vector<std::uint32_t> pixels(platform::screenPixelCount);
+    platform::renderGraphicsPixels(platform::video(), pixels.data());
+    auto at = [&](int x, int y) { return pixels[std::size_t(y) * 640 + std::size_t(x)]; };
+    EXPECT_EQ(at(0, 0), 0x0000AAu);      // 01h: blue at two thirds
+    EXPECT_EQ(at(99, 10), 0x0000AAu);
+    EXPECT_EQ(at(100, 10), 0x5555FFu);   // 39h: rgbB
+    EXPECT_EQ(at(200, 10), 0x5555FFu);
+    EXPECT_EQ(at(201, 10), 0x0000AAu);
+    EXPECT_EQ(at(639, 349), 0x0000AAu);
 }
 
 }  // namespace

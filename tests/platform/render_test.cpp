@@ -1,7 +1,9 @@
-// The screen as RGB: graphics pages decoded through the palette, and the
-// text screen through the palette registers with blink and cursor.
+// The screen as pixels: graphics pages decoded through the palette (every
+// decoding path alike), and the text screen through the palette registers
+// with blink and cursor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
@@ -23,6 +25,12 @@ Rgb pixelAt(const std::vector<std::uint8_t>& rgb, int x, int y) {
     return {rgb[i], rgb[i + 1], rgb[i + 2]};
 }
 
+Rgb pixelAt(const std::vector<std::uint32_t>& pixels, int x, int y) {
+    const std::uint32_t v = pixels[static_cast<std::size_t>(y) * W + static_cast<std::size_t>(x)];
+    EXPECT_EQ(v >> 24, 0u) << "the spare byte of (" << x << ", " << y << ")";
+    return {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
+}
+
 TEST(ColourCode, ChannelsAreThirdsOfFullScale) {
     struct Case { std::uint8_t code; Rgb rgb; };
     const Case cases[] = {
@@ -35,9 +43,18 @@ TEST(ColourCode, ChannelsAreThirdsOfFullScale) {
     for (const Case& c : cases) EXPECT_EQ(platform::colourCodeRgb(c.code), c.rgb) << "code " << int(c.code);
 }
 
+TEST(ColourCode, PixelHoldsTheSameChannels) {
+    for (unsigned code = 0; code < 256; ++code) {
+        const Rgb c = platform::colourCodeRgb(static_cast<std::uint8_t>(code));
+        EXPECT_EQ(platform::colourCodePixel(static_cast<std::uint8_t>(code)),
+                  std::uint32_t{c[0]} << 16 | std::uint32_t{c[1]} << 8 | c[2])
+            << "code " << code;
+    }
+}
+
 struct GraphicsFixture : ::testing::Test {
     platform::VideoHardware hw;
-    std::vector<std::uint8_t> rgb = std::vector<std::uint8_t>(std::size_t{W} * H * 3, 0xEE);
+    std::vector<std::uint32_t> rgb = std::vector<std::uint32_t>(platform::screenPixelCount, 0xEEEEEEEE);
 
     void SetUp() override {
         hw.mode = 16;
@@ -67,7 +84,7 @@ TEST_F(GraphicsFixture, PlaneBitsAddUpToThePaletteIndex) {
     hw.planes[3][0] = 0x01;
     // Last byte of the page: the bottom-right pixel in plane 3 alone (8).
     hw.planes[3][27999] = 0x01;
-    platform::renderGraphicsPage(hw, rgb.data());
+    platform::renderGraphicsPixels(hw, rgb.data());
     EXPECT_EQ(pixelAt(rgb, 0, 0), paletteRgb(1));
     EXPECT_EQ(pixelAt(rgb, 1, 0), paletteRgb(2));
     EXPECT_EQ(pixelAt(rgb, 2, 0), paletteRgb(5));
@@ -84,7 +101,7 @@ TEST_F(GraphicsFixture, RandomPagesMatchThePerPixelRule) {
         for (auto& b : plane) b = static_cast<std::uint8_t>(rng());
     for (int page : {0, 1}) {
         hw.shownPage = page;
-        platform::renderGraphicsPage(hw, rgb.data());
+        platform::renderGraphicsPixels(hw, rgb.data());
         int wrong = 0;
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x)
@@ -99,11 +116,11 @@ TEST_F(GraphicsFixture, ShowsOnlyTheShownPage) {
     for (std::size_t i = 0; i < 28000; ++i) hw.planes[0][32768 + i] = hw.planes[1][32768 + i] = 0xFF;
     for (std::size_t i = 28000; i < 32768; ++i) hw.planes[3][i] = 0xFF;
     hw.shownPage = 1;
-    platform::renderGraphicsPage(hw, rgb.data());
+    platform::renderGraphicsPixels(hw, rgb.data());
     EXPECT_EQ(pixelAt(rgb, 0, 0), paletteRgb(3));
     EXPECT_EQ(pixelAt(rgb, 639, 349), paletteRgb(3));
     hw.shownPage = 0;
-    platform::renderGraphicsPage(hw, rgb.data());
+    platform::renderGraphicsPixels(hw, rgb.data());
     EXPECT_EQ(pixelAt(rgb, 320, 175), paletteRgb(0));
     EXPECT_EQ(pixelAt(rgb, 639, 349), paletteRgb(0));
 }
@@ -115,9 +132,50 @@ TEST_F(GraphicsFixture, FeatureColoursByDayAndNight) {
     hw.palette[9] = 0x39;
     hw.planes[0][0] = 0xFF;
     hw.planes[3][0] = 0x0F;
-    platform::renderGraphicsPage(hw, rgb.data());
+    platform::renderGraphicsPixels(hw, rgb.data());
     EXPECT_EQ(pixelAt(rgb, 0, 0), (Rgb{0, 0, 170}));
     EXPECT_EQ(pixelAt(rgb, 7, 0), (Rgb{85, 85, 255}));
+}
+
+// Every decoding path the processor has gives the portable one's pixels,
+// on random planes of both pages and random palettes (bits above the six
+// included), and writes nothing past the last pixel.
+TEST_F(GraphicsFixture, EveryPathGivesThePortablePixels) {
+    using platform::PixelPath;
+    std::mt19937 rng(640);
+    for (auto& plane : hw.planes)
+        for (auto& b : plane) b = static_cast<std::uint8_t>(rng());
+    constexpr std::size_t guard = 64;
+    constexpr std::uint32_t guardValue = 0xDEADBEEF;
+    std::vector<std::uint32_t> expect(platform::screenPixelCount);
+    int compared = 0;
+    for (int round = 0; round < 6; ++round) {
+        for (auto& entry : hw.palette) entry = static_cast<std::uint8_t>(rng());
+        hw.shownPage = round % 2;
+        ASSERT_TRUE(platform::renderGraphicsPixelsVia(PixelPath::portable, hw, expect.data()));
+        for (PixelPath path : {PixelPath::ssse3, PixelPath::avx2}) {
+            std::vector<std::uint32_t> got(platform::screenPixelCount + guard, guardValue);
+            if (!platform::renderGraphicsPixelsVia(path, hw, got.data())) continue;
+            ++compared;
+            EXPECT_TRUE(std::equal(expect.begin(), expect.end(), got.begin()))
+                << "path " << int(path) << ", round " << round;
+            EXPECT_TRUE(std::all_of(got.end() - guard, got.end(), [](std::uint32_t v) { return v == guardValue; }))
+                << "path " << int(path) << " wrote past the page";
+        }
+        // The portable path itself against the per-pixel rule, spot checks.
+        for (int y : {0, 1, 174, 349})
+            for (int x : {0, 1, 7, 8, 15, 16, 31, 32, 333, 639})
+                ASSERT_EQ(pixelAt(expect, x, y), paletteRgb(indexAt(hw.shownPage, x, y))) << x << "," << y;
+    }
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("ssse3")) {
+        EXPECT_GT(compared, 0);
+    }
+#endif
+    // The default choice is one of them.
+    platform::renderGraphicsPixels(hw, rgb.data());
+    ASSERT_TRUE(platform::renderGraphicsPixelsVia(PixelPath::portable, hw, expect.data()));
+    EXPECT_TRUE(rgb == expect);
 }
 
 // ------------------------------------------------------------ text screen
@@ -125,7 +183,7 @@ TEST_F(GraphicsFixture, FeatureColoursByDayAndNight) {
 struct TextFixture : ::testing::Test {
     platform::TextScreen screen;
     std::array<std::uint8_t, 17> palette{0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63, 0};
-    std::vector<std::uint8_t> rgb = std::vector<std::uint8_t>(std::size_t{W} * H * 3, 0xEE);
+    std::vector<std::uint32_t> rgb = std::vector<std::uint32_t>(platform::screenPixelCount, 0xEEEEEEEE);
     // A font where every glyph is its left half: pixels 0-3 foreground,
     // 4-7 background, on every glyph row.
     std::vector<std::uint8_t> halfFont = std::vector<std::uint8_t>(256 * 14, 0xF0);
@@ -134,7 +192,7 @@ struct TextFixture : ::testing::Test {
         screen.cells[static_cast<std::size_t>(row * 80 + column)] = platform::TextCell{ch, attr};
     }
     void render(RenderPhase phase, const std::uint8_t* font) {
-        platform::renderTextScreen(screen, palette, font, phase, rgb.data());
+        platform::renderTextPixels(screen, palette, font, phase, rgb.data());
     }
     Rgb entry(unsigned k) const { return platform::colourCodeRgb(palette[k]); }
 };
@@ -211,24 +269,61 @@ TEST_F(TextFixture, WithoutAFontNonBlankCharactersAreBlocks) {
 }
 
 TEST(RenderScreen, FollowsTheVideoMode) {
-    std::vector<std::uint8_t> rgb;
+    std::vector<std::uint32_t> pixels;
     int w = 0, h = 0;
     platform::setVideoMode(3);
     platform::setTextAttribute(0x0F);
     platform::clearScreen();
     platform::writeText(std::string(1, static_cast<char>(219)));
-    platform::renderScreen(rgb, w, h);
+    platform::renderScreenPixels(pixels, w, h);
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 350);
-    ASSERT_EQ(rgb.size(), 640u * 350u * 3u);
-    EXPECT_EQ(pixelAt(rgb, 0, 0), (Rgb{255, 255, 255}));  // the full block, white
-    EXPECT_EQ(pixelAt(rgb, 8, 0), (Rgb{0, 0, 0}));
+    ASSERT_EQ(pixels.size(), 640u * 350u);
+    EXPECT_EQ(pixelAt(pixels, 0, 0), (Rgb{255, 255, 255}));  // the full block, white
+    EXPECT_EQ(pixelAt(pixels, 8, 0), (Rgb{0, 0, 0}));
 
     platform::setVideoMode(16);
     platform::video().planes[2][0] = 0x80;  // index 4: default palette entry 4, red
-    platform::renderScreen(rgb, w, h);
-    EXPECT_EQ(pixelAt(rgb, 0, 0), (Rgb{170, 0, 0}));
-    EXPECT_EQ(pixelAt(rgb, 1, 0), (Rgb{0, 0, 0}));
+    platform::renderScreenPixels(pixels, w, h);
+    EXPECT_EQ(pixelAt(pixels, 0, 0), (Rgb{170, 0, 0}));
+    EXPECT_EQ(pixelAt(pixels, 1, 0), (Rgb{0, 0, 0}));
+    platform::setVideoMode(3);
+}
+
+// The picture for PNG files is the window's picture byte for byte, in
+// both modes: random display memory and palette, and a text screen with
+// every attribute.
+TEST(RenderScreen, RgbBytesAreTheWindowPixels) {
+    std::mt19937 rng(24);
+    auto same = [](const char* what) {
+        std::vector<std::uint32_t> pixels;
+        std::vector<std::uint8_t> rgb;
+        int w = 0, h = 0, w3 = 0, h3 = 0;
+        platform::renderScreenPixels(pixels, w, h, RenderPhase{true, false});
+        platform::renderScreen(rgb, w3, h3, RenderPhase{true, false});
+        EXPECT_EQ(w3, w);
+        EXPECT_EQ(h3, h);
+        ASSERT_EQ(rgb.size(), pixels.size() * 3) << what;
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (pixelAt(rgb, x, y) != pixelAt(pixels, x, y)) ++wrong;
+        EXPECT_EQ(wrong, 0) << what;
+    };
+    platform::setVideoMode(16);
+    for (auto& plane : platform::video().planes)
+        for (auto& b : plane) b = static_cast<std::uint8_t>(rng());
+    std::uint8_t table[17];
+    for (auto& t : table) t = static_cast<std::uint8_t>(rng() & 63u);
+    platform::setPaletteRegisters(table);
+    same("graphics");
+    platform::setVideoMode(3);
+    platform::setPaletteRegisters(table);
+    for (int a = 0; a < 256; ++a) {
+        platform::setTextAttribute(static_cast<std::uint8_t>(a));
+        platform::writeText(std::string(1, static_cast<char>(a)));
+    }
+    same("text");
     platform::setVideoMode(3);
 }
 
