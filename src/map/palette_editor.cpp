@@ -25,11 +25,12 @@ void showEntry(std::uint8_t entry) {
     platform::setTextAttribute(white);
     platform::writeText(colourLettersOf(pal[entry]));
     platform::setTextAttribute(entry);  // foreground = the entry, background 0
-    platform::writeText(" " + std::string(6, fullBlock));
+    platform::writeText(" ");
+    platform::writeText(std::string(6, fullBlock));
     platform::setTextAttribute(white);
-    char number[8];
-    std::snprintf(number, sizeof number, "%3u", static_cast<unsigned>(entry));
-    platform::writeText(std::string(number) + "    ");
+    char number[12];
+    std::snprintf(number, sizeof number, "%3u    ", static_cast<unsigned>(entry));
+    platform::writeText(number);
 }
 
 }  // namespace
@@ -43,7 +44,9 @@ void showColourSetScreen() {
     platform::writeLine();
     for (std::uint8_t f = 0; f < 8; ++f) {
         platform::setTextAttribute(white);
-        platform::writeText(" " + std::string(ega::featureNames[f]) + "   ");
+        platform::writeText(" ");
+        platform::writeText(ega::featureNames[f]);
+        platform::writeText("   ");
         showEntry(f);
         showEntry(static_cast<std::uint8_t>(8 + f));
         platform::writeLine();
