@@ -18,11 +18,12 @@ namespace {
 // Every entry under a directory with its kind, size and modification time.
 std::set<std::string> listing(const fs::path& root) {
     std::set<std::string> entries;
-    entries.insert("<root> " + std::to_string(fs::last_write_time(root).time_since_epoch().count()));
+    entries.insert(std::string("<root> ").append(std::to_string(fs::last_write_time(root).time_since_epoch().count())));
     for (const auto& e : fs::recursive_directory_iterator(root)) {
         std::string line = fs::relative(e.path(), root).string();
-        line += e.is_directory() ? " dir" : " " + std::to_string(e.is_regular_file() ? e.file_size() : 0);
-        line += " " + std::to_string(e.last_write_time().time_since_epoch().count());
+        if (e.is_directory()) line.append(" dir");
+        else line.append(" ").append(std::to_string(e.is_regular_file() ? e.file_size() : 0));
+        line.append(" ").append(std::to_string(e.last_write_time().time_since_epoch().count()));
         entries.insert(line);
     }
     return entries;

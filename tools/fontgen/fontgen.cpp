@@ -369,7 +369,7 @@ CellFont buildFont(const PcfFont& f, int symbolsFrom) {
     }
     if (!missing.empty()) {
         std::string list;
-        for (int c : missing) list += " " + std::to_string(c);
+        for (int c : missing) list.append(" ").append(std::to_string(c));
         throw std::runtime_error("glyphs missing for codes" + list);
     }
     return out;
