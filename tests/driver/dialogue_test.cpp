@@ -125,3 +125,15 @@ TEST_F(Dialogues, SoundBeepsDuringTheLegendOfEveryPass) {
     r = run("{pass 3}x", {"NOCOPY", "NONE", "SOUND", "QUIET"}, {{"SOLVARIN_SOUND_LOG", log.string()}});
     EXPECT_EQ(readTextFile(log), "");
 }
+
+TEST_F(Dialogues, CommandKeysWorkInEitherCase) {
+    // F, R, T and P as capitals, as the lower-case keys above.
+    RunResult r = run("{pass 2}F1{Enter}{pass 4}R{pass 5}T1990{Enter}{pass 6}P{shot words}{Enter}{pass 8}x");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto lines = trace();
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(jsonField(lines[2], "legendTimeText"), "88/06/12 13:00:00 EST");  // F: one hour a pass
+    EXPECT_EQ(jsonField(lines[4], "legendTimeText"), "88/06/12 12:00:00 EST");  // R in pass 4
+    EXPECT_EQ(jsonField(lines[5], "legendTimeText"), "90/06/12 12:00:00 EST");  // T in pass 5
+    EXPECT_EQ(shot("words").rfind("Enter parameter (null to end) -", 0), 0u) << shot("words");
+}
