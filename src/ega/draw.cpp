@@ -5,7 +5,9 @@
 // that extreme arguments cannot overflow, and pixels off the screen are
 // skipped one by one.
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "ega/internal.h"
@@ -109,14 +111,75 @@ void drawSpan(std::int16_t x1in, std::int16_t yIn, std::int16_t x2in) {
     if (x1 >= maxX) x1 = maxX;
     if (x2 <= 0) x2 = 0;
     if (x2 >= maxX) x2 = maxX;
+    AdapterRegisters& r = adapterRegisters();
     if (x2 - x1 < 16) {
+        if (detail::drawingSetUp(r)) {
+            // Pixel by pixel under the drawing set-up, a byte at a time: each
+            // pixel changes once whatever the order, and the registers end as
+            // after the last pixel, whose byte the latches then hold as it was
+            // just before that pixel.
+            const detail::SetResetWrite w = detail::setResetWrite(r, r.setReset);
+            FrameBuffer& fb = frameBuffer();
+            const unsigned row = detail::pageBase(drawState().drawPage) + g.rowOffset[static_cast<std::size_t>(y)];
+            const unsigned lastByte = row + static_cast<unsigned>(x2) / 8u;
+            const auto lastBit = static_cast<std::uint8_t>(0x80u >> (x2 & 7));
+            for (unsigned o = row + static_cast<unsigned>(x1) / 8u; o <= lastByte; ++o) {
+                const int from = std::max<int>(x1, static_cast<int>(o - row) * 8);
+                const int to = std::min<int>(x2, static_cast<int>(o - row) * 8 + 7);
+                const auto mask = static_cast<std::uint8_t>((0xFFu >> (from & 7)) & (0xFFu << (7 - (to & 7))));
+                const auto before = static_cast<std::uint8_t>(o == lastByte ? mask & ~lastBit : mask);
+                for (unsigned p = 0; p < 4; ++p) {
+                    std::uint8_t* q = fb[p].data();
+                    const bool on = (w.planes >> p) & 1u;
+                    auto apply = [&](std::uint8_t m) {
+                        if (on) q[o] = static_cast<std::uint8_t>((((q[o] & w.keep[p]) ^ w.flip[p]) & m) | (q[o] & ~m));
+                    };
+                    apply(before);
+                    if (o == lastByte) {
+                        r.latches[p] = q[o];
+                        apply(lastBit);
+                    }
+                }
+            }
+            r.bitMask = lastBit;
+            return;
+        }
         for (int x = x1; x <= x2; ++x) plotAt(x, y);
         return;
     }
-    AdapterRegisters& r = adapterRegisters();
     const unsigned row = detail::pageBase(drawState().drawPage) + g.rowOffset[static_cast<std::size_t>(y)];
     const unsigned first = row + static_cast<unsigned>(x1) / 8u;
-    const unsigned last = row + static_cast<unsigned>(x2) / 8u;
+    const unsigned last = row + static_cast<unsigned>(x2) / 8u;  // at least two bytes after first
+    if (detail::drawingSetUp(r)) {
+        // The usual case (the shading's spans), with the register rules
+        // worked out once: the two end bytes under their masks, the bytes
+        // between as a fill, an inversion or nothing.  The latches end
+        // holding the last byte between, as after the byte-wise walk.
+        const detail::SetResetWrite w = detail::setResetWrite(r, r.setReset);
+        FrameBuffer& fb = frameBuffer();
+        const auto firstMask = static_cast<std::uint8_t>(0xFFu >> (x1 & 7));
+        const auto lastMask = static_cast<std::uint8_t>((0xFFu << (7 - (x2 & 7))) & 0xFFu);
+        const std::size_t between = last - first - 1;
+        for (unsigned p = 0; p < 4; ++p) {
+            std::uint8_t* q = fb[p].data();
+            r.latches[p] = q[last - 1];
+            if (!((w.planes >> p) & 1u)) continue;
+            const std::uint8_t keep = w.keep[p], flip = w.flip[p];
+            auto edge = [&](unsigned o, std::uint8_t m) {
+                q[o] = static_cast<std::uint8_t>((((q[o] & keep) ^ flip) & m) | (q[o] & ~m));
+            };
+            edge(first, firstMask);
+            edge(last, lastMask);
+            std::uint8_t* inner = q + first + 1;
+            if (keep == 0) {
+                std::memset(inner, flip, between);
+            } else if (flip == 0xFF) {
+                for (std::size_t i = 0; i < between; ++i) inner[i] = static_cast<std::uint8_t>(~inner[i]);
+            }
+        }
+        r.bitMask = 0xFF;
+        return;
+    }
     r.bitMask = static_cast<std::uint8_t>(0xFFu >> (x1 & 7));
     detail::readModifyWrite(static_cast<std::uint16_t>(first));
     r.bitMask = static_cast<std::uint8_t>((0xFFu << (7 - (x2 & 7))) & 0xFFu);

@@ -44,6 +44,53 @@ void initialiseSlots() {
     store().uninitialised = false;
 }
 
+// Bytes of character cells under the drawing set-up (write mode 0,
+// Set/Reset in every plane): the glyph pixels (fgMask) and the background
+// pixels (bgMask) of a byte in one step, in every plane of the Map Mask.
+// The two masks are disjoint, so this stores what the two read-and-write
+// passes would.  The rules are plain members of a local object, so the
+// stores into display memory (which may alias anything) do not force them
+// to be read again.
+struct CellBytes {
+    std::uint8_t *q0, *q1, *q2, *q3;
+    bool on0, on1, on2, on3;
+    std::uint8_t fk0, fk1, fk2, fk3, ff0, ff1, ff2, ff3;
+    std::uint8_t bk0, bk1, bk2, bk3, bf0, bf1, bf2, bf3;
+    bool replacing;  // the new bits do not depend on the old
+    int lastOffset;
+
+    CellBytes(FrameBuffer& fb, unsigned base, int lastByte, const detail::SetResetWrite& fore,
+              const detail::SetResetWrite& back)
+        : q0(fb[0].data() + base), q1(fb[1].data() + base), q2(fb[2].data() + base), q3(fb[3].data() + base),
+          on0(fore.planes & 1u), on1(fore.planes & 2u), on2(fore.planes & 4u), on3(fore.planes & 8u),
+          fk0(fore.keep[0]), fk1(fore.keep[1]), fk2(fore.keep[2]), fk3(fore.keep[3]),
+          ff0(fore.flip[0]), ff1(fore.flip[1]), ff2(fore.flip[2]), ff3(fore.flip[3]),
+          bk0(back.keep[0]), bk1(back.keep[1]), bk2(back.keep[2]), bk3(back.keep[3]),
+          bf0(back.flip[0]), bf1(back.flip[1]), bf2(back.flip[2]), bf3(back.flip[3]),
+          replacing((fk0 | fk1 | fk2 | fk3 | bk0 | bk1 | bk2 | bk3) == 0), lastOffset(lastByte) {}
+
+    void write(int offset, unsigned fgMask, unsigned bgMask) const {
+        // A byte with no pixel of a cell keeps its bits.
+        if ((fgMask | bgMask) == 0 || offset < 0 || offset > lastOffset) return;
+        const auto o = static_cast<std::size_t>(offset);
+        const auto mf = static_cast<std::uint8_t>(fgMask);
+        const auto mb = static_cast<std::uint8_t>(bgMask);
+        const auto rest = static_cast<std::uint8_t>(~(mf | mb));
+        auto plane = [&](std::uint8_t* q, std::uint8_t fk, std::uint8_t ff, std::uint8_t bk, std::uint8_t bf) {
+            const std::uint8_t latch = q[o];
+            if (replacing)
+                q[o] = static_cast<std::uint8_t>((ff & mf) | (bf & mb) | (latch & rest));
+            else
+                q[o] = static_cast<std::uint8_t>((((latch & fk) ^ ff) & mf) | (((latch & bk) ^ bf) & mb) |
+                                                 (latch & rest));
+        };
+        if (on0) plane(q0, fk0, ff0, bk0, bf0);
+        if (on1) plane(q1, fk1, ff1, bk1, bf1);
+        if (on2) plane(q2, fk2, ff2, bk2, bf2);
+        if (on3) plane(q3, fk3, ff3, bk3, bf3);
+    }
+};
+
 }  // namespace
 
 std::string installedFontDirectory() { return SOLVARIN_FONT_DIR; }
@@ -135,42 +182,12 @@ void drawChar(std::int16_t& x, std::int16_t y, std::uint8_t code) {
             }
             r.bitMask = m;
         };
-        // Both passes over a byte in one step: the glyph and background
-        // masks are disjoint.  Only the registers' final state depends on
-        // the order, so the last drawn row goes touch by touch.  The rules
-        // are held in locals so that the stores into display memory (which
-        // may alias anything) do not force them to be read again.
-        std::uint8_t* const q0 = fb[0].data() + base;
-        std::uint8_t* const q1 = fb[1].data() + base;
-        std::uint8_t* const q2 = fb[2].data() + base;
-        std::uint8_t* const q3 = fb[3].data() + base;
-        const bool on0 = fore.planes & 1u, on1 = fore.planes & 2u, on2 = fore.planes & 4u, on3 = fore.planes & 8u;
-        const std::uint8_t fk0 = fore.keep[0], fk1 = fore.keep[1], fk2 = fore.keep[2], fk3 = fore.keep[3];
-        const std::uint8_t ff0 = fore.flip[0], ff1 = fore.flip[1], ff2 = fore.flip[2], ff3 = fore.flip[3];
-        const std::uint8_t bk0 = back.keep[0], bk1 = back.keep[1], bk2 = back.keep[2], bk3 = back.keep[3];
-        const std::uint8_t bf0 = back.flip[0], bf1 = back.flip[1], bf2 = back.flip[2], bf3 = back.flip[3];
-        const int lastOffset = lastByte;
-        // With the replace function the new bits do not depend on the old.
-        const bool replacing = (fk0 | fk1 | fk2 | fk3 | bk0 | bk1 | bk2 | bk3) == 0;
-        auto combinedTouch = [=](int offset, unsigned fgMask, unsigned bgMask) {
-            // A byte with no pixel of the cell keeps its bits.
-            if ((fgMask | bgMask) == 0 || offset < 0 || offset > lastOffset) return;
-            const auto o = static_cast<std::size_t>(offset);
-            const auto mf = static_cast<std::uint8_t>(fgMask);
-            const auto mb = static_cast<std::uint8_t>(bgMask);
-            const auto rest = static_cast<std::uint8_t>(~(mf | mb));
-            auto plane = [&](std::uint8_t* q, std::uint8_t fk, std::uint8_t ff, std::uint8_t bk, std::uint8_t bf) {
-                const std::uint8_t latch = q[o];
-                if (replacing)
-                    q[o] = static_cast<std::uint8_t>((ff & mf) | (bf & mb) | (latch & rest));
-                else
-                    q[o] = static_cast<std::uint8_t>((((latch & fk) ^ ff) & mf) | (((latch & bk) ^ bf) & mb) |
-                                                     (latch & rest));
-            };
-            if (on0) plane(q0, fk0, ff0, bk0, bf0);
-            if (on1) plane(q1, fk1, ff1, bk1, bf1);
-            if (on2) plane(q2, fk2, ff2, bk2, bf2);
-            if (on3) plane(q3, fk3, ff3, bk3, bf3);
+        // Rows before the last go in one step per byte (see CellBytes);
+        // the last drawn row goes touch by touch, so that the registers end
+        // as the byte-wise walk leaves them.
+        const CellBytes cells(fb, base, lastByte, fore, back);
+        auto combinedTouch = [&cells](int offset, unsigned fgMask, unsigned bgMask) {
+            cells.write(offset, fgMask, bgMask);
         };
         // The last row with a byte inside the page: rows after it change nothing.
         int lastRow = -1;
@@ -224,8 +241,85 @@ void drawChar(std::int16_t& x, std::int16_t y, std::uint8_t code) {
     x = static_cast<std::int16_t>(xs + 8);
 }
 
+namespace {
+
+// All but the last character of a text at once, row by row: a byte that
+// two neighbouring cells share is written in one step.  Only under the
+// drawing set-up, and only where the cells' x does not wrap round the
+// 16-bit range (they then lie on consecutive bytes of each row).  The
+// memory is what character-by-character drawing gives; the registers are
+// left to the last character, which the caller draws with drawChar.
+bool drawLeadingCells(std::int16_t x, std::int16_t y, std::string_view text) {
+    const int slot = drawState().fontSlot & 3;
+    loadFontSlot(slot);
+    setColourAndFunction(-1, -1);
+    AdapterRegisters& r = adapterRegisters();
+    const int count = static_cast<int>(text.size());
+    if (!detail::drawingSetUp(r) || int{x} + 8 * count > 32767) return false;
+
+    const FontSlot& font = fontSlots()[static_cast<std::size_t>(slot)];
+    const DrawState& st = drawState();
+    const ScreenGeometry& g = screenGeometry();
+    const unsigned base = detail::pageBase(st.drawPage);
+    const bool opaque = st.backgroundColour <= 15;
+    const detail::SetResetWrite fore = detail::setResetWrite(r, r.setReset);
+    const detail::SetResetWrite back = detail::setResetWrite(r, st.backgroundColour);
+    const CellBytes cells(frameBuffer(), base, g.lastPageByte, fore, back);
+
+    const int xs = x;
+    const int shift = ((xs % 8) + 8) % 8;
+    const int column = (xs - shift) / 8;
+    const unsigned highMask = 0xFFu >> shift;                   // a cell's part of its first byte
+    const unsigned lowMask = (0xFF00u >> shift) & 0xFFu;        // and of the byte after
+    const int maxLine = std::min<int>(g.maxY, static_cast<int>(g.rowOffset.size()) - 1);
+    const std::uint8_t* const glyphs = font.glyphTable;
+    const std::size_t height = font.height;
+    for (std::size_t j = 0; j < height; ++j) {
+        const int line = y + static_cast<int>(j);
+        if (line < 0 || line > maxLine) continue;
+        const int offset = g.rowOffset[static_cast<std::size_t>(line)] + column;
+        unsigned carryFg = 0, carryBg = 0;  // the previous cell's part of this byte
+        for (int k = 0; k < count; ++k) {
+            const unsigned bits = glyphs[std::size_t{static_cast<std::uint8_t>(text[static_cast<std::size_t>(k)])} * height + j];
+            const unsigned rowBits = (bits << (8 - shift)) & 0xFFFFu;
+            const unsigned background = opaque ? ~rowBits & 0xFFFFu : 0u;
+            cells.write(offset + k, ((rowBits >> 8) & highMask) | carryFg, ((background >> 8) & highMask) | carryBg);
+            carryFg = rowBits & lowMask;
+            carryBg = background & lowMask;
+        }
+        cells.write(offset + count, carryFg, carryBg);
+    }
+    return true;
+}
+
+// Whether a cell at (x, y) of the current font reaches a byte of the page:
+// only then does drawing it leave the registers as its own touches set them.
+bool cellTouchesPage(int x, int y) {
+    const ScreenGeometry& g = screenGeometry();
+    const int height = fontSlots()[static_cast<std::size_t>(drawState().fontSlot & 3)].height;
+    const int shift = ((x % 8) + 8) % 8;
+    const int column = (x - shift) / 8;
+    const int maxLine = std::min<int>(g.maxY, static_cast<int>(g.rowOffset.size()) - 1);
+    const int lastByte = g.lastPageByte;
+    for (int j = 0; j < height; ++j) {
+        const int line = y + j;
+        if (line < 0 || line > maxLine) continue;
+        const int offset = g.rowOffset[static_cast<std::size_t>(line)] + column;
+        if ((offset >= 0 && offset <= lastByte) || (offset + 1 >= 0 && offset + 1 <= lastByte)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void drawText(std::int16_t x, std::int16_t y, std::string_view text) {
     const std::size_t n = text.size() < 255 ? text.size() : 255;
+    const int lastX = int{x} + 8 * static_cast<int>(n) - 8;
+    if (n >= 2 && lastX <= 32767 && cellTouchesPage(lastX, y) && drawLeadingCells(x, y, text.substr(0, n - 1))) {
+        x = static_cast<std::int16_t>(x + 8 * static_cast<int>(n - 1));
+        drawChar(x, y, static_cast<std::uint8_t>(text[n - 1]));
+        return;
+    }
     for (std::size_t k = 0; k < n; ++k) drawChar(x, y, static_cast<std::uint8_t>(text[k]));
 }
 

@@ -61,7 +61,12 @@ struct State {
     std::unique_ptr<Backend> backend;
 };
 
-State& state();
+// The one platform state, reached from every part of the platform (and
+// on every keyboard poll, so inline).
+inline State& state() {
+    static State s;
+    return s;
+}
 
 void advanceVirtualClock(std::int64_t ms);
 std::string nonBlankScreenRows();

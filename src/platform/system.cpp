@@ -19,11 +19,6 @@
 
 namespace platform {
 
-State& state() {
-    static State s;
-    return s;
-}
-
 Backend& backend() {
     State& s = state();
     if (!s.backend) s.backend = makeHeadlessBackend();

@@ -168,7 +168,10 @@ TEST(Differential, RandomOperationsMatchTheReferenceModel) {
             m.drawEllipse(cx, cy, rx, ry);
         } else if (kind < 85) {
             op = "drawSpan";
-            const auto x1 = static_cast<std::int16_t>(coordinate(639)), x2 = static_cast<std::int16_t>(coordinate(639));
+            // Half of the spans short, around the 16-pixel switch between
+            // the pixel-wise and the byte-wise paths.
+            const auto x1 = static_cast<std::int16_t>(coordinate(639));
+            const auto x2 = static_cast<std::int16_t>(rnd(0, 1) ? coordinate(639) : x1 + rnd(-20, 20));
             const auto y = static_cast<std::int16_t>(coordinate(349));
             ega::drawSpan(x1, y, x2);
             m.drawSpan(x1, y, x2);
