@@ -47,9 +47,10 @@ struct ScriptItem {
 // Parses a script; on a fault returns false with a message.
 bool parseKeyScript(const std::string& text, std::deque<ScriptItem>& items, std::string& error);
 
-// Snapshot writing: NAME.txt always; graphics pictures when available.
+// Snapshot writing: NAME.txt of the text screen, then the pictures.
 void writeSnapshot(const std::string& name);
-// Graphics part of a snapshot (base path without extension); nothing in text mode.
+// The pictures of a snapshot (base path without extension): NAME.png of
+// what the screen shows, in either mode, and NAME.planes in graphics mode.
 void writeGraphicsSnapshot(const std::string& base);
 
 // Console internals used by the keyboard when a line is read.

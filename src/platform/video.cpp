@@ -78,8 +78,7 @@ void writeFileOrSay(const std::string& path, const void* data, std::size_t size)
 }
 }  // namespace
 
-// Snapshot of the screen: the text rows always; the graphics pictures are
-// written by writeGraphicsSnapshot when the picture code is linked in.
+// Snapshot of the screen: the text rows, then the pictures.
 void writeSnapshot(const std::string& name) {
     const std::string text = screenText();
     writeFileOrSay(shotPath(name, ".txt"), text.data(), text.size());
