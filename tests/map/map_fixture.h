@@ -28,6 +28,16 @@ struct MapTest : testing::Test {
         resetFirstMapLoad();
     }
 
+    // Installs a map's bounds as the loader does, scales included.
+    static void useBounds(double top, double bottom, double left, double right) {
+        GeometryRecord record;
+        record.topLatitude = top;
+        record.bottomLatitude = bottom;
+        record.leftLongitude = left;
+        record.rightLongitude = right;
+        ASSERT_EQ(geometryFromRecord(record, mapGeometry()), MapFault::none);
+    }
+
     static std::size_t byteOffset(int x, int y, int page) {
         return std::size_t(page) * 32768 + std::size_t(y) * 80 + std::size_t(x) / 8;
     }

@@ -99,13 +99,7 @@ TEST_F(Marks, MarkAndNameAreDrawnIndependently) {
 }
 
 TEST_F(Marks, ACityOutsideARegionalMapIsNotDrawn) {
-    MapGeometry& g = mapGeometry();
-    g.topLatitude = 72.0;
-    g.bottomLatitude = 34.0;
-    g.leftLongitude = -25.0;
-    g.rightLongitude = 45.0;
-    g.xScale = 640.0 / 70.0;
-    g.yScale = 350.0 / 38.0;
+    useBounds(72.0, 34.0, -25.0, 45.0);
     const struct { double lat, lon; } outside[] = {
         {40.7, -74.0}, {35.7, 139.7}, {-33.9, 18.4}, {78.0, 15.0}, {50.0, 1e10}, {1e10, 10.0}, {50.0, std::nan("")},
     };

@@ -109,13 +109,7 @@ TEST_F(Shading, RowsBeyondThePolarLimitByRoundingAreFullOrASingleColumn) {
 }
 
 TEST_F(Shading, ARegionalMapSouthOfTheCapStartsTheBandAtRowZero) {
-    MapGeometry& g = mapGeometry();
-    g.topLatitude = 60.0;
-    g.bottomLatitude = 30.0;
-    g.leftLongitude = -10.0;
-    g.rightLongitude = 40.0;
-    g.xScale = 640.0 / 50.0;
-    g.yScale = 350.0 / 30.0;
+    useBounds(60.0, 30.0, -10.0, 40.0);
     // The sun at 23 N, far to the west: the arc ends inside the map.
     shade(23.0, -100.0);
     const std::string top = overlayRow(0);
@@ -249,13 +243,7 @@ TEST_F(Shading, AgreesWithThePerPixelSunHeightExceptNextToTheTerminator) {
     };
     int differing = 0;
     for (const auto& m : maps) {
-        MapGeometry& g = mapGeometry();
-        g.topLatitude = m.top;
-        g.bottomLatitude = m.bottom;
-        g.leftLongitude = m.left;
-        g.rightLongitude = m.right;
-        g.xScale = 640.0 / (m.right - m.left);
-        g.yScale = 350.0 / (m.top - m.bottom);
+        useBounds(m.top, m.bottom, m.left, m.right);
         for (auto [d, l] : suns) {
             compareWithOracle(d, l, m.wraps, differing);
             if (HasFatalFailure()) return;
@@ -270,13 +258,7 @@ TEST_F(Shading, AgreesWithThePerPixelSunHeightExceptNextToTheTerminator) {
 // a regional map a lit span lying wholly west (or east) of the map still
 // lights the edge column of the rows it covers.
 TEST_F(Shading, ASpanBeyondARegionalMapLightsItsEdgeColumn) {
-    MapGeometry& g = mapGeometry();
-    g.topLatitude = 72.0;
-    g.bottomLatitude = 34.0;
-    g.leftLongitude = -25.0;
-    g.rightLongitude = 45.0;
-    g.xScale = 640.0 / 70.0;
-    g.yScale = 350.0 / 38.0;
+    useBounds(72.0, 34.0, -25.0, 45.0);
     // delta = 0, lambda = -140: lit from 130 east across the date line to
     // -50 on every row, all of it outside the map on both sides.
     shade(0.0, -140.0);

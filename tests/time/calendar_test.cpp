@@ -13,18 +13,9 @@
 
 #include "platform/platform.h"
 
-namespace {
+#include "time/make_date.h"
 
-CalendarDate makeDate(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-    CalendarDate d;
-    d.second = static_cast<std::uint16_t>(second);
-    d.minute = static_cast<std::uint16_t>(minute);
-    d.hour = static_cast<std::uint16_t>(hour);
-    d.day = static_cast<std::uint16_t>(day);
-    d.month = static_cast<std::uint16_t>(month);
-    d.year = static_cast<std::uint16_t>(year);
-    return d;
-}
+namespace {
 
 int monthLength(int year, int month) {
     if (month == 2 && year % 4 == 0) return 29;

@@ -5,18 +5,9 @@
 #include <limits>
 #include <vector>
 
-namespace {
+#include "time/make_date.h"
 
-CalendarDate makeDate(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-    CalendarDate d;
-    d.second = static_cast<std::uint16_t>(second);
-    d.minute = static_cast<std::uint16_t>(minute);
-    d.hour = static_cast<std::uint16_t>(hour);
-    d.day = static_cast<std::uint16_t>(day);
-    d.month = static_cast<std::uint16_t>(month);
-    d.year = static_cast<std::uint16_t>(year);
-    return d;
-}
+namespace {
 
 TEST(FormatDateTime, Texts) {
     const std::vector<std::pair<double, std::string>> cases = {
