@@ -186,9 +186,6 @@ void drawChar(std::int16_t& x, std::int16_t y, std::uint8_t code) {
         // the last drawn row goes touch by touch, so that the registers end
         // as the byte-wise walk leaves them.
         const CellBytes cells(fb, base, lastByte, fore, back);
-        auto combinedTouch = [&cells](int offset, unsigned fgMask, unsigned bgMask) {
-            cells.write(offset, fgMask, bgMask);
-        };
         // The last row with a byte inside the page: rows after it change nothing.
         int lastRow = -1;
         for (int j = 0; j < font.height; ++j) {
@@ -207,8 +204,8 @@ void drawChar(std::int16_t& x, std::int16_t y, std::uint8_t code) {
             const unsigned fg = rowBits & cellMask;
             const unsigned bg = opaque ? ~rowBits & cellMask : 0u;
             if (j < lastRow) {
-                combinedTouch(offset, fg >> 8, bg >> 8);
-                combinedTouch(offset + 1, fg & 0xFFu, bg & 0xFFu);
+                cells.write(offset, fg >> 8, bg >> 8);
+                cells.write(offset + 1, fg & 0xFFu, bg & 0xFFu);
                 continue;
             }
             fastTouch(offset, fg >> 8, fore);
