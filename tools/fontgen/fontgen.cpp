@@ -358,10 +358,10 @@ const OwnGlyphs& corrections8x8() {
 // Widens a glyph of the 5x8 face (placed from column 0, its ink in columns
 // 0-3, or 0-4 for the few five-column letters) to columns 0-6 with
 // two-pixel vertical strokes.  A four-column design maps its columns to
-// 0-1, 2-3, 3-4 and 5-6, which keeps it symmetric about column 3 and
-// turns the one-pixel gap of two neighbouring strokes into the overlap of
-// columns 3; a five-column design maps to 0-1, 1-2, 3, 4-5 and 5-6, so that
-// the three stems of m and w stay apart.
+// 0-1, 2-3, 3-4 and 5-6: every stroke becomes two pixels wide, the design
+// stays symmetric about column 3, and its two middle columns share column
+// 3, so that seven columns suffice.  A five-column design maps to 0-1, 1-2,
+// 3, 4-5 and 5-6, so that the three stems of m and w stay apart.
 Cell widen(const Cell& narrow) {
     static constexpr std::array<std::array<int, 2>, 4> four = {{{0, 1}, {2, 3}, {3, 4}, {5, 6}}};
     static constexpr std::array<std::array<int, 2>, 5> five = {{{0, 1}, {1, 2}, {3, 3}, {4, 5}, {5, 6}}};
