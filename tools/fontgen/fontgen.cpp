@@ -3,10 +3,12 @@
 // Writes the four font slot files (256 glyphs in code page 437 order, one
 // byte per scan line, bit 7 leftmost, no header) and the C++ source of the
 // built-in 8x14 and 8x8 character sets.  Glyphs narrower than 8 pixels are
-// centred in 8-pixel cells; the shade, block and box-drawing characters
-// (codes 176-223) are drawn here so that they fill the whole cell and join
-// their neighbours; symbols a source font lacks are drawn from small
-// bitmaps of our own.
+// centred in 8-pixel cells, except in the 8x8 set, whose glyphs are the
+// 5x8 face widened to two-pixel strokes in columns 0-6 (column 7 stays
+// blank between letters) with the letters that widen badly redrawn by
+// hand; the shade, block and box-drawing characters (codes 176-223) are
+// drawn here so that they fill the whole cell and join their neighbours;
+// symbols a source font lacks are drawn from small bitmaps of our own.
 //
 //   fontgen [--src DIR] [--out DIR] [--fontdata FILE]
 //
@@ -333,21 +335,59 @@ bool drawnCharacter(int code, int h, Cell& c) {
     return true;
 }
 
-// Small symbols for fonts that lack them, as rows of 8 characters ('#' set),
-// top-aligned in the cell and vertically centred when the cell is taller.
-const std::map<int, std::vector<const char*>>& ownSymbols() {
-    static const std::map<int, std::vector<const char*>> symbols = {
+// Glyphs of our own drawing, as rows of 8 characters ('#' set), from the
+// top of the cell.
+using OwnGlyphs = std::map<int, std::vector<const char*>>;
+
+// Small symbols the 4x6 face lacks.
+const OwnGlyphs& symbols4x6() {
+    static const OwnGlyphs symbols = {
 #include "symbols4x6.inc"
     };
     return symbols;
 }
 
-CellFont buildFont(const PcfFont& f, int symbolsFrom) {
+// The 8x8 glyphs that the widening below renders badly, redrawn by hand.
+const OwnGlyphs& corrections8x8() {
+    static const OwnGlyphs glyphs = {
+#include "corrections8x8.inc"
+    };
+    return glyphs;
+}
+
+// Widens a glyph of the 5x8 face (placed from column 0, its ink in columns
+// 0-3, or 0-4 for the few five-column letters) to columns 0-6 with
+// two-pixel vertical strokes.  A four-column design maps its columns to
+// 0-1, 2-3, 3-4 and 5-6: every stroke becomes two pixels wide, the design
+// stays symmetric about column 3, and its two middle columns share column
+// 3, so that seven columns suffice.  A five-column design maps to 0-1, 1-2,
+// 3, 4-5 and 5-6, so that the three stems of m and w stay apart.
+Cell widen(const Cell& narrow) {
+    static constexpr std::array<std::array<int, 2>, 4> four = {{{0, 1}, {2, 3}, {3, 4}, {5, 6}}};
+    static constexpr std::array<std::array<int, 2>, 5> five = {{{0, 1}, {1, 2}, {3, 3}, {4, 5}, {5, 6}}};
+    std::uint8_t ink = 0;
+    for (std::uint8_t row : narrow) ink |= row;
+    if (ink & 0x07u) throw std::runtime_error("a 5x8 glyph has ink beyond its fifth column");
+    const bool fiveColumns = (ink & 0x08u) != 0;
+    Cell wide(narrow.size(), 0);
+    for (std::size_t y = 0; y < narrow.size(); ++y) {
+        for (int x = 0; x < (fiveColumns ? 5 : 4); ++x) {
+            if (!(narrow[y] & (0x80u >> x))) continue;
+            const auto& to = fiveColumns ? five[static_cast<std::size_t>(x)] : four[static_cast<std::size_t>(x)];
+            for (int w : to) setPixel(wide, w, static_cast<int>(y));
+        }
+    }
+    return wide;
+}
+
+enum class Placement { centred, widened };
+
+CellFont buildFont(const PcfFont& f, const OwnGlyphs* own, Placement placement) {
     CellFont out;
     out.height = f.ascent + f.descent;
     int advance = 8;
     if (auto it = f.glyphs.find(U'M'); it != f.glyphs.end()) advance = it->second.width;
-    const int xoff = (8 - advance) / 2 > 0 ? (8 - advance) / 2 : 0;
+    const int xoff = placement == Placement::widened ? 0 : (8 - advance) / 2 > 0 ? (8 - advance) / 2 : 0;
     std::vector<int> missing;
     for (int code = 0; code < 256; ++code) {
         Cell cell(static_cast<std::size_t>(out.height), 0);
@@ -355,8 +395,9 @@ CellFont buildFont(const PcfFont& f, int symbolsFrom) {
             // blank
         } else if (drawnCharacter(code, out.height, cell)) {
             // drawn to the full cell
-        } else if (code >= symbolsFrom && ownSymbols().count(code)) {
-            const auto& rows = ownSymbols().at(code);
+        } else if (own && own->count(code)) {
+            const auto& rows = own->at(code);
+            if (rows.size() > cell.size()) throw std::runtime_error("own glyph " + std::to_string(code) + " is too tall");
             for (std::size_t y = 0; y < rows.size(); ++y) {
                 for (int x = 0; x < 8 && rows[y][x]; ++x) {
                     if (rows[y][x] == '#') setPixel(cell, x, static_cast<int>(y));
@@ -364,6 +405,8 @@ CellFont buildFont(const PcfFont& f, int symbolsFrom) {
             }
         } else if (!placeGlyph(f, cp437[code], xoff, cell)) {
             missing.push_back(code);
+        } else if (placement == Placement::widened) {
+            cell = widen(cell);
         }
         out.cells[static_cast<std::size_t>(code)] = cell;
     }
@@ -402,7 +445,9 @@ void writeFontData(const CellFont& f14, const CellFont& f8, const std::string& p
     out << "// The adapter's built-in character sets, generated by tools/fontgen from\n"
            "// the 8x14 face of xfonts-terminus (SIL Open Font License 1.1, see\n"
            "// data/fonts/OFL-1.1.txt) and the misc-fixed 5x8 face of xfonts-base\n"
-           "// (public domain), in code page 437 order.  Do not edit by hand.\n"
+           "// (public domain), widened to two-pixel strokes with some letters\n"
+           "// redrawn by hand (public domain too), in code page 437 order.  Do not\n"
+           "// edit by hand.\n"
            "//\n"
            "// The 8x8 set holds all 256 codes: the 128 of the adapter's set and the\n"
            "// upper half, so that the 8x8 text slot shows every code.\n"
@@ -431,17 +476,17 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        auto build = [&](const std::string& name, int symbolsFrom) {
+        auto build = [&](const std::string& name, const OwnGlyphs* own, Placement placement) {
             try {
-                return buildFont(readPcf(src + "/" + name), symbolsFrom);
+                return buildFont(readPcf(src + "/" + name), own, placement);
             } catch (const std::exception& e) {
                 throw std::runtime_error(name + ": " + e.what());
             }
         };
-        const CellFont f14 = build("ter-u14n_unicode.pcf.gz", 256);
-        const CellFont f9 = build("6x9.pcf.gz", 256);
-        const CellFont f8 = build("5x8.pcf.gz", 256);
-        const CellFont f6 = build("4x6.pcf.gz", 0);
+        const CellFont f14 = build("ter-u14n_unicode.pcf.gz", nullptr, Placement::centred);
+        const CellFont f9 = build("6x9.pcf.gz", nullptr, Placement::centred);
+        const CellFont f8 = build("5x8.pcf.gz", &corrections8x8(), Placement::widened);
+        const CellFont f6 = build("4x6.pcf.gz", &symbols4x6(), Placement::centred);
         writeFon(f14, outDir + "/14x9.fon");
         writeFon(f9, outDir + "/8x9.fon");
         writeFon(f8, outDir + "/8x8.fon");
