@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ega/ega.h"
+#include "map/fieldtext.h"
 #include "platform/platform.h"
 
 namespace {
@@ -18,27 +19,6 @@ std::uint16_t le16(std::span<const std::uint8_t> b, std::size_t at) {
 
 MapParseResult fault(MapFault f, int plane, std::size_t offset, long value) {
     return MapParseResult{f, plane, offset, value};
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Leading blanks skipped; what remains, or empty when nothing does.
-std::string_view afterBlanks(std::string_view t) {
-    std::size_t i = 0;
-    while (i < t.size() && t[i] == ' ') ++i;
-    return t.substr(i);
-}
-
-// Skips an optional sign and a run of digits at i; true when there was at
-// least one digit.
-bool skipDigits(std::string_view t, std::size_t& i) {
-    const std::size_t start = i;
-    while (i < t.size() && isDigit(t[i])) ++i;
-    return i > start;
-}
-
-void skipSign(std::string_view t, std::size_t& i) {
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
 }
 
 }  // namespace
@@ -128,41 +108,9 @@ MapParseResult unpackPlaneBlock(std::span<const std::uint8_t> file, std::size_t&
     return {};
 }
 
-double geometryReal(std::string_view text) {
-    const std::string_view t = afterBlanks(text);
-    std::size_t i = 0;
-    skipSign(t, i);
-    if (!skipDigits(t, i)) return 0.0;
-    if (i < t.size() && t[i] == '.') {
-        ++i;
-        if (!skipDigits(t, i)) return 0.0;
-    }
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        ++i;
-        skipSign(t, i);
-        if (!skipDigits(t, i)) return 0.0;
-    }
-    if (i != t.size()) return 0.0;
-    // The text is a plain decimal number here; strtod gives ±HUGE_VAL for an
-    // exponent out of range, which the scale check then refuses.
-    const std::string s(t);
-    return std::strtod(s.c_str(), nullptr);
-}
+double geometryReal(std::string_view text) { return fieldtext::real(text); }
 
-std::int16_t geometryInteger(std::string_view text) {
-    const std::string_view t = afterBlanks(text);
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
-    if (i == t.size()) return 0;
-    std::uint32_t v = 0;  // modulo 2^32, of which the low 16 bits count
-    for (; i < t.size(); ++i) {
-        if (!isDigit(t[i])) return 0;
-        v = v * 10u + static_cast<std::uint32_t>(t[i] - '0');
-    }
-    if (negative) v = 0u - v;
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xFFFFu));
-}
+std::int16_t geometryInteger(std::string_view text) { return fieldtext::integer16(text); }
 
 MapParseResult readGeometryRecord(std::span<const std::uint8_t> file, std::size_t offset,
                                   GeometryRecord& g) {

@@ -207,8 +207,9 @@ void writeTraceLine(const std::string& jsonLine);
 // Pace the display cycle (SOLVARIN_PASS_RATE): called once per pass.
 void pacePass();
 
-// Test hook: replace the key script and the virtual clock of a headless
-// run (used by unit tests that drive the console directly).
+// Test hook: replace the key script of a run and play keys from it from now
+// on (used by unit tests that drive the console directly); the clock is left
+// as it is.
 void setKeyScriptForTest(const std::string& script);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 namespace mm = mapmaker;
@@ -166,12 +167,20 @@ TEST(MapmakerGeometry, FieldReaderMatchesTheProgramsRules) {
         std::copy(s.begin(), s.end(), f.begin() + 1);
         return f;
     };
-    EXPECT_EQ(mm::fieldReal(field(" -180.0").data()), -180.0);
-    EXPECT_EQ(mm::fieldReal(field("90 ").data()), 0.0);
-    EXPECT_EQ(mm::fieldReal(field("").data()), 0.0);
-    EXPECT_EQ(mm::fieldReal(field("1.5e1").data()), 15.0);
+    const struct {
+        const char* text;
+        double value;
+    } reals[] = {
+        {" -180.0", -180.0}, {"90 ", 0.0}, {"", 0.0},     {"1.5e1", 15.0}, {"1.", 0.0},
+        {".5", 0.0},         {"inf", 0.0}, {"nan", 0.0}, {"0x10", 0.0},  {"+72.5", 72.5},
+    };
+    for (const auto& c : reals) EXPECT_EQ(mm::fieldReal(field(c.text).data()), c.value) << c.text;
+    // Out of range: infinite, as the program reads it, so the map is refused
+    // by the same scale check.
+    EXPECT_TRUE(std::isinf(mm::fieldReal(field("1e999").data())));
     EXPECT_EQ(mm::fieldInteger(field("+42").data()), 42);
     EXPECT_EQ(mm::fieldInteger(field("4.2").data()), 0);
+    EXPECT_EQ(mm::fieldInteger(field("65537").data()), 1);  // low 16 bits
 }
 
 TEST(MapmakerFile, WholeFileParsesBack) {

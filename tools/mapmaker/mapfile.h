@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "map/fieldtext.h"
+
 namespace mapmaker {
 
 inline constexpr int kWidth = 640;
@@ -171,33 +173,15 @@ inline std::optional<UnpackedBlock> unpackBlock(const std::vector<std::uint8_t>&
     return b;
 }
 
-// Reads a geometry field the way the program does: leading blanks skipped,
-// then one complete number; anything else gives 0.
-inline double fieldReal(const std::uint8_t* field) {
+// Reads a geometry field with the program's own number rules.
+inline std::string_view fieldText(const std::uint8_t* field) {
     const std::size_t len = std::min<std::size_t>(field[0], kMaxFieldText);
-    std::string s(reinterpret_cast<const char*>(field + 1), len);
-    std::size_t k = s.find_first_not_of(' ');
-    if (k == std::string::npos) return 0.0;
-    s = s.substr(k);
-    if (!s.empty() && s[0] == '+') s = s.substr(1);
-    double v = 0;
-    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || ptr != s.data() + s.size()) return 0.0;
-    return v;
+    return {reinterpret_cast<const char*>(field + 1), len};
 }
 
-inline long fieldInteger(const std::uint8_t* field) {
-    const std::size_t len = std::min<std::size_t>(field[0], kMaxFieldText);
-    std::string s(reinterpret_cast<const char*>(field + 1), len);
-    std::size_t k = s.find_first_not_of(' ');
-    if (k == std::string::npos) return 0;
-    s = s.substr(k);
-    if (!s.empty() && s[0] == '+') s = s.substr(1);
-    long v = 0;
-    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || ptr != s.data() + s.size()) return 0;
-    return v;
-}
+inline double fieldReal(const std::uint8_t* field) { return fieldtext::real(fieldText(field)); }
+
+inline long fieldInteger(const std::uint8_t* field) { return fieldtext::integer16(fieldText(field)); }
 
 struct ParsedMap {
     std::array<UnpackedBlock, kPlanes> blocks;
