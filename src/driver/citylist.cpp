@@ -175,4 +175,6 @@ void readCityList() {
     std::string error;
     if (!parseCityList(file.bytes, cityList(), error))
         platform::runtimeFailure(platform::runtimeFailureStatus, "city list " + path + ": " + error);
+    // From now on the clock reads the local time of the list's zone.
+    platform::setClockZone(cityList().zoneHours);
 }

@@ -40,10 +40,18 @@ struct ClockReading {
     int hour = 0, minute = 0, second = 0, hundredths = 0;
 };
 
-// One sample of the local system clock: date and time of day belong to the
-// same instant.  With SOLVARIN_CLOCK the clock is virtual and moves only by
-// the program's own waits.
+// One sample of the local clock of the city list's zone: date and time of
+// day belong to the same instant.  The operating system's clock is read as
+// universal time and setClockZone's hours are taken from it, so the
+// machine's own time zone and daylight saving play no part.  With
+// SOLVARIN_CLOCK the clock is virtual: it reads that local time and moves
+// only by the program's own waits.
 ClockReading readClock();
+
+// The zone of the clock: hours to add to its local time for universal time
+// (the city list's zoneHours).  Until it is set the clock reads universal
+// time.
+void setClockZone(int zoneHours);
 
 // Wait a number of milliseconds (moves the virtual clock on).
 void delayMs(int ms);

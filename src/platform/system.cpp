@@ -5,7 +5,6 @@
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -207,30 +206,21 @@ bool headless() { return state().headless; }
 
 ClockReading readClock() {
     State& s = state();
-    ClockReading r;
     std::int64_t secs;
     int hundredths;
     if (s.virtualClock) {
         secs = s.virtualSeconds + s.virtualMs / 1000;
         hundredths = static_cast<int>((s.virtualMs % 1000) / 10);
     } else {
+        // Universal time from the system clock, in whole milliseconds.
         using namespace std::chrono;
-        auto now = system_clock::now();
-        std::time_t tt = system_clock::to_time_t(now);
-        std::tm local{};
-        localtime_r(&tt, &local);
-        r.year = local.tm_year + 1900;
-        r.month = local.tm_mon + 1;
-        r.day = local.tm_mday;
-        r.dayOfWeek = local.tm_wday;
-        r.hour = local.tm_hour;
-        r.minute = local.tm_min;
-        r.second = local.tm_sec > 59 ? 59 : local.tm_sec;
-        auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-        r.hundredths = static_cast<int>(ms / 10);
-        return r;
+        const std::int64_t ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+        const std::int64_t msOfSecond = ((ms % 1000) + 1000) % 1000;
+        secs = (ms - msOfSecond) / 1000 - s.clockZoneSeconds;
+        hundredths = static_cast<int>(msOfSecond / 10);
     }
     using namespace std::chrono;
+    ClockReading r;
     std::int64_t days = secs >= 0 ? secs / 86400 : -((-secs + 86399) / 86400);
     std::int64_t rest = secs - days * 86400;
     year_month_day ymd{sys_days{std::chrono::days{days}}};
@@ -244,6 +234,8 @@ ClockReading readClock() {
     r.hundredths = hundredths;
     return r;
 }
+
+void setClockZone(int zoneHours) { state().clockZoneSeconds = std::int64_t{zoneHours} * 3600; }
 
 void advanceVirtualClock(std::int64_t ms) {
     State& s = state();

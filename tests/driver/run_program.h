@@ -72,7 +72,7 @@ inline Started startSolvarin(const std::filesystem::path& dir, const std::vector
     std::vector<std::string> envText;
     if (const char* path = std::getenv("PATH")) envText.push_back(std::string("PATH=") + path);
     for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
-        if (const char* v = std::getenv(keep)) envText.push_back(std::string(keep) + "=" + v);
+        if (const char* v = std::getenv(keep); v && !env.count(keep)) envText.push_back(std::string(keep) + "=" + v);
     for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
     std::vector<std::string> argText = {SOLVARIN_BINARY};
     argText.insert(argText.end(), args.begin(), args.end());
