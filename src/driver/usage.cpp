@@ -58,7 +58,8 @@ Environment:
 
 Exit status: 0 normal end; 1 unsuitable machine or no map image at start;
 2 a run-time failure (the report names the file and the fault); 3 a
-headless key script ran out; 255 no numeric coprocessor.
+headless key script ran out; 128+n ended by signal n; 255 no numeric
+coprocessor.
 
 The manual page solvarin(1) and SOLVARIN.DOC describe the program in full.
 )";
