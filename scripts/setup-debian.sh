@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth
+  libfaketime groff-base desktop-file-utils dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do

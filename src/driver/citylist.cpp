@@ -169,10 +169,22 @@ bool parseCityList(const std::vector<std::uint8_t>& bytes, CityList& list, std::
 }
 
 void readCityList() {
-    const std::string path = platform::dataFilePath("solvarin.dat");
+    const platform::DataFileLookup lookup = platform::findDataFile("solvarin.dat");
+    const std::string& path = lookup.path;
+    if (!lookup.error.empty())
+        platform::runtimeFailure(platform::runtimeFailureStatus, "city list solvarin.dat: " + lookup.error);
     platform::FileResult file = platform::readWholeFile(path);
-    if (!file.ok) platform::runtimeFailure(platform::runtimeFailureStatus, "city list " + path + ": " + file.error);
+    if (!file.ok) {
+        std::string report = "city list " + path + ": " + file.error;
+        if (!lookup.found) {
+            report += "; looked in ";
+            for (std::size_t k = 0; k < lookup.looked.size(); ++k) report += (k ? ", " : "") + lookup.looked[k];
+        }
+        platform::runtimeFailure(platform::runtimeFailureStatus, report);
+    }
     std::string error;
     if (!parseCityList(file.bytes, cityList(), error))
         platform::runtimeFailure(platform::runtimeFailureStatus, "city list " + path + ": " + error);
+    // From now on the clock reads the local time of the list's zone.
+    platform::setClockZone(cityList().zoneHours);
 }

@@ -14,6 +14,7 @@
 #include "driver/scene.h"
 #include "driver/timebase.h"
 #include "driver/title.h"
+#include "driver/usage.h"
 #include "ega/ega.h"
 #include "platform/platform.h"
 #include "solar/legend.h"
@@ -240,6 +241,7 @@ bool runPass(int pass) {
 }
 
 int runProgram(int argc, char** argv) {
+    if (const int status = printInformationWord(argc, argv); status >= 0) return status;
     platform::initialise(argc, argv);
     startUp();
     for (int pass = 1;; ++pass) {

@@ -6,9 +6,10 @@
 // per scan line, top first; bit 7 the leftmost pixel), height x 256 bytes
 // in all; bytes after them are ignored.
 //
-// The font directory is the one fixed at build time (SOLVARIN_FONT_DIR),
-// unless the environment variable SOLVARIN_FONT_DIR names another (tests,
-// runs from the build tree).
+// The font directory is the environment variable SOLVARIN_FONT_DIR when it
+// is set (tests, runs from the build tree); otherwise the fonts folder of
+// the installed data (beside the program, then XDG_DATA_DIRS), else the
+// one configured at build time.
 #pragma once
 
 #include <array>
@@ -29,11 +30,11 @@ inline constexpr std::array<std::uint16_t, 4> fontHeights{14, 9, 8, 6};
 // The slot table (paths filled from the font directory).
 std::array<FontSlot, 4>& fontSlots();
 
-// The font directory in use, without a trailing slash: SOLVARIN_FONT_DIR
-// from the environment if set, else installedFontDirectory().
+// The font directory in use, without a trailing slash.
 std::string fontDirectory();
 
-// The directory the font files are installed to (fixed at build time).
+// The font directory of the prefix configured at build time (the last place
+// looked).
 std::string installedFontDirectory();
 
 // Makes the next drawChar initialise the slots again, as at program start

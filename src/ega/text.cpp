@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "ega/font.h"
@@ -97,7 +98,22 @@ std::string installedFontDirectory() { return SOLVARIN_FONT_DIR; }
 
 std::string fontDirectory() {
     const char* env = std::getenv("SOLVARIN_FONT_DIR");
-    std::string dir = env && *env ? std::string(env) : installedFontDirectory();
+    std::string dir;
+    if (env && *env) {
+        dir = env;
+    } else {
+        // The fonts folder of the first installed data directory that has
+        // one (beside the program first), else the configured one.  The
+        // path is held whole, whatever its length.
+        dir = installedFontDirectory();
+        for (const std::string& data : platform::installedDataDirectories()) {
+            std::error_code ec;
+            if (std::filesystem::is_directory(data + "/fonts", ec)) {
+                dir = data + "/fonts";
+                break;
+            }
+        }
+    }
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     return dir;
 }

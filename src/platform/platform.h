@@ -40,10 +40,18 @@ struct ClockReading {
     int hour = 0, minute = 0, second = 0, hundredths = 0;
 };
 
-// One sample of the local system clock: date and time of day belong to the
-// same instant.  With SOLVARIN_CLOCK the clock is virtual and moves only by
-// the program's own waits.
+// One sample of the local clock of the city list's zone: date and time of
+// day belong to the same instant.  The operating system's clock is read as
+// universal time and setClockZone's hours are taken from it, so the
+// machine's own time zone and daylight saving play no part.  With
+// SOLVARIN_CLOCK the clock is virtual: it reads that local time and moves
+// only by the program's own waits.
 ClockReading readClock();
+
+// The zone of the clock: hours to add to its local time for universal time
+// (the city list's zoneHours).  Until it is set the clock reads universal
+// time.
+void setClockZone(int zoneHours);
 
 // Wait a number of milliseconds (moves the virtual clock on).
 void delayMs(int ms);
@@ -143,9 +151,35 @@ bool numericSupportMissing();
 
 // ---------------------------------------------------------------- files
 
-// Full path of a data file (solvarin.dat, map images): the data directory
-// (SOLVARIN_DIR, else the current directory) and the name; where the exact
-// name is missing, a case-insensitive match in the same directory.
+// Where the data files (solvarin.dat, the map images) are looked for, in
+// order.  SOLVARIN_DIR alone when it is set; otherwise the current
+// directory, the user's own $XDG_CONFIG_HOME/solvarin (default
+// ~/.config/solvarin), then installedDataDirectories().  Relative XDG
+// entries are ignored and a directory is listed once.
+std::vector<std::string> dataDirectories();
+
+// The installed data directories: share/solvarin beside the running
+// program's bin directory (so an installation under any prefix finds its
+// own data), then solvarin under each $XDG_DATA_DIRS entry (default
+// /usr/local/share:/usr/share).
+std::vector<std::string> installedDataDirectories();
+
+// A data file looked up place by place, the first match winning.  In each
+// place the exact name wins; without it a name that differs only in case
+// matches, but two or more such names are refused (which one a directory
+// lists first is chance).
+struct DataFileLookup {
+    bool found = false;
+    // The file found (for the current directory the bare name), or when
+    // none is found the name in the first place.
+    std::string path;
+    std::vector<std::string> looked;  // every place looked, in order
+    std::string error;                // the refusal of case variants, if any
+};
+DataFileLookup findDataFile(const std::string& name);
+
+// The path of findDataFile; case variants refused end the program as a
+// run-time failure naming them.
 std::string dataFilePath(const std::string& name);
 
 struct FileResult {

@@ -34,6 +34,9 @@ struct State {
     bool virtualClock = false;
     std::int64_t virtualSeconds = 0;
     std::int64_t virtualMs = 0;
+    // Seconds to take from universal time for the local clock of the city
+    // list's zone (0, universal time itself, until the list is read).
+    std::int64_t clockZoneSeconds = 0;
     std::chrono::steady_clock::time_point startMs{};
 
     // Keys: the script (headless, or SOLVARIN_KEYS), or what the window typed.

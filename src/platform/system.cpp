@@ -1,11 +1,11 @@
 // Start-up, command line, clock, program end, hardware queries and files.
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -207,30 +207,21 @@ bool headless() { return state().headless; }
 
 ClockReading readClock() {
     State& s = state();
-    ClockReading r;
     std::int64_t secs;
     int hundredths;
     if (s.virtualClock) {
         secs = s.virtualSeconds + s.virtualMs / 1000;
         hundredths = static_cast<int>((s.virtualMs % 1000) / 10);
     } else {
+        // Universal time from the system clock, in whole milliseconds.
         using namespace std::chrono;
-        auto now = system_clock::now();
-        std::time_t tt = system_clock::to_time_t(now);
-        std::tm local{};
-        localtime_r(&tt, &local);
-        r.year = local.tm_year + 1900;
-        r.month = local.tm_mon + 1;
-        r.day = local.tm_mday;
-        r.dayOfWeek = local.tm_wday;
-        r.hour = local.tm_hour;
-        r.minute = local.tm_min;
-        r.second = local.tm_sec > 59 ? 59 : local.tm_sec;
-        auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-        r.hundredths = static_cast<int>(ms / 10);
-        return r;
+        const std::int64_t ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+        const std::int64_t msOfSecond = ((ms % 1000) + 1000) % 1000;
+        secs = (ms - msOfSecond) / 1000 - s.clockZoneSeconds;
+        hundredths = static_cast<int>(msOfSecond / 10);
     }
     using namespace std::chrono;
+    ClockReading r;
     std::int64_t days = secs >= 0 ? secs / 86400 : -((-secs + 86399) / 86400);
     std::int64_t rest = secs - days * 86400;
     year_month_day ymd{sys_days{std::chrono::days{days}}};
@@ -244,6 +235,8 @@ ClockReading readClock() {
     r.hundredths = hundredths;
     return r;
 }
+
+void setClockZone(int zoneHours) { state().clockZoneSeconds = std::int64_t{zoneHours} * 3600; }
 
 void advanceVirtualClock(std::int64_t ms) {
     State& s = state();
@@ -376,24 +369,104 @@ bool numericSupportMissing() { return !state().hw.fpu; }
 
 // ---------------------------------------------------------------- files
 
-std::string dataFilePath(const std::string& name) {
-    namespace fs = std::filesystem;
-    const std::string& dir = state().dataDir;
-    fs::path base = dir.empty() ? fs::path(".") : fs::path(dir);
-    fs::path exact = base / name;
+namespace {
+
+namespace fs = std::filesystem;
+
+// The value of an environment variable, empty when unset.
+std::string envText(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+// Adds dir (when absolute and not yet listed) to the places.
+void addPlace(std::vector<std::string>& places, const fs::path& dir) {
+    if (dir.empty() || !dir.is_absolute()) return;
+    const std::string text = dir.lexically_normal().string();
+    for (const std::string& p : places)
+        if (p == text) return;
+    places.push_back(text);
+}
+
+std::string lowerAscii(std::string t) {
+    for (char& c : t)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return t;
+}
+
+}  // namespace
+
+std::vector<std::string> installedDataDirectories() {
+    std::vector<std::string> places;
     std::error_code ec;
-    if (fs::exists(exact, ec)) return dir.empty() ? name : exact.string();
-    auto lower = [](std::string t) {
-        for (char& c : t)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return t;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) addPlace(places, program.parent_path() / SOLVARIN_DATA_FROM_PROGRAM);
+    std::string dataDirs = envText("XDG_DATA_DIRS");
+    if (dataDirs.empty()) dataDirs = "/usr/local/share:/usr/share";
+    std::stringstream entries(dataDirs);
+    for (std::string entry; std::getline(entries, entry, ':');)
+        if (!entry.empty()) addPlace(places, fs::path(entry) / "solvarin");
+    return places;
+}
+
+std::vector<std::string> dataDirectories() {
+    const std::string& dir = state().dataDir;
+    if (!dir.empty()) return {dir};
+    std::vector<std::string> places{"."};
+    const std::string configHome = envText("XDG_CONFIG_HOME");
+    const std::string home = envText("HOME");
+    if (!configHome.empty() && fs::path(configHome).is_absolute())
+        addPlace(places, fs::path(configHome) / "solvarin");
+    else if (!home.empty())
+        addPlace(places, fs::path(home) / ".config" / "solvarin");
+    for (const std::string& p : installedDataDirectories()) addPlace(places, p);
+    return places;
+}
+
+DataFileLookup findDataFile(const std::string& name) {
+    DataFileLookup r;
+    const std::vector<std::string> places = dataDirectories();
+    const auto pathIn = [](const std::string& place, const std::string& file) {
+        return place == "." ? file : (fs::path(place) / file).string();
     };
-    const std::string want = lower(name);
-    for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string have = it->path().filename().string();
-        if (lower(have) == want) return dir.empty() ? have : (base / have).string();
+    const std::string want = lowerAscii(name);
+    for (const std::string& place : places) {
+        std::error_code ec;
+        r.looked.push_back(place == "." ? fs::current_path(ec).string() : place);
+        if (ec) r.looked.back() = "the current directory";
+        if (fs::exists(fs::path(place) / name, ec)) {
+            r.found = true;
+            r.path = pathIn(place, name);
+            return r;
+        }
+        std::vector<std::string> variants;
+        for (fs::directory_iterator it(place, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string have = it->path().filename().string();
+            if (lowerAscii(have) == want) variants.push_back(have);
+        }
+        if (variants.size() == 1) {
+            r.found = true;
+            r.path = pathIn(place, variants[0]);
+            return r;
+        }
+        if (variants.size() > 1) {
+            std::sort(variants.begin(), variants.end());
+            r.path = pathIn(place, name);
+            r.error = "in " + r.looked.back() + " ";
+            for (std::size_t k = 0; k < variants.size(); ++k)
+                r.error += (k == 0 ? "" : k + 1 == variants.size() ? " and " : ", ") + variants[k];
+            r.error += " differ only in case and none is " + name + "; rename or remove all but one";
+            return r;
+        }
     }
-    return dir.empty() ? name : exact.string();
+    r.path = pathIn(places.front(), name);
+    return r;
+}
+
+std::string dataFilePath(const std::string& name) {
+    DataFileLookup r = findDataFile(name);
+    if (!r.error.empty()) runtimeFailure(runtimeFailureStatus, name + ": " + r.error);
+    return r.path;
 }
 
 FileResult readWholeFile(const std::string& path, std::size_t maxBytes) {

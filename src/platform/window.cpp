@@ -514,6 +514,11 @@ std::unique_ptr<Backend> makeWindowBackend(std::string& whyNot) {
     // The platform handles termination signals itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The window's class is the desktop entry's (StartupWMClass, app id),
+    // whatever the program file is called; SDL takes it from the
+    // environment, where a user's own choice stays.
+    setenv("SDL_VIDEO_X11_WMCLASS", "solvarin", 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", "solvarin", 0);
     // Display libraries that find no display say so on standard error
     // themselves (Wayland's client library does); the caller says it once.
     int started;

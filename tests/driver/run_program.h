@@ -63,8 +63,8 @@ struct Started {
 };
 
 // Starts the program in dir with a clean environment (PATH, the sanitizer
-// options and env); its standard output and error go to files in
-// resultsDir.
+// options and env, and no installed data directory unless env names one);
+// its standard output and error go to files in resultsDir.
 inline Started startSolvarin(const std::filesystem::path& dir, const std::vector<std::string>& args,
                              const std::map<std::string, std::string>& env,
                              const std::filesystem::path& resultsDir) {
@@ -72,8 +72,11 @@ inline Started startSolvarin(const std::filesystem::path& dir, const std::vector
     std::vector<std::string> envText;
     if (const char* path = std::getenv("PATH")) envText.push_back(std::string("PATH=") + path);
     for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
-        if (const char* v = std::getenv(keep)) envText.push_back(std::string(keep) + "=" + v);
+        if (const char* v = std::getenv(keep); v && !env.count(keep)) envText.push_back(std::string(keep) + "=" + v);
     for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
+    // Data installed on the machine is never found by a test that does not
+    // ask for it.
+    if (!env.count("XDG_DATA_DIRS")) envText.push_back("XDG_DATA_DIRS=" + (resultsDir / "no-data-dirs").string());
     std::vector<std::string> argText = {SOLVARIN_BINARY};
     argText.insert(argText.end(), args.begin(), args.end());
     s.pid = ::fork();

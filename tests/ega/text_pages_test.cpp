@@ -166,6 +166,30 @@ TEST_F(TextDeath, MissingOrShortFontFileIsARunTimeFailure) {
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(Text, FontDirectoryFromTheInstalledDataWithAPathOfAnyLength) {
+    // Without SOLVARIN_FONT_DIR: the fonts folder of the first installed
+    // data directory that has one, a path far longer than 40 characters.
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / "solvarin-font-search" / std::string(60, 'd');
+    const fs::path fonts = root / "b" / "solvarin" / "fonts";
+    fs::create_directories(fonts);
+    fs::create_directories(root / "a" / "solvarin");  // data, but no fonts folder
+    fs::copy_file(SOLVARIN_SOURCE_DIR "/data/fonts/8x9.fon", fonts / "8x9.fon", fs::copy_options::overwrite_existing);
+    unsetenv("SOLVARIN_FONT_DIR");
+    setenv("XDG_DATA_DIRS", ((root / "a").string() + ":" + (root / "b").string()).c_str(), 1);
+    ega::resetFontSlots();
+    EXPECT_EQ(ega::fontDirectory(), fonts.string());
+    ega::drawState().fontSlot = 1;
+    ega::drawText(0, 0, "A");
+    EXPECT_EQ(ega::fontSlots()[1].path, (fonts / "8x9.fon").string());
+    EXPECT_FALSE(litPixels().empty());
+    // Without any, the directory configured at build time.
+    setenv("XDG_DATA_DIRS", (root / "a").c_str(), 1);
+    EXPECT_EQ(ega::fontDirectory(), ega::installedFontDirectory());
+    unsetenv("XDG_DATA_DIRS");
+    fs::remove_all(root.parent_path());
+}
+
 TEST_F(Pages, CopyPageCopiesTheSelectedPlanesOnly) {
     for (int p = 0; p < 4; ++p) {
         for (int o = 0; o < 65536; ++o) ega::frameBuffer()[p][o] = static_cast<std::uint8_t>(o * 3 + p * 50);

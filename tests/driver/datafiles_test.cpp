@@ -1,0 +1,127 @@
+// Where the city list and the map images are found: place by place (the
+// current directory, the user's configuration, the installed data), the
+// first match winning, with the case-insensitive match in each place.
+#include <gtest/gtest.h>
+
+#include "run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct DataFiles : HeadlessRun {
+    fs::path home, shared;
+
+    void SetUp() override {
+        HeadlessRun::SetUp();
+        fs::remove(dir / "solvarin.dat");
+        fs::remove(dir / "Map1.ega");
+        home = dir / "home";
+        shared = dir / "share";
+        fs::create_directories(home / ".config" / "solvarin");
+        fs::create_directories(shared / "solvarin");
+    }
+    // A city list whose zone name tells the lists apart.
+    static std::string listNamed(const std::string& zone) { return "5 " + zone + "\r\n40 -75 Philadelphia\r\n"; }
+
+    RunResult runFromHome(std::map<std::string, std::string> extra = {}) {
+        std::map<std::string, std::string> env = {{"HOME", home.string()},
+                                                  {"XDG_DATA_DIRS", "relative/share:" + shared.string()}};
+        for (auto& [k, v] : extra) env[k] = v;
+        return run("x", {"NOCOPY", "MAP1"}, env);
+    }
+    std::string zoneShown() {
+        auto lines = trace();
+        if (lines.empty()) return "<no pass>";
+        const std::string text = jsonField(lines[0], "legendTimeText");
+        return text.substr(text.size() - 3);
+    }
+};
+
+TEST_F(DataFiles, FirstPlaceWithTheNameWins) {
+    const fs::path cwd = dir, config = home / ".config" / "solvarin", data = shared / "solvarin";
+    struct Case {
+        const char* what;
+        std::vector<std::pair<fs::path, std::string>> lists;  // where and under which name
+        const char* zone;
+    };
+    const Case cases[] = {
+        {"all three", {{cwd, "solvarin.dat"}, {config, "solvarin.dat"}, {data, "solvarin.dat"}}, "CWD"},
+        {"configuration and data", {{config, "solvarin.dat"}, {data, "solvarin.dat"}}, "CFG"},
+        {"installed data only", {{data, "solvarin.dat"}}, "DAT"},
+        {"a case variant here before the exact name further on",
+         {{cwd, "SOLVARIN.DAT"}, {config, "solvarin.dat"}}, "CWD"},
+        {"a case variant in the configuration", {{config, "Solvarin.Dat"}, {data, "solvarin.dat"}}, "CFG"},
+    };
+    // The shipped map in the installed data serves every list.
+    fs::copy_file(fs::path(SOLVARIN_SOURCE_DIR) / "data" / "Map1.ega", data / "Map1.ega");
+    for (const Case& c : cases) {
+        for (const fs::path& place : {cwd, config, data})
+            for (const char* name : {"solvarin.dat", "SOLVARIN.DAT", "Solvarin.Dat"}) fs::remove(place / name);
+        for (const auto& [place, name] : c.lists)
+            writeTextFile(place / name, listNamed(place == cwd ? "CWD" : place == config ? "CFG" : "DAT"));
+        RunResult r = runFromHome();
+        ASSERT_EQ(r.status, 0) << c.what << ": " << r.out << r.err;
+        EXPECT_EQ(zoneShown(), c.zone) << c.what;
+    }
+    // XDG_CONFIG_HOME, when set, is the user's configuration instead of
+    // ~/.config.
+    fs::create_directories(dir / "cfg" / "solvarin");
+    writeTextFile(dir / "cfg" / "solvarin" / "solvarin.dat", listNamed("XCH"));
+    writeTextFile(config / "solvarin.dat", listNamed("CFG"));
+    ASSERT_EQ(runFromHome({{"XDG_CONFIG_HOME", (dir / "cfg").string()}}).status, 0);
+    EXPECT_EQ(zoneShown(), "XCH");
+}
+
+TEST_F(DataFiles, MissingCityListNamesEveryPlaceLooked) {
+    RunResult r = runFromHome();
+    EXPECT_EQ(r.status, 2);
+    const fs::path program = fs::path(SOLVARIN_BINARY).parent_path();
+    for (const fs::path& place : {dir, home / ".config" / "solvarin", (program / "../share/solvarin").lexically_normal(),
+                                  shared / "solvarin"})
+        EXPECT_NE(r.err.find(place.string()), std::string::npos) << place << " in " << r.err;
+    EXPECT_NE(r.err.find("city list solvarin.dat: cannot open"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("relative"), std::string::npos) << r.err;  // relative entries are not places
+    EXPECT_NE(r.out.find("Abnormal end to Solvarin"), std::string::npos) << r.out;
+}
+
+TEST_F(DataFiles, CaseVariantsWithoutTheExactNameAreRefused) {
+    struct Case {
+        const char* what;
+        fs::path place;
+        std::vector<std::string> names;
+        std::string report;  // empty: the run goes on
+    };
+    const fs::path config = home / ".config" / "solvarin";
+    const Case cases[] = {
+        {"two city lists here", dir, {"SOLVARIN.DAT", "Solvarin.Dat"},
+         "city list solvarin.dat: in " + dir.string() + " SOLVARIN.DAT and Solvarin.Dat differ only in case"},
+        {"three in the configuration", config, {"solvarin.DAT", "SOLVARIN.DAT", "Solvarin.Dat"},
+         "in " + config.string() + " SOLVARIN.DAT, Solvarin.Dat and solvarin.DAT differ only in case"},
+        {"the exact name among them", dir, {"SOLVARIN.DAT", "solvarin.dat", "Solvarin.Dat"}, ""},
+    };
+    fs::copy_file(fs::path(SOLVARIN_SOURCE_DIR) / "data" / "Map1.ega", dir / "Map1.ega");
+    for (const Case& c : cases) {
+        for (const fs::path& place : {dir, config})
+            for (const char* name : {"solvarin.dat", "SOLVARIN.DAT", "Solvarin.Dat", "solvarin.DAT"})
+                fs::remove(place / name);
+        for (const std::string& name : c.names) writeTextFile(c.place / name, listNamed("ABC"));
+        RunResult r = runFromHome();
+        if (c.report.empty()) {
+            EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.status, 2) << c.what;
+        EXPECT_NE(r.err.find(c.report), std::string::npos) << c.what << ": " << r.err;
+    }
+    // A map image the same way: refused, not taken as missing.
+    writeTextFile(dir / "MAP1.EGA", readTextFile(dir / "Map1.ega"));
+    fs::rename(dir / "Map1.ega", dir / "map1.ega");
+    RunResult r = runFromHome();
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("Map1.ega: in " + dir.string() + " MAP1.EGA and map1.ega differ only in case"),
+              std::string::npos)
+        << r.err;
+}
+
+}  // namespace

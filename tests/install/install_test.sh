@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and runs the installed program
+# as a new user would: from an empty directory, with an empty home, no
+# environment pointing at the data.  It must find the shipped maps and city
+# list beside itself and draw the same picture as the build tree's program
+# on the source data; a city list in ~/.config/solvarin comes before the
+# shipped one, and one in the current directory before both.
+#
+#   install_test.sh BUILD_DIR SOURCE_DIR BUILT_PROGRAM
+set -euo pipefail
+build="$1" source="$2" built="$3"
+work="$(mktemp -d "${TMPDIR:-/tmp}/solvarin-install.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+for f in bin/solvarin share/solvarin/solvarin.dat share/solvarin/Map1.ega share/solvarin/Map5.ega \
+         share/solvarin/fonts/14x9.fon share/solvarin/fonts/4x6.fon share/man/man1/solvarin.1 \
+         share/applications/solvarin.desktop share/doc/solvarin/SOLVARIN.DOC; do
+  [ -f "$prefix/$f" ] || fail "not installed: $f"
+done
+for size in 16 22 24 32 48 64 128 256; do
+  [ -f "$prefix/share/icons/hicolor/${size}x${size}/apps/solvarin.png" ] || fail "no ${size}x${size} icon"
+done
+if command -v groff >/dev/null; then
+  out="$(groff -man -ww -z "$prefix/share/man/man1/solvarin.1" 2>&1)"
+  [ -z "$out" ] || fail "groff: $out"
+fi
+if command -v desktop-file-validate >/dev/null; then
+  out="$(desktop-file-validate "$prefix/share/applications/solvarin.desktop" 2>&1)"
+  [ -z "$out" ] || fail "desktop-file-validate: $out"
+fi
+
+# A run of the installed program in dir with a clean environment.
+run() {
+  local dir="$1"; shift
+  (cd "$dir" && env -i PATH="$PATH" HOME="$work/home" XDG_DATA_DIRS="$work/no-data-dirs" \
+     ${ASAN_OPTIONS+ASAN_OPTIONS="$ASAN_OPTIONS"} ${UBSAN_OPTIONS+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
+     SOLVARIN_VIDEO=headless SOLVARIN_CLOCK="1988-06-12 12:00:00" SOLVARIN_KEYS="{pass 3}{shot s}{Esc}" \
+     SOLVARIN_TRACE="$dir/trace.jsonl" "$@")
+}
+mkdir -p "$work/home" "$work/empty" "$work/reference"
+
+[ "$(run "$work/empty" "$prefix/bin/solvarin" --version)" = "$("$built" --version)" ] || fail "--version"
+
+run "$work/empty" "$prefix/bin/solvarin" NOCOPY MARK CITY || fail "the installed program ended with status $?"
+run "$work/reference" env SOLVARIN_DIR="$source/data" SOLVARIN_FONT_DIR="$source/data/fonts" "$built" NOCOPY MARK CITY \
+  || fail "the build tree's program ended with status $?"
+cmp -s "$work/empty/s.planes" "$work/reference/s.planes" || fail "the installed program drew another picture"
+grep -q '"legendTimeText":"88/06/12 12:00:00 EST"' "$work/empty/trace.jsonl" || fail "not the sample city list"
+grep -q 'New York' "$work/empty/trace.jsonl" || fail "not the sample observer"
+rm -f "$work/empty"/*
+
+# The user's own list before the shipped one, the current directory's
+# before both; the maps still come from the installation.
+mkdir -p "$work/home/.config/solvarin" "$work/here"
+printf '0 UTC\r\n0 0 Null Island\r\n' >"$work/home/.config/solvarin/solvarin.dat"
+run "$work/empty" "$prefix/bin/solvarin" NOCOPY || fail "with a list in ~/.config: status $?"
+grep -q '"legendTimeText":"88/06/12 12:00:00 UTC"' "$work/empty/trace.jsonl" || fail "~/.config/solvarin/solvarin.dat not used"
+printf '%s\r\n%s\r\n' '-1 CET' '52.5 13.4 Berlin' >"$work/here/solvarin.dat"
+run "$work/here" "$prefix/bin/solvarin" NOCOPY || fail "with ./solvarin.dat: status $?"
+grep -q '"legendTimeText":"88/06/12 12:00:00 CET"' "$work/here/trace.jsonl" || fail "./solvarin.dat not used"
+echo "installed under $prefix and ran from an empty directory"
