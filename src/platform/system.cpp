@@ -165,9 +165,9 @@ void initialise(int argc, char** argv) {
     if (!rate.empty()) {
         char* end = nullptr;
         double r = std::strtod(rate.c_str(), &end);
-        // Beyond these bounds the period of a pass (1000 / N milliseconds)
-        // cannot be waited: below, one wait could not hold it; above, it is
-        // shorter than the clock can count even on average.
+        // Below the lower bound the period of a pass (1000 / N
+        // milliseconds) is longer than one wait can hold; at the upper bound
+        // a millisecond of the clock still comes every thousand passes.
         if (end == rate.c_str() || *end != '\0' || !(r >= 0) || (r > 0 && r < minPassRate) || r > maxPassRate) {
             std::fprintf(stderr,
                          "solvarin: SOLVARIN_PASS_RATE must be 0 (as fast as the machine goes) or from 0.000001 "
