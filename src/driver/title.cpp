@@ -54,10 +54,6 @@ void showTitleScreen(bool withTitle) {
     // The wait is measured on a steady time base, so midnight or a change
     // of daylight-saving time cannot stretch or cut it.
     const bool timed = platform::paramCount() > 0;
-    const std::int64_t deadline = platform::steadyMs() + titleTimeoutMs;
-    while (!platform::keyPressed()) {
-        if (timed && platform::steadyMs() > deadline) break;
-        platform::delayMs(10);
-    }
+    platform::waitForKey(timed ? titleTimeoutMs : -1);
     platform::discardKeys();  // the key that ended the wait is not acted on
 }

@@ -1,7 +1,6 @@
 #include "map/mapfile.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -192,9 +191,8 @@ MapLoadResult loadMap(std::int16_t& mapNumber) {
     bool haveFile = false;
     if (mapNumber > 0) {
         path = platform::dataFilePath(mapFileName(mapNumber));
-        if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-            std::fclose(f);
-            platform::FileResult r = platform::readWholeFile(path);
+        platform::FileResult r = platform::readWholeFile(path);
+        if (r.opened) {
             if (!r.ok) platform::runtimeFailure(platform::runtimeFailureStatus, path + ": " + r.error);
             bytes = std::move(r.bytes);
             haveFile = true;

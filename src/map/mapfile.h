@@ -115,9 +115,10 @@ enum class MapLoadResult : std::uint8_t {
 };
 
 // Loads the map image of mapNumber onto display pages 0 and 1 and installs
-// its geometry.  A missing file on the first call returns
-// missingAtFirstLoad (the caller ends the program with "Invalid Map
-// Number"); on later calls it sets mapNumber to 0 and fills the pages with
+// its geometry.  A file that cannot be opened (missing, unreadable, or not
+// a regular file, such as a named pipe) counts as missing: on the first call
+// it returns missingAtFirstLoad (the caller ends the program with "Invalid
+// Map Number"); on later calls it sets mapNumber to 0 and fills the pages with
 // the ocean colour.  A malformed file ends the program as a run-time
 // failure naming the file and the fault.  Leaves page 0 shown and drawn,
 // the plane mask at 8 and the palette loaded (displayControl(1)).

@@ -51,7 +51,11 @@ bool parseKeyScript(const std::string& text, std::deque<ScriptItem>& items, std:
 void writeSnapshot(const std::string& name);
 // The pictures of a snapshot (base path without extension): NAME.png of
 // what the screen shows, in either mode, and NAME.planes in graphics mode.
-void writeGraphicsSnapshot(const std::string& base);
+// Returns "" when written, else the report of the first file that could
+// not be ("cannot write the snapshot PATH: why").
+std::string writeGraphicsSnapshot(const std::string& base);
+// One file of a snapshot, written whole; "" or the report as above.
+std::string writeSnapshotFile(const std::string& path, const void* data, std::size_t size);
 
 // Console internals used by the keyboard when a line is read.
 void consolePutChar(std::uint8_t c);

@@ -1,9 +1,11 @@
 // The keyboard, the key script of headless and scripted runs, the pass
 // hand-shake with the display cycle, snapshots, the trace and pacing.
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <thread>
 
@@ -52,6 +54,9 @@ bool validShotName(const std::string& name) {
     return true;
 }
 
+// The last pass the display cycle's counter reaches.
+constexpr double lastPass = std::numeric_limits<int>::max();
+
 }  // namespace
 
 bool parseKeyScript(const std::string& text, std::deque<ScriptItem>& items, std::string& error) {
@@ -67,6 +72,7 @@ bool parseKeyScript(const std::string& text, std::deque<ScriptItem>& items, std:
             continue;
         }
         const std::string token = text.substr(i + 1, close - i - 1);
+        const std::string shown = "{" + echoed(token) + "}";
         i = close + 1;
         const std::size_t space = token.find(' ');
         const std::string word = token.substr(0, space);
@@ -81,24 +87,28 @@ bool parseKeyScript(const std::string& text, std::deque<ScriptItem>& items, std:
         } else if (word == "pass") {
             item.kind = ScriptItem::Pass;
             if (!parseAmount(arg, false, item.number)) {
-                error = "{pass N} needs a whole number of passes: {" + token + "}";
+                error = "{pass N} needs a whole number of passes: " + shown;
+                return false;
+            }
+            if (item.number > lastPass) {
+                error = "{pass N} counts passes up to 2147483647: " + shown;
                 return false;
             }
         } else if (word == "wait") {
             item.kind = ScriptItem::Wait;
             if (!parseAmount(arg, true, item.number)) {
-                error = "{wait S} needs a number of seconds: {" + token + "}";
+                error = "{wait S} needs a number of seconds: " + shown;
                 return false;
             }
         } else if (word == "shot") {
             item.kind = ScriptItem::Shot;
             item.name = arg;
             if (!validShotName(arg)) {
-                error = "{shot NAME} needs a name of letters, digits, '-', '_' and '.': {" + token + "}";
+                error = "{shot NAME} needs a name of letters, digits, '-', '_' and '.': " + shown;
                 return false;
             }
         } else {
-            error = "unknown key name {" + token + "}";
+            error = "unknown key name " + shown;
             return false;
         }
         items.push_back(item);
@@ -125,13 +135,29 @@ namespace {
     std::fflush(stderr);
     State& s = state();
     s.exitHandler = nullptr;
-    endProgram(3);
+    finishRun(3, false);
+}
+
+// The program waits, with the script, until the steady time `until`: the
+// virtual clock moves there at once; the real clock is slept on in steps,
+// acting on signals between them.
+void pauseToward(std::int64_t until) {
+    State& s = state();
+    const std::int64_t now = steadyMs();
+    if (until <= now) return;
+    if (s.virtualClock) advanceVirtualClock(until - now);
+    else std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::int64_t>(until - now, 100)));
+    checkSignals();
 }
 
 // Runs the script up to its next key, taking the snapshots and timing marks
 // that stand before it.  Moves a key into `typed` when one may be offered.
 // Returns false when the script is held (by a pass or a wait) or over.
-bool advanceScript(bool blocking) {
+// When blocking, the program waits for a key: a wait in the script is
+// waited out, until the deadline when there is one (deadline >= 0; false
+// once it has come), and a pass the script waits for, which cannot begin
+// meanwhile, lets only a deadline end the wait.
+bool advanceScript(bool blocking, std::int64_t deadline = -1) {
     State& s = state();
     for (;;) {
         if (!s.typed.empty()) return true;
@@ -147,9 +173,12 @@ bool advanceScript(bool blocking) {
                     s.script.pop_front();
                     continue;
                 }
-                if (blocking)
+                if (!blocking) return false;
+                if (deadline < 0)
                     scriptOver("the key script waits for a later pass, but the program is waiting for a key");
-                return false;
+                pauseToward(deadline);
+                if (steadyMs() >= deadline) return false;
+                continue;
             case ScriptItem::Wait: {
                 const std::int64_t now = steadyMs();
                 if (!s.waitStarted) {
@@ -163,10 +192,10 @@ bool advanceScript(bool blocking) {
                     continue;
                 }
                 if (blocking) {
-                    // The program waits for a key: the typist's pause passes.
-                    if (s.virtualClock) advanceVirtualClock(target - now);
-                    else std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::int64_t>(target - now, 100)));
-                    checkSignals();
+                    // The program waits for a key: the typist's pause passes,
+                    // as far as the program's wait lasts.
+                    if (deadline >= 0 && now >= deadline) return false;
+                    pauseToward(deadline >= 0 ? std::min(target, deadline) : target);
                     continue;
                 }
                 // In an unpaced display cycle the virtual clock never moves,
@@ -250,6 +279,35 @@ std::uint8_t readKey() {
     return k;
 }
 
+bool waitForKey(std::int64_t limitMs) {
+    State& s = state();
+    const std::int64_t deadline = limitMs < 0 ? -1 : steadyMs() + limitMs;
+    for (;;) {
+        checkSignals();
+        leaveScriptWhenPlayed();
+        if (!s.typed.empty()) return true;
+        if (s.scripted) {
+            if (advanceScript(true, deadline)) return true;
+            if (s.script.empty()) {
+                if (s.headless) scriptOver("the key script has run out");
+                continue;  // a window goes over to its keyboard
+            }
+            return false;  // the deadline has come
+        }
+        const std::int64_t now = steadyMs();
+        if (deadline >= 0 && now >= deadline) return false;
+        if (s.virtualClock && deadline >= 0) {
+            // The virtual clock moves only by the program's waits: look at
+            // the window once, then the wait has passed.
+            backend().pumpEvents(s.typed, 0);
+            if (s.typed.empty()) advanceVirtualClock(deadline - now);
+            continue;
+        }
+        const std::int64_t step = deadline < 0 ? 100 : std::min<std::int64_t>(deadline - now, 100);
+        backend().pumpEvents(s.typed, static_cast<int>(step));
+    }
+}
+
 void discardKeys() {
     State& s = state();
     if (!s.scripted) backend().pumpEvents(s.typed, 0);
@@ -265,14 +323,10 @@ void beginPass(int pass) {
 void setDialogue(bool inDialogue) { state().inDialogue = inDialogue; }
 int currentPass() { return state().pass; }
 
-bool traceEnabled() { return state().trace != nullptr; }
+bool traceEnabled() { return state().trace.fd >= 0; }
 
 void writeTraceLine(const std::string& jsonLine) {
-    State& s = state();
-    if (!s.trace) return;
-    std::fputs(jsonLine.c_str(), s.trace);
-    std::fputc('\n', s.trace);
-    std::fflush(s.trace);
+    writeOutput(state().trace, "the trace file", jsonLine + "\n");
 }
 
 void pacePass() {
@@ -281,22 +335,35 @@ void pacePass() {
         if (!s.scripted) backend().pumpEvents(s.typed, 0);
         return;
     }
-    const auto period = static_cast<std::int64_t>(1000.0 / s.passRate);
-    const std::int64_t now = steadyMs();
-    if (s.lastPassMs >= 0 && now - s.lastPassMs < period) delayMs(static_cast<int>(period - (now - s.lastPassMs)));
-    s.lastPassMs = steadyMs();
+    // The passes are due one period apart, the period kept as a real number
+    // of milliseconds: the waits are whole milliseconds, rounded up, but
+    // their sum keeps the rate exactly (3 a second waits 334, 333, 333 ms).
+    // A pass that is late starts the count again from its own end, so the
+    // cycle never hurries to catch up.  Within the accepted rates the
+    // period lies between 0.001 ms and 1e9 ms, so a wait fits an int.
+    const double period = 1000.0 / s.passRate;
+    const auto now = static_cast<double>(steadyMs());
+    if (s.passDueMs >= 0) {
+        const double due = s.passDueMs + period;
+        if (now < due) {
+            delayMs(static_cast<int>(std::ceil(due - now)));
+            s.passDueMs = due;
+            return;
+        }
+    }
+    s.passDueMs = now;
 }
 
 void toneStart(int hertz) {
     State& s = state();
-    if (s.soundLog) std::fprintf(s.soundLog, "start %d pass %d\n", hertz, s.pass);
+    writeOutput(s.soundLog, "the sound log", "start " + std::to_string(hertz) + " pass " + std::to_string(s.pass) + "\n");
     s.toneOn = true;
     backend().toneStart(hertz);
 }
 
 void toneStop() {
     State& s = state();
-    if (s.soundLog) std::fprintf(s.soundLog, "stop pass %d\n", s.pass);
+    writeOutput(s.soundLog, "the sound log", "stop pass " + std::to_string(s.pass) + "\n");
     s.toneOn = false;
     backend().toneStop();
 }

@@ -72,6 +72,13 @@ std::uint8_t readKey();
 // Read and throw away every key that is waiting.
 void discardKeys();
 
+// Wait until a key is waiting (true) or limitMs milliseconds of the steady
+// time base have passed (false); a negative limit waits without one.  A key
+// script is played as for readKey: a pass it waits for cannot come while
+// the program waits here, so without a limit that ends a headless run
+// (status 3), and with one the wait runs out.
+bool waitForKey(std::int64_t limitMs);
+
 // ---------------------------------------------------------------- text console
 
 constexpr int textColumns = 80;
@@ -125,7 +132,8 @@ ExitHandler exitHandler();
 void setExitHandler(ExitHandler handler);
 
 // End with a status: runs the exit chain, shows what stays on the text
-// screen on standard output, and exits.
+// screen on standard output (and, for a status other than 0, on standard
+// error as well), and exits.
 [[noreturn]] void endProgram(int status);
 
 // A run-time failure: the report goes to standard error (after the exit
@@ -184,13 +192,16 @@ std::string dataFilePath(const std::string& name);
 
 struct FileResult {
     bool ok = false;
+    bool opened = false;  // it exists, may be read and is a regular file
     std::vector<std::uint8_t> bytes;
     std::string error;  // why it could not be read, when !ok
     std::string path;   // the path tried
 };
 
 // Read a whole file (files are opened, read in full and closed at once).
-// Refuses files larger than maxBytes with an error.
+// Only regular files are read: a named pipe, a device or a directory is
+// refused as a file that cannot be opened, without waiting.  Refuses files
+// larger than maxBytes with an error.
 FileResult readWholeFile(const std::string& path, std::size_t maxBytes = 16u << 20);
 
 // ---------------------------------------------------------------- video

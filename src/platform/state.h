@@ -3,10 +3,10 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend.h"
@@ -20,6 +20,12 @@ struct SimulatedHardware {
     bool egaInactive = false;
     int memoryCode = 3;           // 256 KB
     std::uint16_t crtPort = 0x3D4;
+};
+
+// A file of the test interface being written: the trace, the sound log.
+struct OutputFile {
+    int fd = -1;
+    std::string path;
 };
 
 struct State {
@@ -50,15 +56,16 @@ struct State {
     bool inDialogue = false;
     int keysThisPass = 0;
 
-    // Pacing.
+    // Pacing: when the last pass was due, in milliseconds of the steady
+    // time base (fractional, so the period need not be whole).
     double passRate = 0;
-    std::int64_t lastPassMs = -1;
+    double passDueMs = -1;
 
     ExitHandler exitHandler = nullptr;
     std::string failureReport;
 
-    std::FILE* trace = nullptr;
-    std::FILE* soundLog = nullptr;
+    OutputFile trace;
+    OutputFile soundLog;
     bool toneOn = false;
 
     std::unique_ptr<Backend> backend;
@@ -76,5 +83,27 @@ std::string nonBlankScreenRows();
 void resetTextScreen();
 // Ends the program if a termination signal has arrived.
 void checkSignals();
+
+// The end of every run: the exit chain, the test interface's files closed
+// (a failure to close one is reported and turns status 0 into the
+// run-time failure status), what stays on the text screen written to
+// standard output and, with screenOnStandardError, to standard error too.
+[[noreturn]] void finishRun(int status, bool screenOnStandardError);
+
+// Files of the test interface (trace, sound log, snapshots).  Opened for
+// writing, created or emptied, without waiting: a named pipe without a
+// reader is refused (ENXIO) instead of blocking the run.  Both return a
+// failure with errno set; writeAll writes everything or fails.
+int openOutputFile(const std::string& path);
+bool writeAll(int fd, const void* data, std::size_t size);
+
+// Writes to the trace or the sound log; a failure closes the file and ends
+// the run as a run-time failure whose report names the file ("cannot write
+// " + what + " " + path + ": " + the reason).
+void writeOutput(OutputFile& file, const char* what, std::string_view text);
+
+// A value quoted in an error message, cut to its first 40 characters so
+// that a hostile value of any length gives a short message.
+std::string echoed(std::string_view text);
 
 }  // namespace platform

@@ -14,6 +14,10 @@
 
 #include <csignal>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/backend.h"
 #include "platform/state.h"
 
@@ -68,10 +72,24 @@ void applyHardwareList(const std::string& list) {
         else if (item == "ega-192k") s.hw.memoryCode = 2;
         else if (item == "ega-256k") s.hw.memoryCode = 3;
         else {
-            std::fprintf(stderr, "solvarin: SOLVARIN_HARDWARE: unknown item \"%s\"\n", item.c_str());
+            std::fprintf(stderr, "solvarin: SOLVARIN_HARDWARE: unknown item \"%s\"\n", echoed(item).c_str());
             std::exit(1);
         }
     }
+}
+
+// Pass rates the pacing can keep (passes a second); 0 is unpaced.
+constexpr double minPassRate = 1e-6;
+constexpr double maxPassRate = 1e6;
+
+void openOutputOrExit(OutputFile& file, const std::string& path, const char* what) {
+    if (path.empty()) return;
+    file.fd = openOutputFile(path);
+    if (file.fd < 0) {
+        std::fprintf(stderr, "solvarin: cannot write %s %s: %s\n", what, path.c_str(), std::strerror(errno));
+        std::exit(1);
+    }
+    file.path = path;
 }
 
 volatile std::sig_atomic_t pendingSignal = 0;
@@ -84,6 +102,10 @@ void installSignalHandlers() {
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;  // no SA_RESTART: a blocking wait returns at once
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+    // A reader that goes away (a closed pipe as standard output, a trace
+    // FIFO whose reader quits) makes the write fail with EPIPE, which the
+    // writer reports, instead of killing the program unseen.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 const char* signalName(int sig) {
@@ -123,7 +145,7 @@ void initialise(int argc, char** argv) {
         if (!parseClock(clock, s.virtualSeconds)) {
             std::fprintf(stderr,
                          "solvarin: SOLVARIN_CLOCK must read \"YYYY-MM-DD hh:mm:ss\" (got \"%s\")\n",
-                         clock.c_str());
+                         echoed(clock).c_str());
             std::exit(1);
         }
         s.virtualClock = true;
@@ -136,15 +158,21 @@ void initialise(int argc, char** argv) {
         s.headless = true;
     } else if (videoMode != "window") {
         std::fprintf(stderr, "solvarin: SOLVARIN_VIDEO must be \"window\" or \"headless\" (got \"%s\")\n",
-                     videoMode.c_str());
+                     echoed(videoMode).c_str());
         std::exit(1);
     }
     s.passRate = s.headless ? 0.0 : 10.0;
     if (!rate.empty()) {
         char* end = nullptr;
         double r = std::strtod(rate.c_str(), &end);
-        if (end == rate.c_str() || *end != '\0' || !(r >= 0) || r > 1e6) {
-            std::fprintf(stderr, "solvarin: SOLVARIN_PASS_RATE must be a number of passes per second, 0 or more\n");
+        // Below the lower bound the period of a pass (1000 / N
+        // milliseconds) is longer than one wait can hold; at the upper bound
+        // a millisecond of the clock still comes every thousand passes.
+        if (end == rate.c_str() || *end != '\0' || !(r >= 0) || (r > 0 && r < minPassRate) || r > maxPassRate) {
+            std::fprintf(stderr,
+                         "solvarin: SOLVARIN_PASS_RATE must be 0 (as fast as the machine goes) or from 0.000001 "
+                         "to 1000000 passes a second (got \"%s\")\n",
+                         echoed(rate).c_str());
             std::exit(1);
         }
         s.passRate = r;
@@ -160,22 +188,8 @@ void initialise(int argc, char** argv) {
         }
     }
 
-    const std::string trace = envOr("SOLVARIN_TRACE", "");
-    if (!trace.empty()) {
-        s.trace = std::fopen(trace.c_str(), "w");
-        if (!s.trace) {
-            std::fprintf(stderr, "solvarin: cannot write the trace file %s\n", trace.c_str());
-            std::exit(1);
-        }
-    }
-    const std::string soundLog = envOr("SOLVARIN_SOUND_LOG", "");
-    if (!soundLog.empty()) {
-        s.soundLog = std::fopen(soundLog.c_str(), "w");
-        if (!s.soundLog) {
-            std::fprintf(stderr, "solvarin: cannot write the sound log %s\n", soundLog.c_str());
-            std::exit(1);
-        }
-    }
+    openOutputOrExit(s.trace, envOr("SOLVARIN_TRACE", ""), "the trace file");
+    openOutputOrExit(s.soundLog, envOr("SOLVARIN_SOUND_LOG", ""), "the sound log");
 
     if (s.headless) {
         s.backend = makeHeadlessBackend();
@@ -280,8 +294,30 @@ ExitHandler exitHandler() { return state().exitHandler; }
 void setExitHandler(ExitHandler handler) { state().exitHandler = handler; }
 
 namespace {
-[[noreturn]] void finish(int status) {
+
+// Closes a file of the test interface; a failure adds to the report.
+void closeOutput(OutputFile& file, const char* what, std::string& report) {
+    if (file.fd < 0) return;
+    const int fd = file.fd;
+    file.fd = -1;
+    if (::close(fd) != 0 && report.empty())
+        report = std::string("cannot write ") + what + " " + file.path + ": " + std::strerror(errno);
+}
+
+// Standard output and error: a reader that has gone away loses the text,
+// and the status stays what the run has made it.
+void writeStandard(std::FILE* stream, const std::string& text) {
+    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}
+
+}  // namespace
+
+void finishRun(int status, bool screenOnStandardError) {
     State& s = state();
+    std::string lost;
+    closeOutput(s.trace, "the trace file", lost);
+    closeOutput(s.soundLog, "the sound log", lost);
     // The exit chain: each handler is taken out before it runs and may put
     // back its predecessor.  A bound guards against a handler that keeps
     // re-installing itself.
@@ -290,23 +326,35 @@ namespace {
         s.exitHandler = nullptr;
         h();
     }
+    if (!lost.empty()) {
+        // A run whose outputs are incomplete has not succeeded.
+        std::fprintf(stderr, "solvarin: run-time failure: %s\n", lost.c_str());
+        writeLine(lost);
+        if (status == 0) status = runtimeFailureStatus;
+    }
     std::fflush(stderr);
     const std::string text = nonBlankScreenRows();
-    if (!text.empty()) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
+    writeStandard(stdout, text);
+    if (screenOnStandardError && !text.empty()) {
+        std::string report;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find('\n', at);
+            report += "solvarin: " + text.substr(at, end - at) + "\n";
+            at = end + 1;
+        }
+        writeStandard(stderr, report);
     }
-    std::fflush(stdout);
-    if (s.trace) { std::fclose(s.trace); s.trace = nullptr; }
-    if (s.soundLog) { std::fclose(s.soundLog); s.soundLog = nullptr; }
     if (s.backend) {
         s.backend->toneStop();
         s.backend.reset();
     }
     std::exit(status);
 }
-}  // namespace
 
-void endProgram(int status) { finish(status); }
+// The ends with a status of their own (the hardware messages, "Invalid Map
+// Number") show their messages on standard error as well, so that they are
+// seen when standard output goes nowhere.
+void endProgram(int status) { finishRun(status, status != 0); }
 
 void runtimeFailure(int status, const std::string& report) {
     State& s = state();
@@ -319,14 +367,14 @@ void runtimeFailure(int status, const std::string& report) {
     }
     std::fprintf(stderr, "solvarin: run-time failure: %s\n", report.c_str());
     writeLine(report);
-    finish(status);
+    finishRun(status, false);
 }
 
 void endNormally() {
     setVideoMode(3);
     clearScreen();
     state().exitHandler = nullptr;
-    finish(0);
+    finishRun(0, false);
 }
 
 // ---------------------------------------------------------------- hardware
@@ -472,34 +520,103 @@ std::string dataFilePath(const std::string& name) {
 FileResult readWholeFile(const std::string& path, std::size_t maxBytes) {
     FileResult r;
     r.path = path;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    // Opened without waiting: a named pipe would otherwise block in open
+    // until a writer came.  Only regular files are read; a pipe or a device
+    // counts as a file that cannot be opened.
+    int fd = -1;
+    do fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
         r.error = std::string("cannot open: ") + std::strerror(errno);
         return r;
     }
-    std::uint8_t buf[65536];
-    for (;;) {
-        std::size_t n = std::fread(buf, 1, sizeof buf, f);
-        if (n > 0) {
-            if (r.bytes.size() + n > maxBytes) {
-                r.error = "file too large (more than " + std::to_string(maxBytes) + " bytes)";
-                std::fclose(f);
-                r.bytes.clear();
-                return r;
-            }
-            r.bytes.insert(r.bytes.end(), buf, buf + n);
-        }
-        if (n < sizeof buf) break;
-    }
-    if (std::ferror(f)) {
-        r.error = std::string("read error: ") + std::strerror(errno);
-        std::fclose(f);
-        r.bytes.clear();
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        r.error = std::string("cannot open: ") + std::strerror(errno);
+        ::close(fd);
         return r;
     }
-    std::fclose(f);
+    if (!S_ISREG(st.st_mode)) {
+        r.error = std::string("cannot open: ") + (S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file");
+        ::close(fd);
+        return r;
+    }
+    r.opened = true;
+    auto tooLarge = [&] {
+        r.error = "file too large (more than " + std::to_string(maxBytes) + " bytes)";
+        r.bytes.clear();
+        ::close(fd);
+        return r;
+    };
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return tooLarge();
+    r.bytes.reserve(static_cast<std::size_t>(st.st_size));
+    std::uint8_t buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            r.error = std::string("read error: ") + std::strerror(errno);
+            r.bytes.clear();
+            ::close(fd);
+            return r;
+        }
+        if (n == 0) break;
+        // The file may grow while it is read.
+        if (r.bytes.size() + static_cast<std::size_t>(n) > maxBytes) return tooLarge();
+        r.bytes.insert(r.bytes.end(), buf, buf + n);
+    }
+    ::close(fd);
     r.ok = true;
     return r;
+}
+
+// ---------------------------------------------------------------- outputs
+
+int openOutputFile(const std::string& path) {
+    int fd = -1;
+    do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -1;
+    // Once open, writes wait for a slow reader as usual (a signal still
+    // ends the wait).
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+        return -1;
+    }
+    return fd;
+}
+
+bool writeAll(int fd, const void* data, std::size_t size) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0) {
+            if (errno != EINTR) return false;
+            checkSignals();  // a termination signal ends the run here
+            continue;
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void writeOutput(OutputFile& file, const char* what, std::string_view text) {
+    if (file.fd < 0) return;
+    if (writeAll(file.fd, text.data(), text.size())) return;
+    const std::string report = std::string("cannot write ") + what + " " + file.path + ": " + std::strerror(errno);
+    ::close(file.fd);
+    file.fd = -1;
+    runtimeFailure(runtimeFailureStatus, report);
+}
+
+std::string echoed(std::string_view text) {
+    constexpr std::size_t shown = 40;
+    if (text.size() <= shown) return std::string(text);
+    return std::string(text.substr(0, shown)) + "... (" + std::to_string(text.size()) + " characters)";
 }
 
 }  // namespace platform

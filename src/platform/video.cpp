@@ -1,7 +1,6 @@
 // Video services: mode set, shown page, palette registers, and the display
 // memory the adapter model writes.  Also the headless backend and snapshots.
 
-#include <cstdio>
 #include <filesystem>
 
 #include "platform/backend.h"
@@ -69,20 +68,16 @@ std::string shotPath(const std::string& name, const char* ext) {
     return p.string();
 }
 
-void writeFileOrSay(const std::string& path, const void* data, std::size_t size) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f || std::fwrite(data, 1, size, f) != size) {
-        std::fprintf(stderr, "solvarin: cannot write the snapshot %s\n", path.c_str());
-    }
-    if (f) std::fclose(f);
-}
 }  // namespace
 
-// Snapshot of the screen: the text rows, then the pictures.
+// Snapshot of the screen: the text rows, then the pictures.  A snapshot
+// that cannot be written ends the run: a harness must not read status 0
+// over a missing picture.
 void writeSnapshot(const std::string& name) {
     const std::string text = screenText();
-    writeFileOrSay(shotPath(name, ".txt"), text.data(), text.size());
-    writeGraphicsSnapshot(shotPath(name, ""));
+    std::string report = writeSnapshotFile(shotPath(name, ".txt"), text.data(), text.size());
+    if (report.empty()) report = writeGraphicsSnapshot(shotPath(name, ""));
+    if (!report.empty()) runtimeFailure(runtimeFailureStatus, report);
 }
 
 }  // namespace platform

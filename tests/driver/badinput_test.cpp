@@ -1,12 +1,17 @@
 // Bad input end to end: each row feeds the headless program one faulty
-// file, directory or typed number and checks its clear outcome: the
-// abnormal-end lines with a report naming the file and the fault (status
-// 2), "Invalid Map Number" (status 1), an accepted run (status 0), or a
-// marked field and a new prompt.
+// file, directory, variable, script or typed number and checks its clear
+// outcome: the abnormal-end lines with a report naming the file and the
+// fault (status 2), "Invalid Map Number" (status 1), a refused variable or
+// script, an accepted run (status 0), or a marked field and a new prompt.
+// Every run has a time limit, so a run that hangs fails its row.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cmath>
+#include <functional>
+#include <thread>
+
+#include <poll.h>
 #include <sys/stat.h>
 
 #include "run_program.h"
@@ -71,6 +76,10 @@ std::string binaryBytes(std::size_t n) {
 
 const std::string huge(17u << 20, ' ');  // past the 16 MiB a data file may hold
 
+// Long enough for a sanitizer build on a busy machine, short enough that a
+// hang shows as a failure.
+constexpr int runTimeoutMs = 30000;
+
 struct BadInput : ::testing::Test {
     std::filesystem::path dir;
     void SetUp() override {
@@ -81,11 +90,15 @@ struct BadInput : ::testing::Test {
         std::filesystem::remove_all(dir);
     }
     RunResult run(const std::vector<std::string>& args, const std::string& keys = "{pass 2}x",
-                  std::map<std::string, std::string> extra = {}) {
+                  std::map<std::string, std::string> extra = {}, bool stdoutClosed = false) {
         auto env = headlessEnv(keys);
         env["SOLVARIN_TRACE"] = (dir / "trace.jsonl").string();
         for (auto& [k, v] : extra) env[k] = v;
-        return runSolvarin(dir, args, env);
+        return waitForSolvarinWithin(startSolvarin(dir, args, env, dir, stdoutClosed), runTimeoutMs);
+    }
+    void makeFifo(const std::string& name) {
+        std::filesystem::remove(dir / name);
+        ASSERT_EQ(::mkfifo((dir / name).c_str(), 0600), 0) << name;
     }
     std::string shot(const std::string& name) { return readTextFile(dir / (name + ".txt")); }
 };
@@ -304,4 +317,132 @@ TEST_F(BadInput, NumbersTypedInTheRateAndTimeDialogues) {
             EXPECT_TRUE(std::isfinite(std::stod(day))) << c.row << ": " << day;
         }
     }
+}
+
+namespace {
+
+// A run that must end by itself, within the time limit, with its status
+// and its message on standard error.
+struct EndCase {
+    const char* row;
+    std::function<void()> setUp;  // after the directory is emptied and given the city list
+    std::vector<std::string> args;
+    std::string keys;
+    std::map<std::string, std::string> env;
+    bool stdoutClosed;
+    int status;
+    std::string message;  // on standard error; "" : nothing there
+    std::string traced;   // text the trace holds, if any
+};
+
+}  // namespace
+
+TEST_F(BadInput, EveryRunEndsWithItsStatusAndMessage) {
+    const std::string d = dir.string();
+    const std::vector<std::string> plain = {"NOCOPY", "NOMAP"};
+    const std::string rate =
+        "SOLVARIN_PASS_RATE must be 0 (as fast as the machine goes) or from 0.000001 to 1000000 passes a second";
+    const std::string heldAtTitle = "the key script waits for a later pass, but the program is waiting for a key";
+    auto fifo = [this](const char* name) { return [this, name] { makeFifo(name); }; };
+    auto worldMap = [this] { copyWorldMap(dir); };
+    auto cityListDirectory = [this] {
+        std::filesystem::remove(dir / "solvarin.dat");
+        std::filesystem::create_directory(dir / "solvarin.dat");
+    };
+    const EndCase cases[] = {
+        // The title screen waits for a key like every other key wait.
+        {"title without words, script held for a pass", {}, {}, "{pass 3}{shot s}{Esc}", {}, false, 3, heldAtTitle, ""},
+        {"title without words, a year's wait in the script", worldMap, {}, "{wait 31536000}b{pass 2}x", {}, false, 0, "",
+         "\"legendTimeText\":\"89/06/12 12:00:00 EST\""},
+        {"title with words, script held for a pass", {}, {"NOMAP"}, "{pass 3}{shot s}{Esc}", {}, false, 0, "", ""},
+        // Special files as inputs and outputs.
+        {"named pipe as the city list", fifo("solvarin.dat"), plain, "x", {}, false, 2,
+         "solvarin.dat: cannot open: not a regular file", ""},
+        {"named pipe as the first map", fifo("Map7.ega"), {"NOCOPY", "MAP7"}, "x", {}, false, 1,
+         "Invalid Map Number", ""},
+        {"named pipe as a map loaded through P", fifo("Map8.ega"), plain, "{pass 2}pmap8{Enter}{Enter}{pass 4}x", {},
+         false, 0, "", "\"pass\":4"},
+        {"named pipe without a reader as the trace", fifo("trace.fifo"), plain, "x",
+         {{"SOLVARIN_TRACE", d + "/trace.fifo"}}, false, 1,
+         "cannot write the trace file " + d + "/trace.fifo: No such device or address", ""},
+        {"/dev/full as the trace", {}, plain, "{pass 3}x", {{"SOLVARIN_TRACE", "/dev/full"}}, false, 2,
+         "cannot write the trace file /dev/full: No space left on device", ""},
+        {"/dev/full as the sound log", {}, {"NOCOPY", "NOMAP", "SOUND"}, "{pass 3}x",
+         {{"SOLVARIN_SOUND_LOG", "/dev/full"}}, false, 2,
+         "cannot write the sound log /dev/full: No space left on device", ""},
+        {"missing snapshot directory", {}, plain, "{pass 2}{shot s}x", {{"SOLVARIN_SHOTS", d + "/missing"}}, false, 2,
+         "cannot write the snapshot " + d + "/missing/s.txt: No such file or directory", ""},
+        {"a file as the snapshot directory", {}, plain, "{pass 2}{shot s}x", {{"SOLVARIN_SHOTS", d + "/solvarin.dat"}},
+         false, 2, "cannot write the snapshot " + d + "/solvarin.dat/s.txt: Not a directory", ""},
+        // Pacing: refused where a period cannot be waited, kept exactly within.
+        {"pass rate 1e-300", {}, plain, "{pass 3}x", {{"SOLVARIN_PASS_RATE", "1e-300"}}, false, 1,
+         rate + " (got \"1e-300\")", ""},
+        {"pass rate 4.9e-324", {}, plain, "{pass 3}x", {{"SOLVARIN_PASS_RATE", "4.9e-324"}}, false, 1, rate, ""},
+        {"pass rate 1e-10", {}, plain, "{pass 3}x", {{"SOLVARIN_PASS_RATE", "1e-10"}}, false, 1, rate, ""},
+        {"pass rate 1000001", {}, plain, "{pass 3}x", {{"SOLVARIN_PASS_RATE", "1000001"}}, false, 1, rate, ""},
+        {"pass rate 0.000001, the lowest", {}, plain, "{pass 3}x", {{"SOLVARIN_PASS_RATE", "0.000001"}}, false, 0, "",
+         "\"legendTimeText\":\"88/06/24 01:46:40 EST\""},
+        {"pass rate 1000000, the highest", {}, plain, "{pass 3}x", {{"SOLVARIN_PASS_RATE", "1000000"}}, false, 0, "",
+         ""},
+        {"pass rate 3: pass 5 a whole second on", {}, plain, "{pass 5}x", {{"SOLVARIN_PASS_RATE", "3"}}, false, 0, "",
+         "\"legendTimeText\":\"88/06/12 12:00:01 EST\""},
+        {"pass rate 2000 and a wait in the display cycle", {}, plain, "{wait 0.01}x",
+         {{"SOLVARIN_PASS_RATE", "2000"}}, false, 0, "", ""},
+        // A closed standard output keeps the status; the ending messages are
+        // on standard error.
+        {"missing map, standard output closed", {}, {"NOCOPY", "MAP9"}, "x", {}, true, 1, "Invalid Map Number", ""},
+        {"small adapter, standard output closed", {}, plain, "x", {{"SOLVARIN_HARDWARE", "ega-64k"}}, true, 1,
+         "Sorry - you must have a 256K EGA and monitor to run this version", ""},
+        {"directory as the city list, standard output closed", cityListDirectory, plain, "x", {}, true, 2,
+         "solvarin.dat: cannot open: Is a directory", ""},
+        {"script run out after HELP, standard output closed", {}, {"NOCOPY", "NOMAP", "HELP"}, "{pass 2}", {}, true, 3,
+         "the key script has run out", ""},
+        // Scripts the program could never finish, and a bad token's echo.
+        {"pass the counter never reaches", {}, plain, "{pass 2147483648}x", {}, false, 3,
+         "{pass N} counts passes up to 2147483647: {pass 2147483648}", ""},
+        {"bad token of 100,000 characters", {}, plain, "{" + std::string(100000, 'a') + "}", {}, false, 3,
+         "unknown key name {" + std::string(40, 'a') + "... (100000 characters)}", ""},
+    };
+    for (const EndCase& c : cases) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(entry.path());
+        writeTextFile(dir / "solvarin.dat", goodList);
+        if (c.setUp) c.setUp();
+        const RunResult r = run(c.args, c.keys, c.env, c.stdoutClosed);
+        EXPECT_EQ(r.status, c.status) << c.row << "\n" << r.out << r.err;
+        if (c.message.empty()) {
+            EXPECT_EQ(r.err, "") << c.row;
+        } else {
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << c.row << ": " << r.err;
+        }
+        // However long the input, the message stays short.
+        EXPECT_LT(r.err.size(), 400u) << c.row;
+        if (!c.traced.empty()) {
+            const std::string trace = readTextFile(dir / "trace.jsonl");
+            EXPECT_NE(trace.find(c.traced), std::string::npos) << c.row << ":\n" << trace;
+        }
+    }
+}
+
+TEST_F(BadInput, TraceReaderThatQuits) {
+    // The reader takes the first bytes and goes; the run must say so rather
+    // than die of a broken pipe unseen.
+    writeTextFile(dir / "solvarin.dat", goodList);
+    makeFifo("trace.fifo");
+    const int reader = ::open((dir / "trace.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    std::thread quitter([reader] {
+        pollfd p{reader, POLLIN, 0};
+        if (::poll(&p, 1, runTimeoutMs) > 0) {
+            char buf[16];
+            [[maybe_unused]] const auto n = ::read(reader, buf, sizeof buf);
+        }
+        ::close(reader);
+    });
+    const RunResult r =
+        run({"NOCOPY", "NOMAP"}, "{pass 100000}x", {{"SOLVARIN_TRACE", (dir / "trace.fifo").string()}});
+    quitter.join();
+    EXPECT_EQ(r.status, 2) << r.out << r.err;
+    EXPECT_NE(r.err.find("cannot write the trace file " + (dir / "trace.fifo").string() + ": Broken pipe"),
+              std::string::npos)
+        << r.err;
 }

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -64,10 +67,11 @@ struct Started {
 
 // Starts the program in dir with a clean environment (PATH, the sanitizer
 // options and env, and no installed data directory unless env names one);
-// its standard output and error go to files in resultsDir.
+// its standard output and error go to files in resultsDir.  With
+// stdoutClosed its standard output is a pipe whose reader has gone.
 inline Started startSolvarin(const std::filesystem::path& dir, const std::vector<std::string>& args,
                              const std::map<std::string, std::string>& env,
-                             const std::filesystem::path& resultsDir) {
+                             const std::filesystem::path& resultsDir, bool stdoutClosed = false) {
     Started s{-1, resultsDir / ".stdout", resultsDir / ".stderr"};
     std::vector<std::string> envText;
     if (const char* path = std::getenv("PATH")) envText.push_back(std::string("PATH=") + path);
@@ -82,7 +86,15 @@ inline Started startSolvarin(const std::filesystem::path& dir, const std::vector
     s.pid = ::fork();
     if (s.pid == 0) {
         if (::chdir(dir.c_str()) != 0) ::_exit(127);
-        int o = ::open(s.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int o = -1;
+        if (stdoutClosed) {
+            int ends[2];
+            if (::pipe(ends) != 0) ::_exit(127);
+            ::close(ends[0]);
+            o = ends[1];
+        } else {
+            o = ::open(s.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        }
         int e = ::open(s.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (o < 0 || e < 0) ::_exit(127);
         ::dup2(o, 1);
@@ -115,6 +127,29 @@ inline RunResult waitForSolvarin(const Started& s) {
 inline RunResult runSolvarin(const std::filesystem::path& dir, const std::vector<std::string>& args,
                              const std::map<std::string, std::string>& env) {
     return waitForSolvarin(startSolvarin(dir, args, env, dir));
+}
+
+// Waits at most timeoutMs for a started program; one still running then is
+// killed and gives status -1 and "timed out" on its standard error, so a
+// run that hangs fails its test instead of stalling it.
+inline RunResult waitForSolvarinWithin(const Started& s, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    int st = 0;
+    pid_t done = 0;
+    while ((done = ::waitpid(s.pid, &st, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (done == 0) {
+        ::kill(s.pid, SIGKILL);
+        ::waitpid(s.pid, &st, 0);
+    }
+    RunResult r;
+    r.status = done == 0 ? -1 : WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    r.out = readTextFile(s.outPath);
+    r.err = readTextFile(s.errPath);
+    std::filesystem::remove(s.outPath);
+    std::filesystem::remove(s.errPath);
+    if (done == 0) r.err += "\ntimed out after " + std::to_string(timeoutMs) + " ms";
+    return r;
 }
 
 // The trace lines of a run, one JSON object per line.

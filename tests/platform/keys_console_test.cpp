@@ -46,6 +46,8 @@ TEST(KeyScript, GoodScripts) {
          {{ScriptItem::Pass, 0, 2, ""}, {ScriptItem::Key, 't', 0, ""}, {ScriptItem::Wait, 0, 1.5, ""},
           {ScriptItem::Shot, 0, 0, "e-1_x.y"}}},
         {"{wait 0}", {{ScriptItem::Wait, 0, 0, ""}}},
+        // The last pass the display cycle's counter reaches.
+        {"{pass 2147483647}", {{ScriptItem::Pass, 0, 2147483647, ""}}},
         // A brace without its closing partner is typed as it stands.
         {"a{b", {{ScriptItem::Key, 'a', 0, ""}, {ScriptItem::Key, '{', 0, ""}, {ScriptItem::Key, 'b', 0, ""}}},
         {"}", {{ScriptItem::Key, '}', 0, ""}}},
@@ -71,7 +73,7 @@ TEST(KeyScript, BadScriptsSayWhatIsWrong) {
         "{}",          "{enter}",     "{F13}",         "{Up }",        "{Enter 2}",  "{pass}",
         "{pass x}",    "{pass -1}",   "{pass 1.5}",    "{wait}",       "{wait -2}",  "{wait 1e3}",
         "{wait 1..2}", "{shot}",      "{shot a/b}",    "{shot ..}",    "{shot a b}", "ok{Bogus}",
-        "{pass 1234567890123}",
+        "{pass 1234567890123}", "{pass 2147483648}", "{pass 999999999999}",
     };
     for (const char* script : bad) {
         std::deque<ScriptItem> items;

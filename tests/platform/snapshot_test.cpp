@@ -136,11 +136,10 @@ TEST_F(SnapshotFixture, SameScreenSameBytes) {
 
 TEST_F(SnapshotFixture, UnwritablePlaceIsReportedNotFatal) {
     platform::setVideoMode(16);
-    ::testing::internal::CaptureStderr();
-    platform::writeGraphicsSnapshot((dir / "missing" / "x").string());
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    // The writer reports; ending the run is its caller's decision.
+    const std::string err = platform::writeGraphicsSnapshot((dir / "missing" / "x").string());
     EXPECT_NE(err.find("cannot write the snapshot"), std::string::npos);
-    EXPECT_NE(err.find("x.png"), std::string::npos);
+    EXPECT_NE(err.find("x.png: No such file or directory"), std::string::npos) << err;
 }
 
 }  // namespace
