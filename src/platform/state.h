@@ -25,6 +25,8 @@ struct SimulatedHardware {
 struct State {
     std::vector<std::string> args;
     bool headless = false;
+    Presentation presentation = Presentation::screen;
+    std::string programName = "solvarin";  // in the messages of run-time failures
     std::string dataDir;
     std::string shotDir;
     SimulatedHardware hw;
@@ -35,6 +37,9 @@ struct State {
     std::int64_t virtualSeconds = 0;
     std::int64_t virtualMs = 0;
     std::chrono::steady_clock::time_point startMs{};
+    // A clock held at one reading (holdClock): it wins over both clocks.
+    bool clockHeld = false;
+    ClockReading heldReading;
 
     // Keys: the script (headless, or SOLVARIN_KEYS), or what the window typed.
     bool scripted = false;
@@ -52,6 +57,7 @@ struct State {
     std::int64_t lastPassMs = -1;
 
     ExitHandler exitHandler = nullptr;
+    std::string pendingTempFile;  // removed when the program ends before it is renamed
     std::string failureReport;
 
     std::FILE* trace = nullptr;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include <csignal>
+#include <unistd.h>
 
 #include "platform/backend.h"
 #include "platform/state.h"
@@ -107,16 +108,17 @@ void checkSignals() {
     runtimeFailure(128 + sig, std::string("ended by signal ") + signalName(sig) + " (" + std::to_string(sig) + ")");
 }
 
-void initialise(int argc, char** argv) {
+void initialise(int argc, char** argv, Presentation presentation) {
     installSignalHandlers();
     State& s = state();
     s.args.clear();
     for (int i = 1; i < argc; ++i) s.args.emplace_back(argv[i]);
+    s.presentation = presentation;
 
     s.dataDir = envOr("SOLVARIN_DIR", "");
     s.shotDir = envOr("SOLVARIN_SHOTS", "");
 
-    applyHardwareList(envOr("SOLVARIN_HARDWARE", ""));
+    if (presentation == Presentation::screen) applyHardwareList(envOr("SOLVARIN_HARDWARE", ""));
 
     const std::string clock = envOr("SOLVARIN_CLOCK", "");
     if (!clock.empty()) {
@@ -128,6 +130,17 @@ void initialise(int argc, char** argv) {
         }
         s.virtualClock = true;
         s.virtualMs = 0;
+    }
+
+    if (presentation == Presentation::none) {
+        // No screen: unpaced, no key script, nothing shown.
+        if (argc > 0 && argv[0]) s.programName = std::filesystem::path(argv[0]).filename().string();
+        s.headless = true;
+        s.scripted = false;
+        s.passRate = 0.0;
+        s.backend = makeHeadlessBackend();
+        s.startMs = std::chrono::steady_clock::now();
+        return;
     }
 
     const std::string rate = envOr("SOLVARIN_PASS_RATE", "");
@@ -205,8 +218,15 @@ bool headless() { return state().headless; }
 
 // ---------------------------------------------------------------- clock
 
+void holdClock(const ClockReading& reading) {
+    State& s = state();
+    s.heldReading = reading;
+    s.clockHeld = true;
+}
+
 ClockReading readClock() {
     State& s = state();
+    if (s.clockHeld) return s.heldReading;
     ClockReading r;
     std::int64_t secs;
     int hundredths;
@@ -297,12 +317,18 @@ namespace {
         s.exitHandler = nullptr;
         h();
     }
+    if (!s.pendingTempFile.empty()) {
+        ::unlink(s.pendingTempFile.c_str());
+        s.pendingTempFile.clear();
+    }
     std::fflush(stderr);
+    // Without a screen, what would have stayed visible is a message: stderr.
+    std::FILE* screenOut = s.presentation == Presentation::none ? stderr : stdout;
     const std::string text = nonBlankScreenRows();
     if (!text.empty()) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fwrite(text.data(), 1, text.size(), screenOut);
     }
-    std::fflush(stdout);
+    std::fflush(screenOut);
     if (s.trace) { std::fclose(s.trace); s.trace = nullptr; }
     if (s.soundLog) { std::fclose(s.soundLog); s.soundLog = nullptr; }
     if (s.backend) {
@@ -324,8 +350,9 @@ void runtimeFailure(int status, const std::string& report) {
         s.exitHandler = nullptr;
         h();
     }
-    std::fprintf(stderr, "solvarin: run-time failure: %s\n", report.c_str());
-    writeLine(report);
+    std::fprintf(stderr, "%s: run-time failure: %s\n", s.programName.c_str(), report.c_str());
+    // Without a screen the text screen goes to stderr too: once is enough.
+    if (s.presentation != Presentation::none) writeLine(report);
     finish(status);
 }
 
