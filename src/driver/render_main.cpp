@@ -3,6 +3,7 @@
 // clock's own start-up and passes without a screen and takes the shown
 // page from display memory.
 
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -118,6 +119,9 @@ int main(int argc, char** argv) {
     // The clock's start-up without its console: no hardware check, no
     // title screen; the words as on its command line.
     platform::initialise(argc > 0 ? 1 : 0, argv, platform::Presentation::none);
+    // A file size limit makes a write fail (and be reported, the temporary
+    // file removed) instead of ending the program on the spot.
+    std::signal(SIGXFSZ, SIG_IGN);
     prepareState();
     for (const std::string& word : request.words) applyKeyword(word.substr(0, maxWordLength));
     enterDisplayCycle();

@@ -116,11 +116,16 @@ RgbPicture fitPicture(const IndexedPicture& picture, const PaletteTable& palette
 
 namespace {
 
+// libpng's faults end in the longjmp below without a message of their
+// own: the caller reports the failure once, naming the file.
+void pngFault(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void pngWarning(png_structp, png_const_charp) {}
+
 // libpng reports faults through longjmp; nothing with a destructor lives
 // between setjmp and the calls that may jump.
 bool writePng(std::FILE* out, int width, int height, int bitDepth, int colourType, const png_color* palette,
               int paletteSize, png_bytep* rows) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFault, pngWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {
@@ -378,7 +383,7 @@ bool commitOutputFile(OutputFile& file, bool encoded, const std::string& encoder
         state().pendingTempFile.clear();
     }
     if (!ok) {
-        error = "cannot write " + file.path + ": ";
+        error = "cannot write " + (file.path == "-" ? std::string("the standard output") : file.path) + ": ";
         error += why != 0 ? std::strerror(why) : (encoderError.empty() ? "the encoder failed" : encoderError.c_str());
     }
     return ok;

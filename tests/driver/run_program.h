@@ -65,16 +65,19 @@ struct Started {
 // Starts the program in dir with a clean environment (PATH, the sanitizer
 // options and env); its standard output and error go to files in
 // resultsDir.
+// Another of the project's programs (binary) can be started the same way;
+// inChild runs in the child just before the program starts.
 inline Started startSolvarin(const std::filesystem::path& dir, const std::vector<std::string>& args,
                              const std::map<std::string, std::string>& env,
-                             const std::filesystem::path& resultsDir) {
+                             const std::filesystem::path& resultsDir, const char* binary = SOLVARIN_BINARY,
+                             void (*inChild)() = nullptr) {
     Started s{-1, resultsDir / ".stdout", resultsDir / ".stderr"};
     std::vector<std::string> envText;
     if (const char* path = std::getenv("PATH")) envText.push_back(std::string("PATH=") + path);
     for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
         if (const char* v = std::getenv(keep)) envText.push_back(std::string(keep) + "=" + v);
     for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
-    std::vector<std::string> argText = {SOLVARIN_BINARY};
+    std::vector<std::string> argText = {binary};
     argText.insert(argText.end(), args.begin(), args.end());
     s.pid = ::fork();
     if (s.pid == 0) {
@@ -90,7 +93,8 @@ inline Started startSolvarin(const std::filesystem::path& dir, const std::vector
         std::vector<char*> argv;
         for (auto& t : argText) argv.push_back(t.data());
         argv.push_back(nullptr);
-        ::execve(SOLVARIN_BINARY, argv.data(), envp.data());
+        if (inChild) inChild();
+        ::execve(binary, argv.data(), envp.data());
         ::_exit(127);
     }
     return s;
