@@ -29,7 +29,23 @@ const char* const renderUsage =
 
 namespace {
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+// A value in quotes, its control characters as \xHH, so a message stays
+// one line whatever was typed.
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 32 || c == 127) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15u];
+        } else {
+            out += ch;
+        }
+    }
+    return out + "\"";
+}
 
 bool endsWithNoCase(const std::string& text, const std::string& end) {
     if (text.size() < end.size()) return false;

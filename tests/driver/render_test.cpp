@@ -214,6 +214,7 @@ TEST_F(Render, BadInputIsRefusedWithOneLine) {
         {{"--size", "0x100"}, "0x100"},
         {{"--size", "100x0"}, "100x0"},
         {{"--size", "100"}, "100"},
+        {{"--size", "1\n0"}, "1\\x0a0"},
         {{"--scale", "0"}, "--scale"},
         {{"--scale", "17"}, "--scale"},
         {{"--scale", "2", "--size", "100x100"}, "--size"},

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool ok = parseRenderArguments(args, r, error);
     if (!ok) {
         FUZZ_CHECK(!error.empty());
-        FUZZ_CHECK(error.find('\n') == std::string::npos || error.find('\n') == error.size());
+        FUZZ_CHECK(error.find_first_of("\n\r") == std::string::npos);
         return 0;
     }
     if (r.help) return 0;
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(settled.format != PictureFormat::unknown);
             FUZZ_CHECK(!(settled.format == PictureFormat::gif && settled.fit));
         } else {
-            FUZZ_CHECK(!why.empty() && why.find('\n') == std::string::npos);
+            FUZZ_CHECK(!why.empty() && why.find_first_of("\n\r") == std::string::npos);
         }
     }
     return 0;
