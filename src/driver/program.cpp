@@ -136,6 +136,17 @@ void startUp() {
     if (checkHardware() > 1) platform::endProgram(1);
     installAbnormalEnd();
     platform::setTextAttribute(14);
+    prepareState();
+
+    for (int i = 1; i <= platform::paramCount(); ++i)
+        applyKeyword(platform::paramStr(i).substr(0, maxWordLength));
+
+    if (displayOptions().showTitle) showTitleScreen(true);
+
+    enterDisplayCycle();
+}
+
+void prepareState() {
     ega::resetDriverState();
 
     setDefaultOptions();
@@ -143,12 +154,9 @@ void startUp() {
     timeBase().rateHours = 0.0;
 
     readCityList();
+}
 
-    for (int i = 1; i <= platform::paramCount(); ++i)
-        applyKeyword(platform::paramStr(i).substr(0, maxWordLength));
-
-    if (displayOptions().showTitle) showTitleScreen(true);
-
+void enterDisplayCycle() {
     ega::displayControl(1);
     ega::setWriteMode(0);
     ega::enterGraphicsMode();

@@ -8,6 +8,13 @@ int runProgram(int argc, char** argv);
 // (after platform::initialise).
 void startUp();
 
+// The parts of start-up that a program drawing the same pictures without
+// the console shares: the driver state, the option defaults and the city
+// list (before the parameter words); graphics mode and the cycle's own
+// state (after them and the title screen).
+void prepareState();
+void enterDisplayCycle();
+
 // One pass of the display cycle; false when the pass found a leave key
 // (the caller then shuts down).
 bool runPass(int pass);

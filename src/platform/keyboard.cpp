@@ -260,6 +260,9 @@ bool keyPressed() {
 
 std::uint8_t readKey() {
     State& s = state();
+    // A program without a screen has no keyboard: waiting would be for ever.
+    if (s.presentation == Presentation::none)
+        runtimeFailure(runtimeFailureStatus, "a key was asked for, but " + s.programName + " has no keyboard");
     leaveScriptWhenPlayed();
     checkSignals();
     if (!s.scripted) {

@@ -21,10 +21,20 @@ namespace platform {
 
 // ---------------------------------------------------------------- start-up
 
+// How a program shows itself.  The clock has a screen: a window, or the
+// headless backend (SOLVARIN_VIDEO), with the key script and the other
+// SOLVARIN_* settings.  A program that only writes pictures has none: no
+// window, no key script and no keyboard (a key asked for is a run-time
+// failure, never a wait), no trace or sound log; it reads SOLVARIN_DIR and
+// SOLVARIN_CLOCK as the clock does, and what stays on the text screen at
+// the end goes to standard error, so standard output carries only what the
+// program writes there itself.
+enum class Presentation { screen, none };
+
 // Reads the SOLVARIN_* environment, keeps the command line and starts the
 // chosen backend.  Ends the program with a plain message when the backend
 // cannot start (for example no display for a window).
-void initialise(int argc, char** argv);
+void initialise(int argc, char** argv, Presentation presentation = Presentation::screen);
 
 // Command-line parameters, numbered from 1 as on the PC.
 int paramCount();
@@ -52,6 +62,11 @@ ClockReading readClock();
 // (the city list's zoneHours).  Until it is set the clock reads universal
 // time.
 void setClockZone(int zoneHours);
+
+// From now on readClock gives this reading and nothing moves it (a picture
+// of one moment, or a time-lapse whose frames must not drift with the
+// seconds the drawing takes).
+void holdClock(const ClockReading& reading);
 
 // Wait a number of milliseconds (moves the virtual clock on).
 void delayMs(int ms);
@@ -142,6 +157,12 @@ void setExitHandler(ExitHandler handler);
 
 // Status of run-time failures (unreadable files and data).
 constexpr int runtimeFailureStatus = 2;
+
+// Ends the program, through the exit chain with status 128 + signal, if
+// SIGINT, SIGTERM or SIGHUP has arrived since the last look.  The program
+// looks wherever it waits or polls the keyboard; a long computation
+// without either can look itself.
+void checkSignals();
 
 // ---------------------------------------------------------------- hardware
 

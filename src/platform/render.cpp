@@ -233,6 +233,16 @@ void renderGraphicsPixels(const VideoHardware& hw, std::uint32_t* pixels) {
     renderGraphicsBy(widestPath(), hw, pixels);
 }
 
+void shownPageIndices(const VideoHardware& hw, std::uint8_t* indices) {
+    const PagePlanes pl(hw);
+    for (std::size_t i = 0; i < pageBytes; ++i) {
+        const std::uint64_t idx = spread.v[pl.p[0][i]] | (spread.v[pl.p[1][i]] << 1) |
+                                  (spread.v[pl.p[2][i]] << 2) | (spread.v[pl.p[3][i]] << 3);
+        for (unsigned k = 0; k < 8; ++k) indices[k] = static_cast<std::uint8_t>((idx >> (8 * k)) & 15u);
+        indices += 8;
+    }
+}
+
 bool renderGraphicsPixelsVia(PixelPath path, const VideoHardware& hw, std::uint32_t* pixels) {
     if (!pathAvailable(path)) return false;
     renderGraphicsBy(path, hw, pixels);

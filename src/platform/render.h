@@ -50,6 +50,10 @@ void renderGraphicsPixels(const VideoHardware& hw, std::uint32_t* pixels);
 void renderTextPixels(const TextScreen& screen, const std::array<std::uint8_t, 17>& palette,
                       const std::uint8_t* font8x14, RenderPhase phase, std::uint32_t* pixels);
 
+// The shown page as one byte per pixel, its colour index 0-15 (the sum of
+// its plane bits), row by row: screenPixelCount bytes.
+void shownPageIndices(const VideoHardware& hw, std::uint8_t* indices);
+
 // The ways renderGraphicsPixels can decode a page: it takes the widest the
 // processor has.  renderGraphicsPixelsVia renders by the one named and
 // returns false (writing nothing) where the processor lacks it, so tests

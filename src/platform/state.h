@@ -31,6 +31,8 @@ struct OutputFile {
 struct State {
     std::vector<std::string> args;
     bool headless = false;
+    Presentation presentation = Presentation::screen;
+    std::string programName = "solvarin";  // in the messages of run-time failures
     std::string dataDir;
     std::string shotDir;
     SimulatedHardware hw;
@@ -44,6 +46,9 @@ struct State {
     // list's zone (0, universal time itself, until the list is read).
     std::int64_t clockZoneSeconds = 0;
     std::chrono::steady_clock::time_point startMs{};
+    // A clock held at one reading (holdClock): it wins over both clocks.
+    bool clockHeld = false;
+    ClockReading heldReading;
 
     // Keys: the script (headless, or SOLVARIN_KEYS), or what the window typed.
     bool scripted = false;
@@ -62,6 +67,7 @@ struct State {
     double passDueMs = -1;
 
     ExitHandler exitHandler = nullptr;
+    std::string pendingTempFile;  // removed when the program ends before it is renamed
     std::string failureReport;
 
     OutputFile trace;

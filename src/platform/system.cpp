@@ -13,6 +13,7 @@
 #include <thread>
 
 #include <csignal>
+#include <unistd.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -129,16 +130,17 @@ void checkSignals() {
     runtimeFailure(128 + sig, std::string("ended by signal ") + signalName(sig) + " (" + std::to_string(sig) + ")");
 }
 
-void initialise(int argc, char** argv) {
+void initialise(int argc, char** argv, Presentation presentation) {
     installSignalHandlers();
     State& s = state();
     s.args.clear();
     for (int i = 1; i < argc; ++i) s.args.emplace_back(argv[i]);
+    s.presentation = presentation;
 
     s.dataDir = envOr("SOLVARIN_DIR", "");
     s.shotDir = envOr("SOLVARIN_SHOTS", "");
 
-    applyHardwareList(envOr("SOLVARIN_HARDWARE", ""));
+    if (presentation == Presentation::screen) applyHardwareList(envOr("SOLVARIN_HARDWARE", ""));
 
     const std::string clock = envOr("SOLVARIN_CLOCK", "");
     if (!clock.empty()) {
@@ -150,6 +152,17 @@ void initialise(int argc, char** argv) {
         }
         s.virtualClock = true;
         s.virtualMs = 0;
+    }
+
+    if (presentation == Presentation::none) {
+        // No screen: unpaced, no key script, nothing shown.
+        if (argc > 0 && argv[0]) s.programName = std::filesystem::path(argv[0]).filename().string();
+        s.headless = true;
+        s.scripted = false;
+        s.passRate = 0.0;
+        s.backend = makeHeadlessBackend();
+        s.startMs = std::chrono::steady_clock::now();
+        return;
     }
 
     const std::string rate = envOr("SOLVARIN_PASS_RATE", "");
@@ -219,8 +232,15 @@ bool headless() { return state().headless; }
 
 // ---------------------------------------------------------------- clock
 
+void holdClock(const ClockReading& reading) {
+    State& s = state();
+    s.heldReading = reading;
+    s.clockHeld = true;
+}
+
 ClockReading readClock() {
     State& s = state();
+    if (s.clockHeld) return s.heldReading;
     std::int64_t secs;
     int hundredths;
     if (s.virtualClock) {
@@ -326,20 +346,26 @@ void finishRun(int status, bool screenOnStandardError) {
         s.exitHandler = nullptr;
         h();
     }
+    if (!s.pendingTempFile.empty()) {
+        ::unlink(s.pendingTempFile.c_str());
+        s.pendingTempFile.clear();
+    }
     if (!lost.empty()) {
         // A run whose outputs are incomplete has not succeeded.
-        std::fprintf(stderr, "solvarin: run-time failure: %s\n", lost.c_str());
+        std::fprintf(stderr, "%s: run-time failure: %s\n", s.programName.c_str(), lost.c_str());
         writeLine(lost);
         if (status == 0) status = runtimeFailureStatus;
     }
     std::fflush(stderr);
+    // Without a screen, what would have stayed visible is a message: stderr.
+    std::FILE* screenOut = s.presentation == Presentation::none ? stderr : stdout;
     const std::string text = nonBlankScreenRows();
-    writeStandard(stdout, text);
-    if (screenOnStandardError && !text.empty()) {
+    writeStandard(screenOut, text);
+    if (screenOnStandardError && screenOut != stderr && !text.empty()) {
         std::string report;
         for (std::size_t at = 0; at < text.size();) {
             const std::size_t end = text.find('\n', at);
-            report += "solvarin: " + text.substr(at, end - at) + "\n";
+            report += s.programName + ": " + text.substr(at, end - at) + "\n";
             at = end + 1;
         }
         writeStandard(stderr, report);
@@ -365,8 +391,9 @@ void runtimeFailure(int status, const std::string& report) {
         s.exitHandler = nullptr;
         h();
     }
-    std::fprintf(stderr, "solvarin: run-time failure: %s\n", report.c_str());
-    writeLine(report);
+    std::fprintf(stderr, "%s: run-time failure: %s\n", s.programName.c_str(), report.c_str());
+    // Without a screen the text screen goes to stderr too: once is enough.
+    if (s.presentation != Presentation::none) writeLine(report);
     finishRun(status, false);
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/picture.h"
 #include "platform/render.h"
 
 namespace platform {
@@ -232,12 +233,8 @@ struct WindowBackend final : Backend {
     SDL_Rect pictureRect() const {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer, &w, &h);
-        SDL_Rect r{0, 0, w, h};
-        if (static_cast<long>(w) * 3 > static_cast<long>(h) * 4) r.w = static_cast<int>(static_cast<long>(h) * 4 / 3);
-        else r.h = static_cast<int>(static_cast<long>(w) * 3 / 4);
-        r.x = (w - r.w) / 2;
-        r.y = (h - r.h) / 2;
-        return r;
+        const PictureArea a = fourByThreeArea(w, h);
+        return SDL_Rect{a.x, a.y, a.width, a.height};
     }
 
     // The picture is first enlarged by a whole number with sharp pixels,
@@ -246,7 +243,7 @@ struct WindowBackend final : Backend {
     SDL_Texture* enlarged(const SDL_Rect& dest) {
         if (!SDL_RenderTargetSupported(renderer)) return nullptr;
         // The nearest whole factor of the height: 960x720 from 1280x700.
-        const int factor = std::clamp((dest.h + screenPixelsHigh / 2) / screenPixelsHigh, 1, 6);
+        const int factor = wholeEnlargementFor(dest.h);
         if (factor == 1) return nullptr;
         if (factor != scaledFactor || !scaledTexture) {
             if (scaledTexture) SDL_DestroyTexture(scaledTexture);

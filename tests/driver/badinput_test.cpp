@@ -94,7 +94,7 @@ struct BadInput : ::testing::Test {
         auto env = headlessEnv(keys);
         env["SOLVARIN_TRACE"] = (dir / "trace.jsonl").string();
         for (auto& [k, v] : extra) env[k] = v;
-        return waitForSolvarinWithin(startSolvarin(dir, args, env, dir, stdoutClosed), runTimeoutMs);
+        return waitForSolvarinWithin(startSolvarin(dir, args, env, dir, SOLVARIN_BINARY, nullptr, stdoutClosed), runTimeoutMs);
     }
     void makeFifo(const std::string& name) {
         std::filesystem::remove(dir / name);

@@ -67,11 +67,14 @@ struct Started {
 
 // Starts the program in dir with a clean environment (PATH, the sanitizer
 // options and env, and no installed data directory unless env names one);
-// its standard output and error go to files in resultsDir.  With
-// stdoutClosed its standard output is a pipe whose reader has gone.
+// its standard output and error go to files in resultsDir.  Another of the
+// project's programs (binary) can be started the same way; inChild runs in
+// the child just before the program starts.  With stdoutClosed its standard
+// output is a pipe whose reader has gone.
 inline Started startSolvarin(const std::filesystem::path& dir, const std::vector<std::string>& args,
                              const std::map<std::string, std::string>& env,
-                             const std::filesystem::path& resultsDir, bool stdoutClosed = false) {
+                             const std::filesystem::path& resultsDir, const char* binary = SOLVARIN_BINARY,
+                             void (*inChild)() = nullptr, bool stdoutClosed = false) {
     Started s{-1, resultsDir / ".stdout", resultsDir / ".stderr"};
     std::vector<std::string> envText;
     if (const char* path = std::getenv("PATH")) envText.push_back(std::string("PATH=") + path);
@@ -81,7 +84,7 @@ inline Started startSolvarin(const std::filesystem::path& dir, const std::vector
     // Data installed on the machine is never found by a test that does not
     // ask for it.
     if (!env.count("XDG_DATA_DIRS")) envText.push_back("XDG_DATA_DIRS=" + (resultsDir / "no-data-dirs").string());
-    std::vector<std::string> argText = {SOLVARIN_BINARY};
+    std::vector<std::string> argText = {binary};
     argText.insert(argText.end(), args.begin(), args.end());
     s.pid = ::fork();
     if (s.pid == 0) {
@@ -105,7 +108,8 @@ inline Started startSolvarin(const std::filesystem::path& dir, const std::vector
         std::vector<char*> argv;
         for (auto& t : argText) argv.push_back(t.data());
         argv.push_back(nullptr);
-        ::execve(SOLVARIN_BINARY, argv.data(), envp.data());
+        if (inChild) inChild();
+        ::execve(binary, argv.data(), envp.data());
         ::_exit(127);
     }
     return s;

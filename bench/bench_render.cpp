@@ -1,0 +1,97 @@
+// solvarin-render's time-lapse: a year of daily frames (365 passes of the
+// display cycle, each shown page taken as indices) encoded as one animated
+// GIF; the same passes without the encoder, and the encoder alone on the
+// frames made beforehand.  Frames per second are the items per second.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "driver/options.h"
+#include "driver/program.h"
+#include "driver/timebase.h"
+#include "platform/picture.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int yearFrames = 365;
+
+// The clock's state as solvarin-render sets it up, on the shipped world map
+// and city list, MARK CITY and the FULL legend, at noon of 1 January 1988,
+// a day a pass.
+void setUpOnce() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    const std::string data = std::string(SOLVARIN_SOURCE_DIR) + "/data";
+    setenv("SOLVARIN_DIR", data.c_str(), 1);
+    setenv("SOLVARIN_FONT_DIR", (data + "/fonts").c_str(), 1);
+    char name[] = "solvarin-render";
+    char* argv[] = {name, nullptr};
+    platform::initialise(1, argv, platform::Presentation::none);
+    prepareState();
+    applyKeyword("MARK");
+    applyKeyword("CITY");
+    enterDisplayCycle();
+    platform::ClockReading noon;
+    noon.year = 1988;
+    noon.month = 1;
+    noon.day = 1;
+    noon.hour = 12;
+    platform::holdClock(noon);
+    timeBase().rateHours = 24.0;
+}
+
+int nextPass() {
+    static int pass = 0;
+    return ++pass;
+}
+
+platform::IndexedPicture frame() {
+    runPass(nextPass());
+    return platform::shownPagePicture(platform::video());
+}
+
+void YearGif(benchmark::State& state) {
+    setUpOnce();
+    std::FILE* out = std::fopen("/dev/null", "wb");
+    for (auto _ : state) {
+        platform::GifWriter gif;
+        bool ok = gif.begin(out, 640, 350, platform::video().palette);
+        for (int k = 0; k < yearFrames; ++k) ok = ok && gif.addFrame(frame(), 10);
+        ok = ok && gif.finish();
+        if (!ok) state.SkipWithError("GIF encoder failed");
+    }
+    std::fclose(out);
+    state.SetItemsProcessed(state.iterations() * yearFrames);
+}
+BENCHMARK(YearGif)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void YearPassesOnly(benchmark::State& state) {
+    setUpOnce();
+    for (auto _ : state)
+        for (int k = 0; k < yearFrames; ++k) benchmark::DoNotOptimize(frame());
+    state.SetItemsProcessed(state.iterations() * yearFrames);
+}
+BENCHMARK(YearPassesOnly)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void YearEncoderOnly(benchmark::State& state) {
+    setUpOnce();
+    std::vector<platform::IndexedPicture> frames;
+    for (int k = 0; k < yearFrames; ++k) frames.push_back(frame());
+    std::FILE* out = std::fopen("/dev/null", "wb");
+    for (auto _ : state) {
+        platform::GifWriter gif;
+        bool ok = gif.begin(out, 640, 350, platform::video().palette);
+        for (const auto& f : frames) ok = ok && gif.addFrame(f, 10);
+        ok = ok && gif.finish();
+        if (!ok) state.SkipWithError("GIF encoder failed");
+    }
+    std::fclose(out);
+    state.SetItemsProcessed(state.iterations() * yearFrames);
+}
+BENCHMARK(YearEncoderOnly)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace

@@ -1,0 +1,139 @@
+// solvarin-render: the page the clock shows at a moment, or a time-lapse
+// of successive passes, written to PNG or animated GIF files.  It runs the
+// clock's own start-up and passes without a screen and takes the shown
+// page from display memory.
+
+#include <csignal>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "driver/cycle.h"
+#include "driver/options.h"
+#include "driver/program.h"
+#include "driver/render_options.h"
+#include "driver/timebase.h"
+#include "platform/picture.h"
+#include "platform/platform.h"
+#include "time/calendar.h"
+
+namespace {
+
+constexpr int writeFailureStatus = 1;
+constexpr int badOptionStatus = 2;
+
+[[noreturn]] void fail(int status, const std::string& message) {
+    std::fprintf(stderr, "solvarin-render: %s\n", message.c_str());
+    platform::endProgram(status);
+}
+
+platform::ClockReading readingOf(const CalendarDate& d) {
+    platform::ClockReading r;
+    r.year = d.year;
+    r.month = d.month;
+    r.day = d.day;
+    r.hour = d.hour;
+    r.minute = d.minute;
+    r.second = d.second;
+    r.hundredths = 0;
+    return r;
+}
+
+// The moment of the first frame: the clock stands still at it, and the
+// time base shows it as the T command would.
+void setMoment(const RenderRequest& request) {
+    if (request.at) {
+        platform::holdClock(readingOf(*request.at));
+        timeBase().offsetDays = dayNumberFromDate(*request.at) - clockDayNumber();
+    } else {
+        platform::holdClock(platform::readClock());
+    }
+    timeBase().accumulatedHours = 0.0;
+    timeBase().rateHours = request.timeLapse ? request.everyHours : 0.0;
+}
+
+// The shown page after the next pass of the display cycle, at the size asked.
+platform::IndexedPicture nextFrame(int pass, int scale) {
+    runPass(pass);
+    return platform::enlargePicture(platform::shownPagePicture(platform::video()), scale);
+}
+
+std::string numberedName(const std::string& out, int frame) {
+    // NAME.png -> NAME-0001.png
+    char number[16];
+    std::snprintf(number, sizeof number, "-%04d", frame);
+    return out.substr(0, out.size() - 4) + number + out.substr(out.size() - 4);
+}
+
+void writePng(const std::string& path, const RenderRequest& request, const platform::IndexedPicture& frame) {
+    platform::PictureFile file;
+    std::string error;
+    if (!platform::openPictureFile(path, file, error)) fail(writeFailureStatus, error);
+    bool encoded;
+    const platform::PaletteTable palette = platform::video().palette;
+    if (request.fit)
+        encoded = platform::writeRgbPng(file.stream, platform::fitPicture(frame, palette, request.fitWidth,
+                                                                         request.fitHeight));
+    else
+        encoded = platform::writePalettePng(file.stream, frame, palette);
+    if (!platform::commitPictureFile(file, encoded, "the PNG encoder failed", error)) fail(writeFailureStatus, error);
+}
+
+void writeGif(const RenderRequest& request) {
+    platform::PictureFile file;
+    std::string error;
+    if (!platform::openPictureFile(request.out, file, error)) fail(writeFailureStatus, error);
+    // GIF delays count hundredths of a second.
+    const int delay = (request.delayMs + 5) / 10;
+    platform::GifWriter gif;
+    bool ok = true;
+    for (int k = 0; ok && k < request.frames; ++k) {
+        const platform::IndexedPicture frame = nextFrame(k + 1, request.scale);
+        if (k == 0) ok = gif.begin(file.stream, frame.width, frame.height, platform::video().palette);
+        ok = ok && gif.addFrame(frame, delay);
+    }
+    ok = ok && gif.finish();
+    if (!platform::commitPictureFile(file, ok, gif.error(), error)) fail(writeFailureStatus, error);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    RenderRequest request;
+    std::string error;
+    if (!parseRenderArguments(args, request, error)) {
+        std::fprintf(stderr, "solvarin-render: %s\n", error.c_str());
+        return badOptionStatus;
+    }
+    if (request.help) {
+        std::fputs(renderUsage, stdout);
+        return 0;
+    }
+    if (!settleRenderFormat(request, platform::isStreamName(request.out), error)) {
+        std::fprintf(stderr, "solvarin-render: %s\n", error.c_str());
+        return badOptionStatus;
+    }
+
+    // The clock's start-up without its console: no hardware check, no
+    // title screen; the words as on its command line.
+    platform::initialise(argc > 0 ? 1 : 0, argv, platform::Presentation::none);
+    // A file size limit makes a write fail (and be reported, the temporary
+    // file removed) instead of ending the program on the spot.
+    std::signal(SIGXFSZ, SIG_IGN);
+    prepareState();
+    for (const std::string& word : request.words) applyKeyword(word.substr(0, maxWordLength));
+    enterDisplayCycle();
+    setMoment(request);
+
+    if (request.format == PictureFormat::gif) {
+        writeGif(request);
+    } else if (!request.timeLapse) {
+        writePng(request.out, request, nextFrame(1, request.fit ? 1 : request.scale));
+    } else {
+        for (int k = 0; k < request.frames; ++k)
+            writePng(numberedName(request.out, k + 1), request, nextFrame(k + 1, request.fit ? 1 : request.scale));
+    }
+    platform::endProgram(0);
+}

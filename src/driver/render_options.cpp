@@ -1,0 +1,256 @@
+#include "driver/render_options.h"
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+
+#include "driver/options.h"
+
+const char* const renderUsage =
+    "Usage: solvarin-render [--at \"YYYY-MM-DD hh:mm:ss\"] [--out FILE] [--scale N | --size WxH]\n"
+    "                       [--frames N --every HOURS [--delay MS]] [WORD...]\n"
+    "Writes the picture the clock shows at a moment to a PNG file, or a time-lapse\n"
+    "to an animated GIF or to numbered PNG files.\n"
+    "\n"
+    "  --at \"YYYY-MM-DD hh:mm:ss\"  the moment, local time of the city list's zone\n"
+    "                              (default: now)\n"
+    "  --out FILE                  FILE.png or FILE.gif (default solvarin.png);\n"
+    "                              - for standard output\n"
+    "  --scale N                   each pixel N x N, 1 to 16 (default 1: 640x350)\n"
+    "  --size WxH                  fitted into W x H at the screen's 4:3 shape,\n"
+    "                              centred on black (PNG only)\n"
+    "  --frames N --every HOURS    N frames, each HOURS later than the one before\n"
+    "                              (negative: backwards)\n"
+    "  --delay MS                  milliseconds a GIF frame is shown (default 100)\n"
+    "  --help                      this text\n"
+    "\n"
+    "WORDs are the clock's parameter words: MAPn, NOMAP, MARK, NOMARK, CITY, NOCITY,\n"
+    "LINE, NOLINE, NORM, REV, NONE, TIME, FULL, ...\n";
+
+namespace {
+
+// A value in quotes, its control characters as \xHH, so a message stays
+// one line whatever was typed.
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 32 || c == 127) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15u];
+        } else {
+            out += ch;
+        }
+    }
+    return out + "\"";
+}
+
+bool endsWithNoCase(const std::string& text, const std::string& end) {
+    if (text.size() < end.size()) return false;
+    for (std::size_t i = 0; i < end.size(); ++i) {
+        char c = text[text.size() - end.size() + i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != end[i]) return false;
+    }
+    return true;
+}
+
+// A whole number written with digits only, within [low, high].
+bool wholeNumber(const std::string& text, int low, int high, int& value) {
+    if (text.empty() || text.size() > 9) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    int v = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || ptr != text.data() + text.size() || v < low || v > high) return false;
+    value = v;
+    return true;
+}
+
+// A real number: optional sign, digits, optional fraction; no exponent.
+bool realNumber(const std::string& text, double limit, double& value) {
+    if (text.empty() || text.size() > 24) return false;
+    std::size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
+    bool digits = false, point = false;
+    for (std::size_t k = i; k < text.size(); ++k) {
+        if (text[k] >= '0' && text[k] <= '9') digits = true;
+        else if (text[k] == '.' && !point) point = true;
+        else return false;
+    }
+    if (!digits) return false;
+    const char* first = text.data() + (text[0] == '+' ? 1 : 0);
+    double v = 0;
+    auto [ptr, ec] = std::from_chars(first, text.data() + text.size(), v);
+    if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(v) || std::fabs(v) > limit)
+        return false;
+    value = v;
+    return true;
+}
+
+// Digits only, exactly count of them.
+bool field(const std::string& text, std::size_t at, std::size_t count, int& value) {
+    if (at + count > text.size()) return false;
+    int v = 0;
+    for (std::size_t k = at; k < at + count; ++k) {
+        if (text[k] < '0' || text[k] > '9') return false;
+        v = v * 10 + (text[k] - '0');
+    }
+    value = v;
+    return true;
+}
+
+std::string upperCase(std::string word) {
+    for (char& c : word)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return word;
+}
+
+}  // namespace
+
+std::optional<CalendarDate> parseMoment(const std::string& text) {
+    // YYYY-MM-DD hh:mm:ss
+    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
+        text[16] != ':')
+        return std::nullopt;
+    int y, mo, d, h, mi, s;
+    if (!field(text, 0, 4, y) || !field(text, 5, 2, mo) || !field(text, 8, 2, d) || !field(text, 11, 2, h) ||
+        !field(text, 14, 2, mi) || !field(text, 17, 2, s))
+        return std::nullopt;
+    if (y < 1 || mo < 1 || mo > 12 || d < 1 || h > 23 || mi > 59 || s > 59) return std::nullopt;
+    using namespace std::chrono;
+    const year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
+    if (!ymd.ok()) return std::nullopt;
+    CalendarDate date;
+    date.year = static_cast<std::uint16_t>(y);
+    date.month = static_cast<std::uint16_t>(mo);
+    date.day = static_cast<std::uint16_t>(d);
+    date.hour = static_cast<std::uint16_t>(h);
+    date.minute = static_cast<std::uint16_t>(mi);
+    date.second = static_cast<std::uint16_t>(s);
+    return date;
+}
+
+bool parseRenderArguments(const std::vector<std::string>& args, RenderRequest& r, std::string& error) {
+    r = RenderRequest{};
+    bool scaleGiven = false, framesGiven = false, everyGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.empty() || arg[0] != '-') {
+            // HELP and CSET are dialogues of the clock's screen.
+            const std::string w = upperCase(arg.substr(0, maxWordLength));
+            if (w == "HELP" || w == "CSET") {
+                error = "the word " + w + " needs the clock's screen and keyboard (run solvarin " + w + ")";
+                return false;
+            }
+            r.words.push_back(arg);
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            r.help = true;
+            return true;
+        }
+        // --name VALUE or --name=VALUE
+        std::string name = arg, value;
+        bool inlineValue = false;
+        if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            inlineValue = true;
+        }
+        const bool known = name == "--at" || name == "--out" || name == "--scale" || name == "--size" ||
+                           name == "--frames" || name == "--every" || name == "--delay";
+        if (!known) {
+            error = "unknown option " + quoted(name);
+            return false;
+        }
+        if (!inlineValue) {
+            if (i + 1 >= args.size()) {
+                error = name + " needs a value";
+                return false;
+            }
+            value = args[++i];
+        }
+        if (name == "--at") {
+            r.at = parseMoment(value);
+            if (!r.at) {
+                error = "--at: " + quoted(value) + " is no date and time \"YYYY-MM-DD hh:mm:ss\" that exists";
+                return false;
+            }
+        } else if (name == "--out") {
+            if (value.empty()) {
+                error = "--out needs a file name";
+                return false;
+            }
+            r.out = value;
+        } else if (name == "--scale") {
+            if (!wholeNumber(value, 1, maxScale, r.scale)) {
+                error = "--scale: " + quoted(value) + " is not a whole number from 1 to 16";
+                return false;
+            }
+            scaleGiven = true;
+        } else if (name == "--size") {
+            const auto x = value.find_first_of("xX");
+            if (x == std::string::npos || !wholeNumber(value.substr(0, x), 1, maxFitSide, r.fitWidth) ||
+                !wholeNumber(value.substr(x + 1), 1, maxFitSide, r.fitHeight)) {
+                error = "--size: " + quoted(value) + " is not a size WxH of 1 to 8192 pixels each way";
+                return false;
+            }
+            r.fit = true;
+        } else if (name == "--frames") {
+            if (!wholeNumber(value, 1, maxFrames, r.frames)) {
+                error = "--frames: " + quoted(value) + " is not a whole number from 1 to 100000";
+                return false;
+            }
+            framesGiven = true;
+        } else if (name == "--every") {
+            if (!realNumber(value, maxEveryHours, r.everyHours)) {
+                error = "--every: " + quoted(value) + " is not a number of hours (up to 1000000 either way)";
+                return false;
+            }
+            everyGiven = true;
+        } else if (name == "--delay") {
+            if (!wholeNumber(value, 0, maxDelayMs, r.delayMs)) {
+                error = "--delay: " + quoted(value) + " is not a whole number of milliseconds from 0 to 655350";
+                return false;
+            }
+            r.delayGiven = true;
+        }
+    }
+    if (scaleGiven && r.fit) {
+        error = "--scale and --size cannot be used together";
+        return false;
+    }
+    if (framesGiven != everyGiven) {
+        error = framesGiven ? "--frames needs --every" : "--every needs --frames";
+        return false;
+    }
+    r.timeLapse = framesGiven;
+    if (r.delayGiven && !r.timeLapse) {
+        error = "--delay needs --frames and --every";
+        return false;
+    }
+    r.format = endsWithNoCase(r.out, ".png")   ? PictureFormat::png
+               : endsWithNoCase(r.out, ".gif") ? PictureFormat::gif
+                                               : PictureFormat::unknown;
+    return true;
+}
+
+bool settleRenderFormat(RenderRequest& r, bool outputIsStream, std::string& error) {
+    if (outputIsStream) {
+        if (r.format == PictureFormat::unknown) r.format = r.timeLapse ? PictureFormat::gif : PictureFormat::png;
+    } else if (r.format == PictureFormat::unknown) {
+        error = "--out: " + quoted(r.out) + " must end in .png or .gif";
+        return false;
+    }
+    if (r.format == PictureFormat::gif && r.fit) {
+        error = "--size makes colours a GIF of the 16 screen colours cannot hold: use --scale, or a .png";
+        return false;
+    }
+    if (r.format == PictureFormat::png && r.delayGiven) {
+        error = "--delay is for a .gif time-lapse";
+        return false;
+    }
+    return true;
+}

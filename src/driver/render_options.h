@@ -1,0 +1,51 @@
+// The command line of solvarin-render: the moment, the output file, the
+// picture's size, a time-lapse, and the parameter words.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "time/calendar.h"
+
+enum class PictureFormat { unknown, png, gif };
+
+struct RenderRequest {
+    bool help = false;
+    std::optional<CalendarDate> at;  // local time of the city list's zone; none: now
+    std::string out = "solvarin.png";
+    PictureFormat format = PictureFormat::png;  // by the name's ending; unknown: neither
+    int scale = 1;                              // each pixel scale x scale
+    bool fit = false;                           // --size given
+    int fitWidth = 0, fitHeight = 0;
+    int frames = 1;
+    bool timeLapse = false;  // --frames and --every given
+    double everyHours = 0.0;
+    bool delayGiven = false;
+    int delayMs = 100;
+    std::vector<std::string> words;  // parameter words, in order
+};
+
+// Limits of the values.
+constexpr int maxScale = 16;
+constexpr int maxFitSide = 8192;
+constexpr int maxFrames = 100000;
+constexpr double maxEveryHours = 1e6;
+constexpr int maxDelayMs = 655350;  // a GIF counts hundredths in 16 bits
+
+// Parses the arguments after the program name.  On a fault returns false
+// with one line naming the option or value.
+bool parseRenderArguments(const std::vector<std::string>& args, RenderRequest& request, std::string& error);
+
+// Settles the format once it is known whether the output is a stream (the
+// name "-" or an existing device or pipe), which takes a PNG, or a GIF
+// for a time-lapse, whatever its name; checks the choices that depend on
+// the format.  False with one line on a fault.
+bool settleRenderFormat(RenderRequest& request, bool outputIsStream, std::string& error);
+
+// "YYYY-MM-DD hh:mm:ss" of a date that exists (Gregorian calendar, years
+// 1 to 9999).
+std::optional<CalendarDate> parseMoment(const std::string& text);
+
+// The usage text of --help.
+extern const char* const renderUsage;

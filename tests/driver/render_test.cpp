@@ -1,0 +1,300 @@
+// solvarin-render end to end: its pictures against the headless clock's
+// display memory, the sizes, the time-lapse frames, and the refusals.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <set>
+
+#include "platform/picture_reader.h"
+#include "run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int pageWidth = 640, pageHeight = 350;
+
+// The colour indices of one page of a .planes snapshot.
+std::vector<std::uint8_t> pageOfPlanes(const std::string& planes, int page) {
+    std::vector<std::uint8_t> indices(static_cast<std::size_t>(pageWidth) * pageHeight, 0);
+    const std::size_t base = static_cast<std::size_t>(page) * 32768;
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        const std::size_t byte = base + i / 8;
+        const unsigned bit = 7u - static_cast<unsigned>(i % 8);
+        for (std::size_t p = 0; p < 4; ++p)
+            if ((static_cast<std::uint8_t>(planes[p * 65536 + byte]) >> bit) & 1u)
+                indices[i] = static_cast<std::uint8_t>(indices[i] | (1u << p));
+    }
+    return indices;
+}
+
+std::set<std::string> filesIn(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+}
+
+struct Render : HeadlessRun {
+    // The program's standard output and error go beside the directory,
+    // whose files the tests count.
+    fs::path results;
+    void SetUp() override {
+        HeadlessRun::SetUp();
+        results = dir.string() + ".results";
+        fs::create_directories(results);
+    }
+    void TearDown() override {
+        fs::remove_all(results);
+        HeadlessRun::TearDown();
+    }
+    RunResult render(const std::vector<std::string>& args, std::map<std::string, std::string> env = {},
+                     void (*inChild)() = nullptr) {
+        env["SOLVARIN_FONT_DIR"] = std::string(SOLVARIN_SOURCE_DIR) + "/data/fonts";
+        return waitForSolvarin(startSolvarin(dir, args, env, results, SOLVARIN_RENDER_BINARY, inChild));
+    }
+    // One picture of the moment, as indices.
+    std::vector<std::uint8_t> single(const std::string& at, std::vector<std::string> words) {
+        std::vector<std::string> args = {"--at", at, "--out", "single.png"};
+        args.insert(args.end(), words.begin(), words.end());
+        RunResult r = render(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        ReadPicture p = readPng((dir / "single.png").string());
+        fs::remove(dir / "single.png");
+        return p.data;
+    }
+};
+
+TEST_F(Render, PictureIsTheShownPageOfTheClock) {
+    struct Case {
+        std::vector<std::string> words;
+        bool withAt;  // without: the moment is the clock's "now"
+    };
+    const Case cases[] = {
+        {{"NONE"}, true},
+        {{"REV", "NONE"}, true},
+        {{"MARK", "CITY", "REV"}, true},
+        {{"NORM", "TIME"}, false},
+    };
+    for (const Case& c : cases) {
+        std::string label;
+        for (const auto& w : c.words) label += w + " ";
+        // The clock: pass 1 has drawn page 0 and shows it when pass 2 begins.
+        std::vector<std::string> clockArgs = {"NOCOPY"};
+        clockArgs.insert(clockArgs.end(), c.words.begin(), c.words.end());
+        RunResult clock = run("{pass 2}{shot s}{Esc}", clockArgs);
+        ASSERT_EQ(clock.status, 0) << clock.err;
+        const std::vector<std::uint8_t> expected = pageOfPlanes(readTextFile(dir / "s.planes"), 0);
+        const ReadPicture shot = readPng((dir / "s.png").string());
+        ASSERT_TRUE(shot.ok);
+
+        std::vector<std::string> args = {"--out", "a.png"};
+        if (c.withAt) args.insert(args.end(), {"--at", "1988-06-12 12:00:00"});
+        args.insert(args.end(), c.words.begin(), c.words.end());
+        RunResult r = render(args, c.withAt ? std::map<std::string, std::string>{}
+                                            : std::map<std::string, std::string>{{"SOLVARIN_CLOCK", "1988-06-12 12:00:00"}});
+        ASSERT_EQ(r.status, 0) << label << r.err;
+        EXPECT_EQ(r.out, "") << label;
+        EXPECT_EQ(r.err, "") << label;
+        const ReadPicture p = readPng((dir / "a.png").string());
+        ASSERT_TRUE(p.ok) << label;
+        EXPECT_EQ(p.width, pageWidth);
+        EXPECT_EQ(p.height, pageHeight);
+        EXPECT_EQ(p.colourType, PNG_COLOR_TYPE_PALETTE);
+        ASSERT_EQ(p.palette.size(), 16u);
+        ASSERT_EQ(p.data.size(), expected.size());
+        std::size_t differ = 0, wrongColour = 0;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            if (p.data[i] != expected[i]) ++differ;
+            // The palette is the one the screen shows the index in.
+            const auto& rgb = p.palette[p.data[i] & 15u];
+            if (rgb[0] != shot.data[3 * i] || rgb[1] != shot.data[3 * i + 1] || rgb[2] != shot.data[3 * i + 2])
+                ++wrongColour;
+        }
+        EXPECT_EQ(differ, 0u) << label;
+        EXPECT_EQ(wrongColour, 0u) << label;
+        // A picture of the day side and the night side, not a blank page.
+        EXPECT_GT(std::set<std::uint8_t>(p.data.begin(), p.data.end()).size(), 4u) << label;
+    }
+}
+
+TEST_F(Render, ScaleAndSize) {
+    const std::vector<std::uint8_t> base = single("1988-06-12 12:00:00", {"MARK"});
+    ASSERT_EQ(base.size(), static_cast<std::size_t>(pageWidth) * pageHeight);
+
+    RunResult r = render({"--at", "1988-06-12 12:00:00", "--scale", "2", "--out", "big.png", "MARK"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const ReadPicture big = readPng((dir / "big.png").string());
+    ASSERT_EQ(big.width, 1280);
+    ASSERT_EQ(big.height, 700);
+    EXPECT_EQ(big.colourType, PNG_COLOR_TYPE_PALETTE);
+    std::size_t differ = 0;
+    for (std::size_t y = 0; y < 700; ++y)
+        for (std::size_t x = 0; x < 1280; ++x)
+            if (big.data[y * 1280 + x] != base[(y / 2) * pageWidth + x / 2]) ++differ;
+    EXPECT_EQ(differ, 0u);
+
+    // Fitted at 4:3 and centred on black: bars left and right of a wide
+    // size, above and below a tall one.
+    struct Fit {
+        int width, height;
+        int left, top, areaWidth, areaHeight;
+    };
+    for (const Fit f : {Fit{1920, 1080, 240, 0, 1440, 1080}, Fit{600, 1000, 0, 275, 600, 450}}) {
+        const std::string size = std::to_string(f.width) + "x" + std::to_string(f.height);
+        r = render({"--at", "1988-06-12 12:00:00", "--size", size, "--out", "fit.png", "MARK"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const ReadPicture fit = readPng((dir / "fit.png").string());
+        ASSERT_EQ(fit.width, f.width) << size;
+        ASSERT_EQ(fit.height, f.height) << size;
+        EXPECT_EQ(fit.colourType, PNG_COLOR_TYPE_RGB);
+        std::size_t litOutside = 0, darkInside = 0;
+        for (int y = 0; y < f.height; ++y)
+            for (int x = 0; x < f.width; ++x) {
+                const std::size_t i = 3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(f.width) +
+                                           static_cast<std::size_t>(x));
+                const bool black = fit.data[i] == 0 && fit.data[i + 1] == 0 && fit.data[i + 2] == 0;
+                const bool inside = x >= f.left && x < f.left + f.areaWidth && y >= f.top && y < f.top + f.areaHeight;
+                if (!inside && !black) ++litOutside;
+                if (inside && black) ++darkInside;
+            }
+        EXPECT_EQ(litOutside, 0u) << size;
+        // The map has no black: only the legend's cells could be.
+        EXPECT_LT(darkInside, static_cast<std::size_t>(f.areaWidth) * static_cast<std::size_t>(f.areaHeight) / 10) << size;
+    }
+}
+
+TEST_F(Render, TimeLapseFramesAreSuccessivePasses) {
+    RunResult r = render({"--at", "1988-06-12 00:00:00", "--frames", "24", "--every", "1", "--out", "d.gif", "MARK", "TIME"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const ReadGif gif = readGif((dir / "d.gif").string());
+    ASSERT_TRUE(gif.ok);
+    EXPECT_EQ(gif.width, pageWidth);
+    EXPECT_EQ(gif.height, pageHeight);
+    EXPECT_TRUE(gif.loops);
+    ASSERT_EQ(gif.frames.size(), 24u);
+    ASSERT_EQ(gif.palette.size(), 16u);
+    for (int k = 0; k < 24; ++k) {
+        char at[32];
+        std::snprintf(at, sizeof at, "1988-06-12 %02d:00:00", k);
+        EXPECT_EQ(gif.frames[static_cast<std::size_t>(k)], single(at, {"MARK", "TIME"})) << "frame " << k;
+        EXPECT_EQ(gif.delays[static_cast<std::size_t>(k)], 10);
+    }
+
+    // Backwards, into numbered PNG files; and a GIF at twice the size with
+    // its own delay.
+    r = render({"--at", "1988-06-12 12:00:00", "--frames", "3", "--every", "-6.5", "--out", "n.png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const char* moments[] = {"1988-06-12 12:00:00", "1988-06-12 05:30:00", "1988-06-11 23:00:00"};
+    for (int k = 0; k < 3; ++k) {
+        const std::string name = "n-000" + std::to_string(k + 1) + ".png";
+        EXPECT_EQ(readPng((dir / name).string()).data, single(moments[k], {})) << name;
+    }
+    r = render({"--at", "1988-06-12 12:00:00", "--frames", "2", "--every", "24", "--scale", "2", "--delay", "250",
+                "--out", "big.gif"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const ReadGif big = readGif((dir / "big.gif").string());
+    ASSERT_EQ(big.frames.size(), 2u);
+    EXPECT_EQ(big.width, 1280);
+    EXPECT_EQ(big.delays, (std::vector<int>{25, 25}));
+}
+
+TEST_F(Render, BadInputIsRefusedWithOneLine) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* named;  // what the message names
+    };
+    const Case cases[] = {
+        {{"--at", "1988-02-30 12:00:00"}, "1988-02-30"},
+        {{"--at", "1987-02-29 12:00:00"}, "1987-02-29"},
+        {{"--at", "1988-06-12 24:00:00"}, "24:00:00"},
+        {{"--at", "1988-06-12"}, "1988-06-12"},
+        {{"--at"}, "--at"},
+        {{"--size", "0x100"}, "0x100"},
+        {{"--size", "100x0"}, "100x0"},
+        {{"--size", "100"}, "100"},
+        {{"--size", "1\n0"}, "1\\x0a0"},
+        {{"--scale", "0"}, "--scale"},
+        {{"--scale", "17"}, "--scale"},
+        {{"--scale", "2", "--size", "100x100"}, "--size"},
+        {{"--frames", "0", "--every", "1"}, "--frames"},
+        {{"--frames", "5"}, "--every"},
+        {{"--every", "1"}, "--frames"},
+        {{"--frames", "2", "--every", "x"}, "--every"},
+        {{"--delay", "100"}, "--delay"},
+        {{"--frames", "2", "--every", "1", "--delay", "100", "--out", "a.png"}, "--delay"},
+        {{"--size", "800x600", "--out", "a.gif"}, "--size"},
+        {{"--out", "a.jpg"}, "a.jpg"},
+        {{"--bogus"}, "--bogus"},
+        {{"HELP"}, "HELP"},
+    };
+    const std::set<std::string> before = filesIn(dir);
+    for (const Case& c : cases) {
+        std::string label;
+        for (const auto& a : c.args) label += a + " ";
+        RunResult r = render(c.args);
+        EXPECT_EQ(r.status, 2) << label;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << label << r.err;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << label << r.err;
+        EXPECT_EQ(filesIn(dir), before) << label;
+    }
+    RunResult help = render({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage: solvarin-render"), std::string::npos);
+}
+
+void limitFileSize() {
+    // Writes beyond 4 KB fail with EFBIG instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+TEST_F(Render, WriteFailuresLeaveNoPartialFile) {
+    const std::set<std::string> before = filesIn(dir);
+    // A missing directory.
+    RunResult r = render({"--out", "missing/a.png"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("missing/a.png"), std::string::npos) << r.err;
+    // A full device, by name and as standard output.
+    r = render({"--out", "/dev/full"});
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("/dev/full"), std::string::npos) << r.err;
+    EXPECT_EQ(filesIn(dir), before);
+
+    // A disk that fills half-way through a time-lapse: the file that was
+    // there stays as it was, and no temporary file is left.
+    writeTextFile(dir / "d.gif", "old");
+    r = render({"--frames", "24", "--every", "1", "--out", "d.gif"}, {}, limitFileSize);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("d.gif"), std::string::npos) << r.err;
+    EXPECT_EQ(readTextFile(dir / "d.gif"), "old");
+    std::set<std::string> after = before;
+    after.insert("d.gif");
+    EXPECT_EQ(filesIn(dir), after);
+}
+
+TEST_F(Render, StandardOutputThatCannotBeWrittenFails) {
+    // "-" writes to standard output; here it is /dev/full.
+    std::map<std::string, std::string> env = {{"SOLVARIN_FONT_DIR", std::string(SOLVARIN_SOURCE_DIR) + "/data/fonts"}};
+    const std::string command = std::string(SOLVARIN_RENDER_BINARY) + " --out - > /dev/full 2>/dev/null";
+    const int st = std::system(("cd " + dir.string() + " && SOLVARIN_FONT_DIR=" + env["SOLVARIN_FONT_DIR"] + " " +
+                                command).c_str());
+    EXPECT_TRUE(WIFEXITED(st));
+    EXPECT_NE(WEXITSTATUS(st), 0);
+}
+
+TEST_F(Render, MissingDataFailsLikeTheClock) {
+    fs::remove(dir / "solvarin.dat");
+    RunResult r = render({"--out", "a.png"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("solvarin.dat"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(dir / "a.png"));
+}
+
+}  // namespace

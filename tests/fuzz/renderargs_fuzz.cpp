@@ -1,0 +1,51 @@
+// The command line of solvarin-render over arbitrary arguments (the bytes
+// split at NULs): an accepted request holds values within their limits, a
+// refusal is one line, and a moment accepted is a date that exists.
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "driver/render_options.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::string> args(1);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] == 0) args.emplace_back();
+        else args.back().push_back(static_cast<char>(data[i]));
+    }
+    RenderRequest r;
+    std::string error;
+    const bool ok = parseRenderArguments(args, r, error);
+    if (!ok) {
+        FUZZ_CHECK(!error.empty());
+        FUZZ_CHECK(error.find_first_of("\n\r") == std::string::npos);
+        return 0;
+    }
+    if (r.help) return 0;
+    FUZZ_CHECK(r.scale >= 1 && r.scale <= maxScale);
+    FUZZ_CHECK(!r.fit || (r.fitWidth >= 1 && r.fitWidth <= maxFitSide && r.fitHeight >= 1 && r.fitHeight <= maxFitSide));
+    FUZZ_CHECK(!(r.fit && r.scale != 1));
+    FUZZ_CHECK(r.frames >= 1 && r.frames <= maxFrames);
+    FUZZ_CHECK(r.everyHours >= -maxEveryHours && r.everyHours <= maxEveryHours);
+    FUZZ_CHECK(r.delayMs >= 0 && r.delayMs <= maxDelayMs);
+    FUZZ_CHECK(!r.out.empty());
+    for (const std::string& w : r.words) FUZZ_CHECK(w.empty() || w[0] != '-');
+    if (r.at) {
+        using namespace std::chrono;
+        const year_month_day ymd{year{r.at->year}, month{r.at->month}, day{r.at->day}};
+        FUZZ_CHECK(ymd.ok() && r.at->hour < 24 && r.at->minute < 60 && r.at->second < 60);
+    }
+    for (bool stream : {false, true}) {
+        RenderRequest settled = r;
+        std::string why;
+        if (settleRenderFormat(settled, stream, why)) {
+            FUZZ_CHECK(settled.format != PictureFormat::unknown);
+            FUZZ_CHECK(!(settled.format == PictureFormat::gif && settled.fit));
+        } else {
+            FUZZ_CHECK(!why.empty() && why.find_first_of("\n\r") == std::string::npos);
+        }
+    }
+    return 0;
+}
