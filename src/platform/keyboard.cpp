@@ -112,6 +112,7 @@ void setKeyScriptForTest(const std::string& script) {
     s.scripted = true;
     s.typed.clear();
     s.waitStarted = false;
+    s.scriptHeldUntilPass = 0;
     if (!parseKeyScript(script, s.script, error)) {
         std::fprintf(stderr, "solvarin: key script: %s\n", error.c_str());
         std::abort();
@@ -149,6 +150,7 @@ bool advanceScript(bool blocking) {
                 }
                 if (blocking)
                     scriptOver("the key script waits for a later pass, but the program is waiting for a key");
+                s.scriptHeldUntilPass = item.number;
                 return false;
             case ScriptItem::Wait: {
                 const std::int64_t now = steadyMs();
@@ -224,6 +226,9 @@ bool keyPressed() {
     // This pass has had its key: the script waits, snapshots included, for
     // the next pass or for a dialogue that reads the keys after it.
     if (cycleLimitReached()) return false;
+    // A script held for a later pass stays held all this pass: the shading
+    // looks once per scan line.
+    if (s.pass < s.scriptHeldUntilPass) return false;
     if (advanceScript(false)) return true;
     if (s.script.empty() && s.headless) scriptOver("the key script has run out");
     return false;

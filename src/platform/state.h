@@ -46,6 +46,7 @@ struct State {
     int pass = 0;
     bool inDialogue = false;
     int keysThisPass = 0;
+    double scriptHeldUntilPass = 0;  // the script's next key waits for this pass
 
     // Pacing.
     double passRate = 0;
