@@ -1,9 +1,16 @@
 // Whole passes of the display cycle, headless and unpaced, on the world
-// map with 25 cities marked and named and the FULL legend; and the cost of
-// each drawing step of a pass.
+// map with 25 cities marked and named and the FULL legend; the cost of
+// each drawing step of a pass; and the floor: the same mathematics and
+// the same bytes written plainly (the overlay plane cleared, the lit rows
+// filled, the legend's glyph rows stored plane by plane), its output
+// checked byte for byte against the real steps.  Read the pass and the
+// steps as ratios to the floor of the same run.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 
@@ -15,9 +22,11 @@
 #include "map/marks.h"
 #include "map/projection.h"
 #include "map/shading.h"
+#include "platform/numeric.h"
 #include "platform/platform.h"
 #include "solar/legend.h"
 #include "solar/sun.h"
+#include "time/datetext.h"
 
 namespace {
 
@@ -104,5 +113,152 @@ void StepFlip(benchmark::State& state) {
     }
 }
 BENCHMARK(StepFlip)->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------- the floor
+
+using Planes = std::array<std::vector<std::uint8_t>, 4>;  // the drawing page, 28,000 bytes a plane
+
+// The pixels x1..x2 of a row set in one plane.
+void plainSpan(std::uint8_t* row, int x1, int x2) {
+    if (x1 > x2) std::swap(x1, x2);
+    x1 = std::clamp(x1, 0, 639);
+    x2 = std::clamp(x2, 0, 639);
+    const int a = x1 / 8, b = x2 / 8;
+    const auto head = static_cast<std::uint8_t>(0xFFu >> (x1 & 7));
+    const auto tail = static_cast<std::uint8_t>(0xFFu << (7 - (x2 & 7)));
+    if (a == b) {
+        row[a] |= static_cast<std::uint8_t>(head & tail);
+        return;
+    }
+    row[a] |= head;
+    std::memset(row + a + 1, 0xFF, static_cast<std::size_t>(b - a - 1));
+    row[b] |= tail;
+}
+
+int plainColumn(double lon) {
+    const MapGeometry& g = mapGeometry();
+    return static_cast<int>(std::clamp(std::lrint((lon - g.leftLongitude) * g.xScale), 0L, 639L));
+}
+
+int plainRow(double lat) {
+    const MapGeometry& g = mapGeometry();
+    return static_cast<int>(std::clamp(std::lrint((g.topLatitude - lat) * g.yScale), 0L, 349L));
+}
+
+// The lit area of a sun north of the equator in plane 3 (the overlay),
+// then a legend line of the 8x14 font, white on black, in every plane.
+void plainShading(Planes& planes, const SunPosition& sun, const std::vector<double>& rowSine) {
+    std::uint8_t* overlay = planes[3].data();
+    std::memset(overlay, 0, 28000);
+    const double delta = sun.latitude, lambda = sun.longitude;
+    for (int y = plainRow(90.0); y < plainRow(90.0 - delta); ++y) plainSpan(overlay + 80 * y, 0, 639);
+    const double s = std::sin(delta * degToRad), c = std::cos(delta * degToRad);
+    for (int y = plainRow(90.0 - delta); y <= plainRow(delta - 90.0); ++y) {
+        const double t = rowSine[static_cast<std::size_t>(y)];
+        const double d = c * c - t * t;
+        const double h = d > 0.0 ? 90.0 + std::atan(t * s / std::sqrt(d)) * radToDeg : (t > 0 ? 180.0 : 0.0);
+        const double w = lambda - h, e = lambda + h;
+        std::uint8_t* row = overlay + 80 * y;
+        if (w < -180.0) {
+            plainSpan(row, 0, plainColumn(e));
+            plainSpan(row, plainColumn(w + 360.0), 639);
+        } else if (e > 180.0) {
+            plainSpan(row, plainColumn(w), 639);
+            plainSpan(row, 0, plainColumn(e - 360.0));
+        } else {
+            plainSpan(row, plainColumn(w), plainColumn(e));
+        }
+    }
+}
+
+void plainText(Planes& planes, int x, int y, const std::string& text) {
+    const std::uint8_t* font = platform::builtinFont8x14();
+    const int shift = x & 7;
+    std::uint8_t glyphRow[82], cellRow[82];
+    for (int j = 0; j < 14 && y + j < 350; ++j) {
+        std::memset(glyphRow, 0, sizeof glyphRow);
+        std::memset(cellRow, 0, sizeof cellRow);
+        for (std::size_t k = 0; k < text.size(); ++k) {
+            const unsigned bits = unsigned{font[std::size_t{static_cast<std::uint8_t>(text[k])} * 14 + std::size_t(j)]}
+                                  << (8 - shift);
+            glyphRow[k] |= static_cast<std::uint8_t>(bits >> 8);
+            glyphRow[k + 1] |= static_cast<std::uint8_t>(bits);
+            cellRow[k] |= static_cast<std::uint8_t>(0xFF00u >> shift >> 8);
+            cellRow[k + 1] |= static_cast<std::uint8_t>(0xFF00u >> shift);
+        }
+        const std::size_t n = text.size() + (shift ? 1 : 0);
+        for (auto& plane : planes) {
+            std::uint8_t* row = plane.data() + 80 * (y + j) + x / 8;
+            for (std::size_t k = 0; k < n; ++k)
+                row[k] = static_cast<std::uint8_t>((row[k] & ~cellRow[k]) | glyphRow[k]);
+        }
+    }
+}
+
+// What the real steps make of the same inputs: the overlay cleared, the
+// shading, the FULL legend, on the drawing page.
+Planes realSteps(const SunPosition& sun, const LegendInputs& in) {
+    std::uint8_t key = ' ';
+    ega::displayControl(11);
+    shadeSunlitArea(sun.latitude, sun.longitude, 0.0, key);
+    drawLegend(2, in);
+    Planes out;
+    for (unsigned p = 0; p < 4; ++p)
+        out[p].assign(ega::frameBuffer()[p].begin() + 32768, ega::frameBuffer()[p].begin() + 32768 + 28000);
+    return out;
+}
+
+LegendInputs legendInputsOf(const SunPosition& sun, double day) {
+    LegendInputs in;
+    in.sun = sun;
+    in.riseSet = riseSetTimes(day - std::trunc(day), sun.latitude, sun.longitude, cityList().observerLatitude,
+                              cityList().observerLongitude);
+    in.azimuthElevation = sunAzimuthElevation(sun.latitude, sun.longitude, cityList().observerLatitude,
+                                              cityList().observerLongitude);
+    in.legendTimeText = formatDateTime(day) + " " + cityList().zoneName;
+    in.observerName = cityList().cities[0].name;
+    return in;
+}
+
+void FloorPass(benchmark::State& state) {
+    setUpOnce();
+    const double day = 15869.208333333334;
+    const SunPosition sun = sunPosition(day);
+    std::vector<double> rowSine(350);
+    for (int y = 0; y < 350; ++y) rowSine[std::size_t(y)] = std::sin(latitudeOfRow(static_cast<std::int16_t>(y)) * degToRad);
+    // The check: from the same page, the plain loop writes exactly the
+    // real steps' bytes.
+    {
+        const LegendInputs in = legendInputsOf(sun, day);
+        ega::displayControl(11);
+        Planes plain;
+        for (unsigned p = 0; p < 4; ++p)
+            plain[p].assign(ega::frameBuffer()[p].begin() + 32768, ega::frameBuffer()[p].begin() + 32768 + 28000);
+        plain[3].assign(28000, 0x5A);  // the floor clears the overlay itself
+        const Planes real = realSteps(sun, in);
+        plainShading(plain, sun, rowSine);
+        const std::string l1 = fullLegendSunLine(in), l2 = fullLegendObserverLine(in);
+        plainText(plain, 320 - 4 * static_cast<int>(l1.size()), 335, l1);
+        plainText(plain, 320 - 4 * static_cast<int>(l2.size()), 321, l2);
+        for (unsigned p = 0; p < 4; ++p)
+            if (plain[p] != real[p]) {
+                state.SkipWithError(("the floor loop's plane " + std::to_string(p) + " differs from the real steps").c_str());
+                return;
+            }
+    }
+    Planes planes;
+    for (auto& p : planes) p.assign(28000, 0);
+    for (auto _ : state) {
+        const SunPosition s = sunPosition(day);
+        const LegendInputs in = legendInputsOf(s, day);
+        plainShading(planes, s, rowSine);
+        const std::string l1 = fullLegendSunLine(in), l2 = fullLegendObserverLine(in);
+        plainText(planes, 320 - 4 * static_cast<int>(l1.size()), 335, l1);
+        plainText(planes, 320 - 4 * static_cast<int>(l2.size()), 321, l2);
+        benchmark::DoNotOptimize(planes[0].data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(FloorPass)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "ega/ega.h"
 
@@ -64,21 +66,25 @@ inline bool drawingSetUp(const AdapterRegisters& r) {
     return (mode == 0 || mode == 3) && (r.enableSetReset & 15u) == 15u;
 }
 
+// keep and flip of every plane worked out as whole words (byte p for
+// plane p) and stored in one step, so that the readers' loads never wait
+// on four separate byte stores.
 inline SetResetWrite setResetWrite(const AdapterRegisters& r, std::uint8_t colour) {
-    SetResetWrite w;
-    w.planes = static_cast<std::uint8_t>(r.mapMask & 15u);
-    for (unsigned p = 0; p < 4; ++p) {
-        const bool one = (colour >> p) & 1u;
-        std::uint8_t keep = 0, flip = 0;
-        switch (r.functionSelect & 0x18) {
-            case FN_AND: keep = one ? 0xFF : 0x00; break;               // d & latch
-            case FN_OR: keep = one ? 0x00 : 0xFF; flip = one ? 0xFF : 0x00; break;  // d | latch
-            case FN_XOR: keep = 0xFF; flip = one ? 0xFF : 0x00; break;  // d ^ latch
-            default: flip = one ? 0xFF : 0x00; break;                   // d
-        }
-        w.keep[p] = keep;
-        w.flip[p] = flip;
+    // 0xFF in byte p where bit p of the colour is set.
+    const std::uint32_t one = ((std::uint32_t{colour} & 15u) * 0x204081u & 0x01010101u) * 0xFFu;
+    std::uint32_t keep = 0, flip = one;  // replace: d
+    switch (r.functionSelect & 0x18) {
+        case FN_AND: keep = one; flip = 0; break;  // d & latch
+        case FN_OR: keep = ~one; break;            // d | latch
+        case FN_XOR: keep = 0xFFFFFFFFu; break;    // d ^ latch
+        default: break;
     }
+    SetResetWrite w;
+    static_assert(offsetof(SetResetWrite, keep) == 0 && offsetof(SetResetWrite, flip) == 4);
+    static_assert(std::endian::native == std::endian::little);
+    const std::uint64_t both = keep | std::uint64_t{flip} << 32;
+    std::memcpy(static_cast<void*>(&w), &both, sizeof both);
+    w.planes = static_cast<std::uint8_t>(r.mapMask & 15u);
     return w;
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -287,20 +288,61 @@ bool drawLeadingCells(std::int16_t x, std::int16_t y, std::string_view text) {
     const int maxLine = std::min<int>(g.maxY, static_cast<int>(g.rowOffset.size()) - 1);
     const std::uint8_t* const glyphs = font.glyphTable;
     const std::size_t height = font.height;
+    // Each row: the glyph pixels and the background pixels of every byte
+    // the text covers, worked out once, then written plane by plane.
+    const auto bytes = static_cast<std::size_t>(count) + 1;
+    std::array<std::uint8_t, 257> fgRow{}, bgRow{};
+    std::array<const std::uint8_t*, 256> cellGlyph{};
+    for (int k = 0; k < count; ++k)
+        cellGlyph[static_cast<std::size_t>(k)] =
+            glyphs + std::size_t{static_cast<std::uint8_t>(text[static_cast<std::size_t>(k)])} * height;
+    FrameBuffer& fb = frameBuffer();
+    const int lastByte = g.lastPageByte;
     for (std::size_t j = 0; j < height; ++j) {
         const int line = y + static_cast<int>(j);
         if (line < 0 || line > maxLine) continue;
         const int offset = g.rowOffset[static_cast<std::size_t>(line)] + column;
         unsigned carryFg = 0, carryBg = 0;  // the previous cell's part of this byte
         for (int k = 0; k < count; ++k) {
-            const unsigned bits = glyphs[std::size_t{static_cast<std::uint8_t>(text[static_cast<std::size_t>(k)])} * height + j];
+            const unsigned bits = cellGlyph[static_cast<std::size_t>(k)][j];
             const unsigned rowBits = (bits << (8 - shift)) & 0xFFFFu;
             const unsigned background = opaque ? ~rowBits & 0xFFFFu : 0u;
-            cells.write(offset + k, ((rowBits >> 8) & highMask) | carryFg, ((background >> 8) & highMask) | carryBg);
+            fgRow[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(((rowBits >> 8) & highMask) | carryFg);
+            bgRow[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(((background >> 8) & highMask) | carryBg);
             carryFg = rowBits & lowMask;
             carryBg = background & lowMask;
         }
-        cells.write(offset + count, carryFg, carryBg);
+        fgRow[static_cast<std::size_t>(count)] = static_cast<std::uint8_t>(carryFg);
+        bgRow[static_cast<std::size_t>(count)] = static_cast<std::uint8_t>(carryBg);
+        // The bytes inside the page.
+        const int from = std::max(0, -offset);
+        const int to = std::min(static_cast<int>(bytes), lastByte - offset + 1);
+        if (from >= to) continue;
+        const std::uint8_t* mf = fgRow.data();
+        const std::uint8_t* mb = bgRow.data();
+        for (unsigned p = 0; p < 4; ++p) {
+            if (!((fore.planes >> p) & 1u)) continue;
+            std::uint8_t* q = fb[p].data() + base;
+            const auto fk = static_cast<std::uint8_t>(fore.keep[p]), ff = static_cast<std::uint8_t>(fore.flip[p]);
+            const auto bk = static_cast<std::uint8_t>(back.keep[p]), bf = static_cast<std::uint8_t>(back.flip[p]);
+            // Eight bytes at a time, then the rest one by one.
+            constexpr std::uint64_t ones = 0x0101010101010101u;
+            const std::uint64_t fk8 = fk * ones, ff8 = ff * ones, bk8 = bk * ones, bf8 = bf * ones;
+            int k = from;
+            for (; k + 8 <= to; k += 8) {
+                std::uint64_t m, n, latch;
+                std::memcpy(&m, mf + k, 8);
+                std::memcpy(&n, mb + k, 8);
+                std::memcpy(&latch, q + offset + k, 8);
+                const std::uint64_t v = (((latch & fk8) ^ ff8) & m) | (((latch & bk8) ^ bf8) & n) | (latch & ~(m | n));
+                std::memcpy(q + offset + k, &v, 8);
+            }
+            for (; k < to; ++k) {
+                const std::uint8_t m = mf[k], n = mb[k], latch = q[offset + k];
+                q[offset + k] = static_cast<std::uint8_t>((((latch & fk) ^ ff) & m) | (((latch & bk) ^ bf) & n) |
+                                                          (latch & ~(m | n)));
+            }
+        }
     }
     return true;
 }

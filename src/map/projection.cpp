@@ -29,6 +29,26 @@ std::int16_t toScreen(long double v, std::int16_t origin, std::uint16_t limit) {
     return static_cast<std::int16_t>(n);
 }
 
+// toScreen of (a - b) * scale taken in extended precision, worked out in
+// plain double: the two products differ by far less than 1e-12 of the
+// value, so they round alike unless the fraction lies within that of one
+// half; only there (and for values beyond the fast range, NaN included)
+// is the extended product taken.
+std::int16_t toScreenOf(double a, double b, double scale, std::int16_t origin, std::uint16_t limit) {
+    const double plain = (a - b) * scale;
+    if (plain > -1e9 && plain < 1e9) {
+        const long nearest = std::lrint(plain);
+        if (0.5 - std::fabs(plain - static_cast<double>(nearest)) > 1e-12 * (std::fabs(plain) + 1.0)) {
+            // Not near a half: the nearest integer, with no tie to break.
+            const std::int64_t n = std::int64_t{nearest} + origin;
+            if (n < 0) return 0;
+            if (n > limit) return static_cast<std::int16_t>(limit);
+            return static_cast<std::int16_t>(n);
+        }
+    }
+    return toScreen((static_cast<long double>(a) - b) * scale, origin, limit);
+}
+
 }  // namespace
 
 MapGeometry& mapGeometry() { return theGeometry; }
@@ -37,14 +57,12 @@ void resetMapGeometry() { theGeometry = MapGeometry{}; }
 
 std::int16_t projectLongitude(double longitude) {
     const MapGeometry& g = theGeometry;
-    const long double v = (static_cast<long double>(longitude) - g.leftLongitude) * g.xScale;
-    return toScreen(v, g.xOrigin, ega::screenGeometry().maxX);
+    return toScreenOf(longitude, g.leftLongitude, g.xScale, g.xOrigin, ega::screenGeometry().maxX);
 }
 
 std::int16_t projectLatitude(double latitude) {
     const MapGeometry& g = theGeometry;
-    const long double v = (static_cast<long double>(g.topLatitude) - latitude) * g.yScale;
-    return toScreen(v, g.yOrigin, ega::screenGeometry().maxY);
+    return toScreenOf(g.topLatitude, latitude, g.yScale, g.yOrigin, ega::screenGeometry().maxY);
 }
 
 double latitudeOfRow(std::int16_t row) {

@@ -122,6 +122,7 @@ void setKeyScriptForTest(const std::string& script) {
     s.scripted = true;
     s.typed.clear();
     s.waitStarted = false;
+    s.scriptHeldUntilPass = 0;
     if (!parseKeyScript(script, s.script, error)) {
         std::fprintf(stderr, "solvarin: key script: %s\n", error.c_str());
         std::abort();
@@ -173,7 +174,12 @@ bool advanceScript(bool blocking, std::int64_t deadline = -1) {
                     s.script.pop_front();
                     continue;
                 }
-                if (!blocking) return false;
+                if (!blocking) {
+                    // Answered once per pass from here on, without walking
+                    // the script again.
+                    s.scriptHeldUntilPass = item.number;
+                    return false;
+                }
                 if (deadline < 0)
                     scriptOver("the key script waits for a later pass, but the program is waiting for a key");
                 pauseToward(deadline);
@@ -253,6 +259,9 @@ bool keyPressed() {
     // This pass has had its key: the script waits, snapshots included, for
     // the next pass or for a dialogue that reads the keys after it.
     if (cycleLimitReached()) return false;
+    // A script held for a later pass stays held all this pass: the shading
+    // looks once per scan line.
+    if (s.pass < s.scriptHeldUntilPass) return false;
     if (advanceScript(false)) return true;
     if (s.script.empty() && s.headless) scriptOver("the key script has run out");
     return false;

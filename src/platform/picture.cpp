@@ -1,9 +1,8 @@
 // Pictures of the shown page for files: indices, enlargement, fitting
-// (SDL's software scalers), PNG (libpng) and animated GIF (giflib).
+// (the window's own scaler), PNG (libpng) and animated GIF (giflib).
 
 #include "platform/picture.h"
 
-#include <SDL.h>
 #include <gif_lib.h>
 #include <png.h>
 
@@ -17,6 +16,7 @@
 #include <filesystem>
 
 #include "platform/render.h"
+#include "platform/scale.h"
 #include "platform/state.h"
 
 namespace platform {
@@ -59,58 +59,29 @@ PictureArea fourByThreeArea(int width, int height) {
     return r;
 }
 
-int wholeEnlargementFor(int areaHeight) {
-    return std::clamp((areaHeight + screenPixelsHigh / 2) / screenPixelsHigh, 1, 6);
-}
-
-namespace {
-
-// A 32-bit surface over pixels the caller owns.
-SDL_Surface* surfaceOver(std::vector<std::uint32_t>& pixels, int width, int height) {
-    return SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32,
-                                              width * static_cast<int>(sizeof(std::uint32_t)),
-                                              SDL_PIXELFORMAT_RGB888);
-}
-
-}  // namespace
-
 RgbPicture fitPicture(const IndexedPicture& picture, const PaletteTable& palette, int width, int height) {
     RgbPicture out;
     out.width = width;
     out.height = height;
     out.rgb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, 0);
     const PictureArea area = fourByThreeArea(width, height);
-    if (area.width < 1 || area.height < 1) return out;
+    if (area.width < 1 || area.height < 1 || picture.width < 1 || picture.height < 1) return out;
 
     std::array<std::uint32_t, 16> colours{};
     for (std::size_t k = 0; k < 16; ++k) colours[k] = colourCodePixel(palette[k]);
-    const int factor = wholeEnlargementFor(area.height);
-    const int midW = picture.width * factor, midH = picture.height * factor;
-    std::vector<std::uint32_t> mid(static_cast<std::size_t>(midW) * static_cast<std::size_t>(midH));
-    // The sharp step: each pixel a factor x factor block.
-    for (int y = 0; y < midH; ++y) {
-        const std::uint8_t* src = picture.indices.data() + static_cast<std::size_t>(y / factor) * static_cast<std::size_t>(picture.width);
-        std::uint32_t* row = mid.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(midW);
-        for (int x = 0; x < midW; ++x) row[x] = colours[src[x / factor] & 15u];
+    std::vector<std::uint32_t> source(picture.indices.size());
+    for (std::size_t i = 0; i < source.size(); ++i) source[i] = colours[picture.indices[i] & 15u];
+    // The window's own scaling: sharp whole-number steps, then a linear step.
+    PictureScale scale;
+    setPictureScale(scale, picture.width, picture.height, area.width, area.height);
+    scaleSourceRows(scale, source.data(), 0, picture.height);
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(area.width));
+    for (int y = 0; y < area.height; ++y) {
+        scaleOutputRow(scale, y, row.data());
+        const std::size_t at =
+            (static_cast<std::size_t>(area.y + y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(area.x)) * 3;
+        pixelsToRgb(row.data(), row.size(), out.rgb.data() + at);
     }
-    std::vector<std::uint32_t> whole(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    SDL_Surface* from = surfaceOver(mid, midW, midH);
-    SDL_Surface* to = surfaceOver(whole, width, height);
-    SDL_Rect dest{area.x, area.y, area.width, area.height};
-    bool scaled = from && to && SDL_SoftStretchLinear(from, nullptr, to, &dest) == 0;
-    if (from) SDL_FreeSurface(from);
-    if (to) SDL_FreeSurface(to);
-    if (!scaled) {
-        // Without the scaler (it refuses only odd surfaces): nearest pixels.
-        for (int y = 0; y < area.height; ++y)
-            for (int x = 0; x < area.width; ++x) {
-                const auto sx = static_cast<std::size_t>(static_cast<long>(x) * midW / area.width);
-                const auto sy = static_cast<std::size_t>(static_cast<long>(y) * midH / area.height);
-                whole[static_cast<std::size_t>(area.y + y) * static_cast<std::size_t>(width) +
-                      static_cast<std::size_t>(area.x + x)] = mid[sy * static_cast<std::size_t>(midW) + sx];
-            }
-    }
-    pixelsToRgb(whole.data(), whole.size(), out.rgb.data());
     return out;
 }
 

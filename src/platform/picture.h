@@ -47,13 +47,10 @@ struct PictureArea {
 };
 PictureArea fourByThreeArea(int width, int height);
 
-// The whole-number enlargement that comes nearest an area of this height
-// (1 to 6): the sharp first step of the window's scaling.
-int wholeEnlargementFor(int areaHeight);
-
-// The picture fitted into width x height as the window shows it: enlarged
-// by the whole number nearest the 4:3 area's height with sharp pixels,
-// then brought to the area's size by bilinear filtering, centred on black.
+// The picture fitted into width x height as the window shows it: each axis
+// enlarged by a whole number with sharp pixels, then brought to the 4:3
+// area's size by linear filtering (blends only where two source pixels
+// meet), centred on black.
 RgbPicture fitPicture(const IndexedPicture& picture, const PaletteTable& palette, int width, int height);
 
 // A palette PNG (colour type 3, 4 bits a pixel) whose pixel values are the

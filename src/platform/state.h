@@ -60,6 +60,7 @@ struct State {
     int pass = 0;
     bool inDialogue = false;
     int keysThisPass = 0;
+    double scriptHeldUntilPass = 0;  // the script's next key waits for this pass
 
     // Pacing: when the last pass was due, in milliseconds of the steady
     // time base (fractional, so the period need not be whole).

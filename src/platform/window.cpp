@@ -3,9 +3,11 @@
 // 640x350 picture was made for, turns key events into PC key codes, and
 // sounds the speaker tone through SDL audio.
 //
-// Presenting is throttled: the console asks for a present on every write,
-// so a present only marks the picture stale and renders when the last
-// render is at least a frame old; pumpEvents renders what is still stale.
+// The picture is drawn into the window's own surface with the program's
+// own scaling (sharp pixels, see scale.h), only the rows that changed, and
+// only when the program waits: a present marks the picture stale, and the
+// wait at the end of a pass draws it and then sleeps once in the event
+// queue until the next pass or an event.
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -21,12 +23,15 @@
 #include "platform/backend.h"
 #include "platform/picture.h"
 #include "platform/render.h"
+#include "platform/scale.h"
 
 namespace platform {
 
 namespace {
 
 constexpr Uint32 frameMs = 16;       // at most about 60 renders a second
+constexpr Uint32 pollMs = 4;         // looks for events at most this often
+constexpr Uint32 waitsDrawMs = 250;  // waits this recent draw the picture
 constexpr Uint32 blinkHalfMs = 267;  // blink and cursor phase: about 1.9 Hz
 constexpr int minimumToneMs = 60;    // a tone sounds at least this long
 constexpr Sint16 toneAmplitude = 6000;
@@ -187,17 +192,25 @@ bool blinkPhaseAt(Uint32 ticks) { return (ticks / blinkHalfMs) % 2 == 0; }
 
 struct WindowBackend final : Backend {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* screenTexture = nullptr;  // 640x350, the rendered screen
-    SDL_Texture* scaledTexture = nullptr;  // whole-number enlargement of it
-    int scaledFactor = 0;
-    std::vector<std::uint32_t> pixels;       // 0x00RRGGBB, the texture's format
+    std::vector<std::uint32_t> pixels;       // 0x00RRGGBB, the screen as rendered
     std::vector<std::uint32_t> shownPixels;  // the picture the window holds
-    bool dirty = true;                   // the screen may have changed
-    bool windowStale = true;             // the window must be drawn again
+    bool dirty = true;          // the screen may have changed since the last render
+    bool windowStale = true;    // the window's surface must be drawn again whole
+    bool exposed = false;       // the window system wants the whole surface again
     Uint32 lastRenderTicks = 0;
+    Uint32 lastPumpTicks = 0;   // the last time events were fetched
+    Uint32 lastWaitTicks = 0;   // the last time the program waited for events
+    bool waitedYet = false;
     bool renderedPhase = true;
     bool fullscreen = false;
+
+    // The window's own surface and the picture's place in it.
+    SDL_Surface* surface = nullptr;
+    int surfaceWide = 0, surfaceHigh = 0;
+    SDL_Rect picture{};
+    PictureScale scale;
+    std::vector<std::uint32_t> rowScratch;  // one output row, before any conversion
+    std::vector<SDL_Rect> updateRects;
 
     bool audioTried = false;
     SDL_AudioDeviceID audioDevice = 0;
@@ -206,9 +219,6 @@ struct WindowBackend final : Backend {
 
     ~WindowBackend() override {
         if (audioDevice) SDL_CloseAudioDevice(audioDevice);
-        if (scaledTexture) SDL_DestroyTexture(scaledTexture);
-        if (screenTexture) SDL_DestroyTexture(screenTexture);
-        if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
     }
@@ -229,41 +239,11 @@ struct WindowBackend final : Backend {
         if (!dirty && blinkPhaseAt(now) != renderedPhase && phaseDependent()) dirty = true;
     }
 
-    // The 4:3 picture area inside the window's drawable, centred.
-    SDL_Rect pictureRect() const {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer, &w, &h);
-        const PictureArea a = fourByThreeArea(w, h);
-        return SDL_Rect{a.x, a.y, a.width, a.height};
-    }
-
-    // The picture is first enlarged by a whole number with sharp pixels,
-    // then brought to the window size with smoothing: even scan lines,
-    // no blur beyond the last step.
-    SDL_Texture* enlarged(const SDL_Rect& dest) {
-        if (!SDL_RenderTargetSupported(renderer)) return nullptr;
-        // The nearest whole factor of the height: 960x720 from 1280x700.
-        const int factor = wholeEnlargementFor(dest.h);
-        if (factor == 1) return nullptr;
-        if (factor != scaledFactor || !scaledTexture) {
-            if (scaledTexture) SDL_DestroyTexture(scaledTexture);
-            scaledTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                              screenPixelsWide * factor, screenPixelsHigh * factor);
-            scaledFactor = scaledTexture ? factor : 0;
-            if (!scaledTexture) return nullptr;
-            SDL_SetTextureScaleMode(scaledTexture, SDL_ScaleModeLinear);
-        }
-        if (SDL_SetRenderTarget(renderer, scaledTexture) != 0) return nullptr;
-        SDL_SetTextureScaleMode(screenTexture, SDL_ScaleModeNearest);
-        SDL_RenderCopy(renderer, screenTexture, nullptr, nullptr);
-        SDL_SetRenderTarget(renderer, nullptr);
-        return scaledTexture;
-    }
-
     // The shown page and palette as last rendered: passes mostly show the
     // picture of the pass before (the second of the legend changes once a
     // second), and comparing display memory is far cheaper than rendering.
     std::vector<std::uint8_t> renderedPage;
+    std::vector<std::uint8_t> pageScratch;
 
     bool sameGraphicsPicture() {
         const VideoHardware& v = video();
@@ -282,40 +262,114 @@ struct WindowBackend final : Backend {
         renderedPage.swap(page);
         return false;
     }
-    std::vector<std::uint8_t> pageScratch;
 
+    // The window's surface as it is now; after a change of size the
+    // picture's place and the scaling tables are worked out again and the
+    // whole surface is drawn.
+    bool takeSurface() {
+        SDL_Surface* now = SDL_GetWindowSurface(window);
+        if (!now) return false;
+        if (now != surface || now->w != surfaceWide || now->h != surfaceHigh) windowStale = true;
+        surface = now;
+        if (!windowStale) return true;
+        const int w = surface->w, h = surface->h;
+        surfaceWide = w;
+        surfaceHigh = h;
+        // The 4:3 picture area, centred.
+        const PictureArea a = fourByThreeArea(w, h);
+        SDL_Rect r{a.x, a.y, std::max(a.width, 1), std::max(a.height, 1)};
+        picture = r;
+        setPictureScale(scale, screenPixelsWide, screenPixelsHigh, r.w, r.h);
+        return true;
+    }
+
+    // Writes output row y of the picture into the surface.
+    void writeRow(int y) {
+        std::uint32_t* out = rowScratch.data();
+        const Uint32 format = surface->format->format;
+        auto* line = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(picture.y + y) * surface->pitch;
+        const bool direct = format == SDL_PIXELFORMAT_XRGB8888 || format == SDL_PIXELFORMAT_ARGB8888;
+        if (direct) out = reinterpret_cast<std::uint32_t*>(line) + picture.x;
+        scaleOutputRow(scale, y, out);
+        if (format == SDL_PIXELFORMAT_ARGB8888)
+            for (int x = 0; x < picture.w; ++x) out[x] |= 0xFF000000u;
+        if (!direct)
+            SDL_ConvertPixels(picture.w, 1, SDL_PIXELFORMAT_XRGB8888, out, picture.w * 4, format,
+                              line + static_cast<std::ptrdiff_t>(picture.x) * surface->format->BytesPerPixel,
+                              surface->pitch);
+    }
+
+    // The border (overscan colour) around the picture.
+    void fillBorder() {
+        const auto b = colourCodeRgb(video().palette[16]);
+        const Uint32 colour = SDL_MapRGB(surface->format, b[0], b[1], b[2]);
+        const SDL_Rect parts[4] = {{0, 0, surface->w, picture.y},
+                                   {0, picture.y + picture.h, surface->w, surface->h - picture.y - picture.h},
+                                   {0, picture.y, picture.x, picture.h},
+                                   {picture.x + picture.w, picture.y, surface->w - picture.x - picture.w, picture.h}};
+        for (const SDL_Rect& part : parts)
+            if (part.w > 0 && part.h > 0) SDL_FillRect(surface, &part, colour);
+    }
+
+    std::uint8_t renderedBorder = 0;
+
+    // Draws the screen into the window's surface, scaling only the rows
+    // that differ from the picture the window holds, and hands the window
+    // system those rows alone.
     void render(Uint32 now) {
         const bool phase = blinkPhaseAt(now);
+        lastRenderTicks = now;
+        renderedPhase = phase;
+        dirty = false;
+        if (!takeSurface()) return;
         if (!windowStale && sameGraphicsPicture()) {
-            lastRenderTicks = now;
-            renderedPhase = phase;
-            dirty = false;
+            if (exposed) SDL_UpdateWindowSurface(window);
+            exposed = false;
             return;
         }
         int w = 0, h = 0;
         renderScreenPixels(pixels, w, h, RenderPhase{phase, phase});
-        lastRenderTicks = now;
-        renderedPhase = phase;
-        dirty = false;
-        // The program asks again for pictures it has already shown (the
-        // palette is loaded at every page switch, and a page switch often
-        // shows the same picture): those cost no upload and no scaling.
-        if (!windowStale && pixels == shownPixels) return;
-        shownPixels = pixels;
-        windowStale = false;
-        SDL_UpdateTexture(screenTexture, nullptr, pixels.data(), w * static_cast<int>(sizeof(std::uint32_t)));
-        const SDL_Rect dest = pictureRect();
-        SDL_Texture* source = enlarged(dest);
-        if (!source) {
-            source = screenTexture;
-            SDL_SetTextureScaleMode(screenTexture, SDL_ScaleModeLinear);
+        if (video().palette[16] != renderedBorder) windowStale = true;
+        const bool whole = windowStale || shownPixels.size() != pixels.size();
+        std::array<bool, screenPixelsHigh> changed{};
+        bool any = whole;
+        for (int r = 0; r < screenPixelsHigh; ++r) {
+            const std::size_t at = static_cast<std::size_t>(r) * screenPixelsWide;
+            changed[static_cast<std::size_t>(r)] =
+                whole || std::memcmp(pixels.data() + at, shownPixels.data() + at, screenPixelsWide * sizeof(std::uint32_t)) != 0;
+            if (changed[static_cast<std::size_t>(r)]) {
+                any = true;
+                scaleSourceRows(scale, pixels.data(), r, r + 1);
+            }
         }
-        // Around the picture: the border (overscan) colour.
-        const auto border = colourCodeRgb(video().palette[16]);
-        SDL_SetRenderDrawColor(renderer, border[0], border[1], border[2], 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, source, nullptr, &dest);
-        SDL_RenderPresent(renderer);
+        if (!any) {
+            if (exposed) SDL_UpdateWindowSurface(window);
+            exposed = false;
+            return;
+        }
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        if (whole) {
+            fillBorder();
+            renderedBorder = video().palette[16];
+        }
+        rowScratch.resize(static_cast<std::size_t>(picture.w));
+        updateRects.clear();
+        for (int y = 0; y < picture.h; ++y) {
+            const std::size_t f = scale.rows.first[static_cast<std::size_t>(y)];
+            const bool show = changed[f] || (scale.rows.weight[static_cast<std::size_t>(y)] != 0 && changed[f + 1]);
+            if (!show) continue;
+            writeRow(y);
+            if (!updateRects.empty() && updateRects.back().y + updateRects.back().h == picture.y + y)
+                ++updateRects.back().h;
+            else
+                updateRects.push_back(SDL_Rect{picture.x, picture.y + y, picture.w, 1});
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        shownPixels.swap(pixels);
+        if (whole || exposed) SDL_UpdateWindowSurface(window);
+        else SDL_UpdateWindowSurfaceRects(window, updateRects.data(), static_cast<int>(updateRects.size()));
+        windowStale = false;
+        exposed = false;
     }
 
     Uint32 msUntilFrame(Uint32 now) const {
@@ -323,17 +377,10 @@ struct WindowBackend final : Backend {
         return since >= frameMs ? 0 : frameMs - since;
     }
 
-    void renderIfDue() {
-        const Uint32 now = SDL_GetTicks();
-        noteBlinkPhase(now);
-        if (dirty && msUntilFrame(now) == 0) render(now);
-    }
-
-    void present() override {
-        dirty = true;
-        const Uint32 now = SDL_GetTicks();
-        if (msUntilFrame(now) == 0) render(now);
-    }
+    // A present only notes that the screen may have changed: the picture is
+    // drawn when the program next waits (once a pass, however many page
+    // and palette changes the pass made).
+    void present() override { dirty = true; }
 
     void toggleFullscreen() {
         fullscreen = !fullscreen;
@@ -354,19 +401,17 @@ struct WindowBackend final : Backend {
                         endNormally();
                     case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_EXPOSED:
+                        dirty = exposed = true;  // hand the window system the surface again
+                        break;
                     case SDL_WINDOWEVENT_RESIZED:
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_MAXIMIZED:
                     case SDL_WINDOWEVENT_RESTORED:
-                        dirty = windowStale = true;  // draw the window again
+                        dirty = windowStale = true;  // a new surface: draw it whole
                         break;
                     default:
                         break;
                 }
-                break;
-            case SDL_RENDER_TARGETS_RESET:
-            case SDL_RENDER_DEVICE_RESET:
-                dirty = windowStale = true;
                 break;
             case SDL_TEXTINPUT:
                 appendTypedText(ev.text.text, keys);
@@ -394,24 +439,52 @@ struct WindowBackend final : Backend {
         }
     }
 
-    void pumpEvents(std::deque<std::uint8_t>& keys, int waitMs) override {
-        const std::size_t before = keys.size();
+    // Events already fetched, taken without asking the window system again.
+    void takeQueued(std::deque<std::uint8_t>& keys) {
         SDL_Event ev;
-        while (SDL_PollEvent(&ev)) handle(ev, keys);
-        renderIfDue();
-        if (waitMs > 0 && keys.size() == before) {
-            // Sleep in the event queue, but wake for a stale picture's
-            // next frame and for the next blink of the text screen.
-            const Uint32 now = SDL_GetTicks();
+        while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(ev, keys);
+    }
+
+    // A look (waitMs 0) takes the events already queued and asks the
+    // window system for more at most every few milliseconds, not at all
+    // just after a wait has fetched them.
+    // A wait draws the picture if it is stale, then sleeps once in the
+    // event queue until an event or the end of the wait (or the next blink
+    // of the text screen).  While the program waits now and then, the
+    // waits alone draw; a program that never waits (an unpaced cycle) is
+    // drawn by its looks, at most about 60 times a second.
+    void pumpEvents(std::deque<std::uint8_t>& keys, int waitMs) override {
+        Uint32 now = SDL_GetTicks();
+        if (waitMs <= 0) {
+            if (now - lastPumpTicks >= pollMs) {
+                SDL_PumpEvents();
+                lastPumpTicks = now;
+            }
+            takeQueued(keys);
+            const bool waitsDraw = waitedYet && now - lastWaitTicks < waitsDrawMs;
+            noteBlinkPhase(now);
+            if (dirty && !waitsDraw && msUntilFrame(now) == 0) render(now);
+            pauseIdleAudio();
+            return;
+        }
+        noteBlinkPhase(now);
+        if (dirty) render(now);
+        const std::size_t before = keys.size();
+        takeQueued(keys);
+        if (keys.size() == before) {
             Uint32 timeout = static_cast<Uint32>(waitMs);
-            if (dirty) timeout = std::min(timeout, std::max<Uint32>(msUntilFrame(now), 1));
             if (phaseDependent()) timeout = std::min(timeout, blinkHalfMs - now % blinkHalfMs);
+            SDL_Event ev;
             if (SDL_WaitEventTimeout(&ev, static_cast<int>(std::max<Uint32>(timeout, 1)))) {
                 handle(ev, keys);
-                while (SDL_PollEvent(&ev)) handle(ev, keys);
+                takeQueued(keys);
             }
-            renderIfDue();
         }
+        now = SDL_GetTicks();
+        lastPumpTicks = lastWaitTicks = now;
+        waitedYet = true;
+        noteBlinkPhase(now);
+        if (dirty && (exposed || windowStale)) render(now);  // the window system asked for it
         pauseIdleAudio();
     }
 
@@ -516,6 +589,10 @@ std::unique_ptr<Backend> makeWindowBackend(std::string& whyNot) {
     // environment, where a user's own choice stays.
     setenv("SDL_VIDEO_X11_WMCLASS", "solvarin", 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", "solvarin", 0);
+    // The picture goes straight into the window's own surface, scaled here:
+    // no GL renderer behind the surface (with no GPU it is a software
+    // rasteriser with threads of its own, costing far more than the copy).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Display libraries that find no display say so on standard error
     // themselves (Wayland's client library does); the caller says it once.
     int started;
@@ -545,15 +622,8 @@ std::unique_ptr<Backend> makeWindowBackend(std::string& whyNot) {
     initialWindowSize(w, h);
     b->window = SDL_CreateWindow("Solvarin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                  SDL_WINDOW_RESIZABLE);
-    if (b->window) {
-        SDL_SetWindowMinimumSize(b->window, 320, 240);
-        b->renderer = SDL_CreateRenderer(b->window, -1, SDL_RENDERER_ACCELERATED);
-        if (!b->renderer) b->renderer = SDL_CreateRenderer(b->window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (b->renderer)
-        b->screenTexture = SDL_CreateTexture(b->renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                             screenPixelsWide, screenPixelsHigh);
-    if (!b->screenTexture) {
+    if (b->window) SDL_SetWindowMinimumSize(b->window, 320, 240);
+    if (!b->window || !SDL_GetWindowSurface(b->window)) {
         whyNot = SDL_GetError();
         return nullptr;  // the destructor closes what was opened
     }

@@ -1,5 +1,6 @@
 // The projection: exact columns and rows, halves to even, clamping at the
 // screen edges for any input, and the row-to-latitude inverse.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -116,6 +117,44 @@ TEST_F(Projection, LatitudeOfRowIsTheInverseWithinHalfARow) {
     mapGeometry() = MapGeometry{};
     EXPECT_DOUBLE_EQ(latitudeOfRow(350), -90.0);
     EXPECT_DOUBLE_EQ(latitudeOfRow(-175), 180.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The column and row as the extended-precision product rounds them.
+std::int16_t extendedColumn(double lon) {
+    const MapGeometry& g = mapGeometry();
+    const long double v = (static_cast<long double>(lon) - g.leftLongitude) * g.xScale;
+    return static_cast<std::int16_t>(std::clamp<long>(std::lrint(v), 0, 639));
+}
+std::int16_t extendedRow(double lat) {
+    const MapGeometry& g = mapGeometry();
+    const long double v = (static_cast<long double>(g.topLatitude) - lat) * g.yScale;
+    return static_cast<std::int16_t>(std::clamp<long>(std::lrint(v), 0, 349));
+}
+
+// The quick product agrees with the extended one everywhere, above all
+// within a few units in the last place of the halves between columns.
+TEST_F(Projection, PlainAndExtendedProductsRoundAlike) {
+    for (const MapGeometry g : {MapGeometry{}, regional(72.0, 34.0, -25.0, 45.0), regional(-10.0, -48.0, 112.0, 179.9)}) {
+        mapGeometry() = g;
+        for (int column = 0; column < 640; ++column) {
+            double lon = g.leftLongitude + (column + 0.5) / g.xScale;
+            double lat = g.topLatitude - (column % 350 + 0.5) / g.yScale;
+            for (int step = 0; step < 6; ++step) {
+                lon = std::nextafter(lon, -1e9);
+                lat = std::nextafter(lat, -1e9);
+            }
+            for (int step = 0; step < 12; ++step) {
+                ASSERT_EQ(projectLongitude(lon), extendedColumn(lon)) << std::hexfloat << lon;
+                ASSERT_EQ(projectLatitude(lat), extendedRow(lat)) << std::hexfloat << lat;
+                lon = std::nextafter(lon, 1e9);
+                lat = std::nextafter(lat, 1e9);
+            }
+        }
+    }
 }
 
 }  // namespace

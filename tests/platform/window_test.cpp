@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -121,6 +123,63 @@ TEST_F(WindowFixture, PresentsEveryScreenWithoutFault) {
     std::deque<std::uint8_t> keys;
     window->pumpEvents(keys, 30);
     SUCCEED();
+}
+
+// The window's own surface, whichever window the fixture made.
+SDL_Surface* windowSurface() {
+    for (Uint32 id = 1; id < 1000; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) return SDL_GetWindowSurface(w);
+    return nullptr;
+}
+
+std::uint32_t surfacePixel(SDL_Surface* s, int x, int y) {
+    const auto* row = static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], s->format, &r, &g, &b);
+    return std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b;
+}
+
+// Presents only mark the picture stale; the next wait draws it, sharp,
+// in the 4:3 area with the border colour around it, and a later change
+// of a few rows reaches the window too.
+TEST_F(WindowFixture, AWaitDrawsTheShownPageIntoTheWindow) {
+    platform::setVideoMode(16);
+    auto& v = platform::video();
+    v.planes[0].fill(0);
+    for (std::size_t i = 0; i < 28000; ++i) v.planes[0][i] = 0xFF;  // the shown page in colour 1
+    v.palette[1] = 1;   // blue, 0x0000AA
+    v.palette[16] = 4;  // a red border
+    // A window wider than 4:3: the border left and right.
+    for (Uint32 id = 1; id < 1000; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) SDL_SetWindowSize(w, 801, 500);
+    window->present();
+    std::deque<std::uint8_t> keys;
+    window->pumpEvents(keys, 1);
+    SDL_Surface* s = windowSurface();
+    ASSERT_NE(s, nullptr);
+    ASSERT_GE(SDL_BITSPERPIXEL(s->format->format), 24u);
+    const int w = s->w, h = s->h;
+    const int pw = std::min(w, h * 4 / 3), ph = std::min(h, w * 3 / 4);
+    const int left = (w - pw) / 2, top = (h - ph) / 2;
+    EXPECT_EQ(surfacePixel(s, left + pw / 2, top + ph / 2), 0x0000AAu);
+    EXPECT_EQ(surfacePixel(s, left, top), 0x0000AAu);
+    EXPECT_EQ(surfacePixel(s, left + pw - 1, top + ph - 1), 0x0000AAu);
+    ASSERT_EQ(w, 801);
+    EXPECT_EQ(surfacePixel(s, 0, h / 2), 0xAA0000u);
+    EXPECT_EQ(surfacePixel(s, w - 1, h / 2), 0xAA0000u);
+    EXPECT_EQ(surfacePixel(s, left - 1, h / 2), 0xAA0000u);
+
+    // Rows 100-109 turn colour 3 (plane 1 too); the other rows stay.
+    for (std::size_t i = 100 * 80; i < 110 * 80; ++i) v.planes[1][i] = 0xFF;
+    v.palette[3] = 3;  // 0x00AAAA
+    window->present();
+    window->pumpEvents(keys, 1);
+    s = windowSurface();
+    EXPECT_EQ(surfacePixel(s, left + pw / 2, top + ph * 105 / 350), 0x00AAAAu);
+    EXPECT_EQ(surfacePixel(s, left + pw / 2, top + ph * 50 / 350), 0x0000AAu);
+    std::set<std::uint32_t> colours;
+    for (int y = top; y < top + ph; ++y) colours.insert(surfacePixel(s, left + pw / 3, y));
+    EXPECT_LE(colours.size(), 4u);  // the two colours and their blends at the two edges
 }
 
 // The window is made in the child alone: a display connection must not be
