@@ -200,4 +200,42 @@ TEST(Differential, RandomOperationsMatchTheReferenceModel) {
     expectSameMemory(m, "the last operation", steps);
 }
 
+// Patterned spans on random set-ups, the drawing set-up's shortcut and the
+// byte-wise walk of the others (write modes 1 and 2) alike.
+TEST(Differential, PatternSpansMatchTheReferenceModel) {
+    ega::resetDriverState();
+    ega::enterGraphicsMode();
+    ega::drawState().graphicsOn = true;
+
+    std::mt19937 rng(19880612);
+    auto rnd = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    Model m;
+    m.geometry = ega::screenGeometry();
+    for (int p = 0; p < 4; ++p)
+        for (int o = 0; o < 65536; ++o) m.planes[p][o] = ega::frameBuffer()[p][o] = static_cast<std::uint8_t>(rng());
+
+    constexpr int steps = 20000;
+    for (int step = 0; step < steps; ++step) {
+        ega::DrawState& s = ega::drawState();
+        s.colour = m.state.colour = static_cast<std::uint8_t>(rnd(0, 15));
+        s.writeFunction = m.state.writeFunction = static_cast<std::uint8_t>(8 * rnd(0, 3));
+        s.planeMask = m.state.planeMask = static_cast<std::uint8_t>(rnd(0, 15));
+        s.drawPage = m.state.drawPage = static_cast<std::uint8_t>(rnd(0, 1));
+        ega::adapterRegisters().writeMode = m.regs.writeMode = static_cast<std::uint8_t>(rnd(0, 3) == 0 ? rnd(1, 2) : 0);
+        ega::adapterRegisters().latches = m.regs.latches;
+        // Spans within a byte, across a few bytes, and beyond the screen.
+        const int x1 = rnd(0, 9) == 0 ? rnd(-100, 800) : rnd(0, 639);
+        const int x2 = rnd(0, 1) ? x1 + rnd(-20, 20) : rnd(-10, 660);
+        const int y = rnd(0, 19) == 0 ? rnd(-5, 360) : rnd(0, 349);
+        const auto pattern = static_cast<std::uint8_t>(rnd(0, 255));
+        ega::drawPatternSpan(static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y), static_cast<std::int16_t>(x2),
+                             pattern);
+        m.drawPatternSpan(x1, y, x2, pattern);
+        expectSameState(m, "drawPatternSpan", step);
+        if (step % 100 == 0) expectSameMemory(m, "drawPatternSpan", step);
+        if (testing::Test::HasFatalFailure()) return;
+    }
+    expectSameMemory(m, "the last drawPatternSpan", steps);
+}
+
 }  // namespace
