@@ -200,9 +200,9 @@ TEST(Differential, RandomOperationsMatchTheReferenceModel) {
     expectSameMemory(m, "the last operation", steps);
 }
 
-// Patterned spans on random set-ups, the drawing set-up's shortcut and the
-// byte-wise walk of the others (write modes 1 and 2) alike.
-TEST(Differential, PatternSpansMatchTheReferenceModel) {
+// Rows drawn through a mask on random set-ups, the drawing set-up's
+// shortcut and the byte-wise walk of the others (write modes 1 and 2).
+TEST(Differential, RowMasksMatchTheReferenceModel) {
     ega::resetDriverState();
     ega::enterGraphicsMode();
     ega::drawState().graphicsOn = true;
@@ -214,7 +214,7 @@ TEST(Differential, PatternSpansMatchTheReferenceModel) {
     for (int p = 0; p < 4; ++p)
         for (int o = 0; o < 65536; ++o) m.planes[p][o] = ega::frameBuffer()[p][o] = static_cast<std::uint8_t>(rng());
 
-    constexpr int steps = 20000;
+    constexpr int steps = 5000;
     for (int step = 0; step < steps; ++step) {
         ega::DrawState& s = ega::drawState();
         s.colour = m.state.colour = static_cast<std::uint8_t>(rnd(0, 15));
@@ -222,20 +222,20 @@ TEST(Differential, PatternSpansMatchTheReferenceModel) {
         s.planeMask = m.state.planeMask = static_cast<std::uint8_t>(rnd(0, 15));
         s.drawPage = m.state.drawPage = static_cast<std::uint8_t>(rnd(0, 1));
         ega::adapterRegisters().writeMode = m.regs.writeMode = static_cast<std::uint8_t>(rnd(0, 3) == 0 ? rnd(1, 2) : 0);
-        ega::adapterRegisters().latches = m.regs.latches;
-        // Spans within a byte, across a few bytes, and beyond the screen.
-        const int x1 = rnd(0, 9) == 0 ? rnd(-100, 800) : rnd(0, 639);
-        const int x2 = rnd(0, 1) ? x1 + rnd(-20, 20) : rnd(-10, 660);
-        const int y = rnd(0, 19) == 0 ? rnd(-5, 360) : rnd(0, 349);
-        const auto pattern = static_cast<std::uint8_t>(rnd(0, 255));
-        ega::drawPatternSpan(static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y), static_cast<std::int16_t>(x2),
-                             pattern);
-        m.drawPatternSpan(x1, y, x2, pattern);
-        expectSameState(m, "drawPatternSpan", step);
-        if (step % 100 == 0) expectSameMemory(m, "drawPatternSpan", step);
+        // Masks with runs of zero bytes (left, right, between) and of
+        // random bytes; now and then all zero, or a row off the screen.
+        std::array<std::uint8_t, 80> mask{};
+        const int from = rnd(0, 79), to = rnd(from, 79);
+        for (int b = from; b <= to; ++b) mask[std::size_t(b)] = static_cast<std::uint8_t>(rnd(0, 3) ? rng() : 0);
+        if (rnd(0, 29) == 0) mask.fill(0);
+        const int y = rnd(0, 29) == 0 ? rnd(-5, 360) : rnd(0, 349);
+        ega::drawRowMask(static_cast<std::int16_t>(y), mask);
+        m.drawRowMask(y, mask);
+        expectSameState(m, "drawRowMask", step);
+        if (step % 50 == 0) expectSameMemory(m, "drawRowMask", step);
         if (testing::Test::HasFatalFailure()) return;
     }
-    expectSameMemory(m, "the last drawPatternSpan", steps);
+    expectSameMemory(m, "the last drawRowMask", steps);
 }
 
 }  // namespace

@@ -159,19 +159,13 @@ struct Model {
         for (int o = row + x1 / 8 + 1; o <= row + x2 / 8 - 1; ++o) readWriteBack(static_cast<std::uint16_t>(o));
     }
 
-    void drawPatternSpan(int x1, int y, int x2, std::uint8_t pattern) {
+    void drawRowMask(int y, const std::array<std::uint8_t, 80>& mask) {
         setColourAndFunction(state.writeFunction, state.colour);
-        if (x1 > x2) std::swap(x1, x2);
         if (y < 0 || y > geometry.maxY) return;
-        const int maxX = geometry.maxX;
-        x1 = x1 <= 0 ? 0 : (x1 >= maxX ? maxX : x1);
-        x2 = x2 <= 0 ? 0 : (x2 >= maxX ? maxX : x2);
         const int row = pageBase(state.drawPage) + geometry.rowOffset[y];
-        for (int b = x1 / 8; b <= x2 / 8; ++b) {
-            int mask = pattern;
-            if (b == x1 / 8) mask &= 255 >> (x1 % 8);
-            if (b == x2 / 8) mask &= (255 << (7 - x2 % 8)) & 255;
-            regs.bitMask = static_cast<std::uint8_t>(mask);
+        for (int b = 0; b < 80; ++b) {
+            if (mask[b] == 0) continue;
+            regs.bitMask = mask[b];
             readWriteBack(static_cast<std::uint16_t>(row + b));
         }
     }
