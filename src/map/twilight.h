@@ -10,7 +10,9 @@
 // lit area has been drawn.  The bands are ordered-dither shades: on the day
 // side 3/4, 1/2 and 1/4 of the pixels are set outside the lit area; on the
 // night side the lit area (the night) keeps 1/4, 1/2 and 3/4 of its pixels
-// over the three bands, and all of them beyond.  Polls the keyboard once
-// per row as the lit area does; Escape, "x" or "X" end it at once.  Leaves
-// the colour 15 and the write function replace.
+// over the three bands, and all of them beyond.  lambda lies in [-180,
+// 180].  Polls the keyboard once per row it changes, as the lit area does
+// per band row (rows with nothing to change are passed over like the lit
+// area's caps); Escape, "x" or "X" end it at once.  Leaves the colour 15
+// and the write function replace.
 void shadeTwilightBands(double delta, double lambda, bool nightSide, std::uint8_t& pendingKey);
