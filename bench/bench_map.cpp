@@ -1,7 +1,7 @@
 // Cost of the map subsystem's heavy steps: loading the shipped world map
 // (file, unpacking, both pages), unpacking alone from memory, and shading
 // the sunlit area of the world map beside a naive per-pixel shading of the
-// same area.
+// same area, and with the twilight bands beside without them.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -72,6 +72,23 @@ void BM_shadeSunlitArea(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_shadeSunlitArea)->Unit(benchmark::kMicrosecond);
+
+// The same shading with and without the twilight bands, for the day side
+// (offset 0) and the night side (offset 180).
+void BM_shadeSunlitAreaTwilight(benchmark::State& state) {
+    graphicsAsTheCycleLeavesIt();
+    const auto offset = static_cast<double>(state.range(0));
+    const bool twilight = state.range(1) != 0;
+    for (auto _ : state) {
+        std::uint8_t key = ' ';
+        shadeSunlitArea(sunLat, sunLon, offset, key, twilight);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_shadeSunlitAreaTwilight)
+    ->ArgsProduct({{0, 180}, {0, 1}})
+    ->ArgNames({"offset", "twilight"})
+    ->Unit(benchmark::kMicrosecond);
 
 // The same area pixel by pixel: the sun's height at every pixel centre
 // with its own trigonometry, and the overlay bit set where it is positive.

@@ -13,6 +13,7 @@ struct DisplayOptions {
     bool quiet = true;
     bool showTitle = true;
     std::uint8_t legendMode = 2;   // 0 NONE, 1 TIME, 2 FULL
+    bool twilight = false;         // TWILIGHT: the twilight bands beside the lit area
 };
 
 // The one instance, for the whole run.

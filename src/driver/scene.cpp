@@ -45,7 +45,8 @@ void redrawStaticPicture() {
 }
 
 void shadeSunlitAreaOfPass(const SunPosition& sun, std::uint8_t& pendingKey) {
-    shadeSunlitArea(sun.latitude, sun.longitude, displayOptions().shadeOffset, pendingKey);
+    const DisplayOptions& o = displayOptions();
+    shadeSunlitArea(sun.latitude, sun.longitude, o.shadeOffset, pendingKey, o.twilight);
 }
 
 void markSunOfPass(const SunPosition& sun) {

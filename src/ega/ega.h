@@ -125,6 +125,12 @@ void plotPixel(std::int16_t x, std::int16_t y);
 void drawLine(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 void drawEllipse(std::int16_t cx, std::int16_t cy, std::int16_t rx, std::int16_t ry);
 void drawSpan(std::int16_t x1, std::int16_t y, std::int16_t x2);
+// The pixels of row y whose bit is set in mask (bit 7 - x mod 8 of byte
+// x / 8), in the colour and function of drawSpan: from the left, each byte
+// whose mask is not 0 is read and written back with the Bit Mask loaded
+// from it; bytes whose mask is 0 are not touched.  The registers end as
+// after the last byte written.
+void drawRowMask(std::int16_t y, const std::array<std::uint8_t, bytesPerRow>& mask);
 
 // ---------------------------------------------------------------- text (font.h: slots)
 

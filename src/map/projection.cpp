@@ -1,5 +1,6 @@
 #include "map/projection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -58,6 +59,15 @@ void resetMapGeometry() { theGeometry = MapGeometry{}; }
 std::int16_t projectLongitude(double longitude) {
     const MapGeometry& g = theGeometry;
     return toScreenOf(longitude, g.leftLongitude, g.xScale, g.xOrigin, ega::screenGeometry().maxX);
+}
+
+void projectLongitudes(std::span<const double> longitudes, std::span<std::int16_t> columns) {
+    const MapGeometry& g = theGeometry;
+    const long double left = g.leftLongitude, scale = g.xScale;
+    const std::uint16_t maxX = ega::screenGeometry().maxX;
+    const std::size_t n = std::min(longitudes.size(), columns.size());
+    for (std::size_t i = 0; i < n; ++i)
+        columns[i] = toScreen((static_cast<long double>(longitudes[i]) - left) * scale, g.xOrigin, maxX);
 }
 
 std::int16_t projectLatitude(double latitude) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 struct MapGeometry {
     double xScale = 640.0 / 360.0;  // pixels per degree of longitude
@@ -34,6 +35,9 @@ void resetMapGeometry();
 // neighbour; values beyond the screen (however large, NaN included) clamp
 // to the edge and never wrap.
 std::int16_t projectLongitude(double longitude);
+
+// projectLongitude of each longitude, into columns (as many as longitudes).
+void projectLongitudes(std::span<const double> longitudes, std::span<std::int16_t> columns);
 
 // Row of a latitude, 0 to maxY, in the same way.
 std::int16_t projectLatitude(double latitude);

@@ -6,6 +6,7 @@
 
 #include "ega/ega.h"
 #include "map/projection.h"
+#include "map/twilight.h"
 #include "platform/numeric.h"
 #include "platform/platform.h"
 
@@ -43,7 +44,7 @@ const RowSines& rowSines() {
 
 }  // namespace
 
-void shadeSunlitArea(double sunLat, double sunLon, double shadeOffset, std::uint8_t& pendingKey) {
+void shadeSunlitArea(double sunLat, double sunLon, double shadeOffset, std::uint8_t& pendingKey, bool twilight) {
     ega::drawState().colour = 15;
 
     double delta = sunLat;
@@ -119,6 +120,8 @@ void shadeSunlitArea(double sunLat, double sunLon, double shadeOffset, std::uint
         const std::int16_t last = projectLatitude(-90.0);
         for (std::int16_t y = first; y <= last; ++y) fullWidthRow(y);
     }
+
+    if (twilight) shadeTwilightBands(delta, lambda, shadeOffset > 10.0, pendingKey);
 
     ega::setWriteMode(0);
 }

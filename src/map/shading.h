@@ -15,4 +15,10 @@
 // is 8.  The keyboard is polled once per band row: a key is stored in
 // pendingKey, and Escape, "x" or "X" end the shading at once.  Leaves the
 // colour 15 and the write function replace.
-void shadeSunlitArea(double sunLat, double sunLon, double shadeOffset, std::uint8_t& pendingKey);
+//
+// With twilight, the civil, nautical and astronomical twilight bands follow
+// as ordered-dither shades of the overlay plane (see map/twilight.h); the
+// lit area itself is the same, and the keyboard is polled once per row of
+// the bands too.
+void shadeSunlitArea(double sunLat, double sunLon, double shadeOffset, std::uint8_t& pendingKey,
+                     bool twilight = false);

@@ -105,6 +105,27 @@ TEST_F(Cycle, RevShadesTheNightSide) {
         EXPECT_NEAR(litColumns(norm, shown, row) + litColumns(rev, shown, row), 640, 24) << row;
 }
 
+TEST_F(Cycle, TwilightIsOffUnlessAskedForOnTheCommandLineOrInTheDialogue) {
+    RunResult r = run("{pass 3}{shot plain}x", {"NOCOPY", "NONE"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = run("{pass 3}{shot off}x", {"NOCOPY", "NONE", "TWILIGHT", "notwilight"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = run("{pass 2}ptwilight{Enter}{Enter}{pass 5}{shot on}x", {"NOCOPY", "NONE"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Planes plain = planes("plain");
+    const Planes on = planes("on");
+    EXPECT_EQ(planes("off"), plain);
+    const int shown = 1;
+    // The same map; at latitude 73.6 S the sun of 12 June stays below the
+    // horizon but reaches nautical twilight at noon: half of the pixels set
+    // about the noon meridian.
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(on[static_cast<std::size_t>(k)], plain[static_cast<std::size_t>(k)]);
+    // Row 318 (3 mod 4 of the dither matrix's row [3, 11, 1, 9]) has the even
+    // columns set; the sun stands at 75 W, column 186.
+    EXPECT_EQ(litColumns(plain, shown, 318), 0);
+    for (int x = 150; x < 220; ++x) EXPECT_EQ(pixel(on, shown, x, 318) & 8, x % 2 == 0 ? 8 : 0) << x;
+}
+
 TEST_F(Cycle, MissingMapAtStartEndsWithInvalidMapNumber) {
     RunResult r = run("x", {"NOCOPY", "MAP7"});
     EXPECT_EQ(r.status, 1) << r.err;

@@ -23,6 +23,7 @@ TEST(Keywords, DefaultsAreTheDocumentedOnes) {
     EXPECT_TRUE(o.quiet);
     EXPECT_TRUE(o.showTitle);
     EXPECT_EQ(o.legendMode, 2);
+    EXPECT_FALSE(o.twilight);
 }
 
 TEST(Keywords, EachWordSetsItsField) {
@@ -41,6 +42,9 @@ TEST(Keywords, EachWordSetsItsField) {
     EXPECT_EQ(after({"time"}).legendMode, 1);
     EXPECT_EQ(after({"NONE", "FULL"}).legendMode, 2);
     EXPECT_EQ(after({"NOMAP"}).mapNumber, 0);
+    EXPECT_TRUE(after({"twilight"}).twilight);
+    EXPECT_TRUE(after({"Twilight"}).twilight);
+    EXPECT_FALSE(after({"TWILIGHT", "NoTwilight"}).twilight);
 }
 
 TEST(Keywords, MapNumbers) {

@@ -200,4 +200,42 @@ TEST(Differential, RandomOperationsMatchTheReferenceModel) {
     expectSameMemory(m, "the last operation", steps);
 }
 
+// Rows drawn through a mask on random set-ups, the drawing set-up's
+// shortcut and the byte-wise walk of the others (write modes 1 and 2).
+TEST(Differential, RowMasksMatchTheReferenceModel) {
+    ega::resetDriverState();
+    ega::enterGraphicsMode();
+    ega::drawState().graphicsOn = true;
+
+    std::mt19937 rng(19880612);
+    auto rnd = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    Model m;
+    m.geometry = ega::screenGeometry();
+    for (int p = 0; p < 4; ++p)
+        for (int o = 0; o < 65536; ++o) m.planes[p][o] = ega::frameBuffer()[p][o] = static_cast<std::uint8_t>(rng());
+
+    constexpr int steps = 5000;
+    for (int step = 0; step < steps; ++step) {
+        ega::DrawState& s = ega::drawState();
+        s.colour = m.state.colour = static_cast<std::uint8_t>(rnd(0, 15));
+        s.writeFunction = m.state.writeFunction = static_cast<std::uint8_t>(8 * rnd(0, 3));
+        s.planeMask = m.state.planeMask = static_cast<std::uint8_t>(rnd(0, 15));
+        s.drawPage = m.state.drawPage = static_cast<std::uint8_t>(rnd(0, 1));
+        ega::adapterRegisters().writeMode = m.regs.writeMode = static_cast<std::uint8_t>(rnd(0, 3) == 0 ? rnd(1, 2) : 0);
+        // Masks with runs of zero bytes (left, right, between) and of
+        // random bytes; now and then all zero, or a row off the screen.
+        std::array<std::uint8_t, 80> mask{};
+        const int from = rnd(0, 79), to = rnd(from, 79);
+        for (int b = from; b <= to; ++b) mask[std::size_t(b)] = static_cast<std::uint8_t>(rnd(0, 3) ? rng() : 0);
+        if (rnd(0, 29) == 0) mask.fill(0);
+        const int y = rnd(0, 29) == 0 ? rnd(-5, 360) : rnd(0, 349);
+        ega::drawRowMask(static_cast<std::int16_t>(y), mask);
+        m.drawRowMask(y, mask);
+        expectSameState(m, "drawRowMask", step);
+        if (step % 50 == 0) expectSameMemory(m, "drawRowMask", step);
+        if (testing::Test::HasFatalFailure()) return;
+    }
+    expectSameMemory(m, "the last drawRowMask", steps);
+}
+
 }  // namespace

@@ -159,6 +159,17 @@ struct Model {
         for (int o = row + x1 / 8 + 1; o <= row + x2 / 8 - 1; ++o) readWriteBack(static_cast<std::uint16_t>(o));
     }
 
+    void drawRowMask(int y, const std::array<std::uint8_t, 80>& mask) {
+        setColourAndFunction(state.writeFunction, state.colour);
+        if (y < 0 || y > geometry.maxY) return;
+        const int row = pageBase(state.drawPage) + geometry.rowOffset[y];
+        for (int b = 0; b < 80; ++b) {
+            if (mask[b] == 0) continue;
+            regs.bitMask = mask[b];
+            readWriteBack(static_cast<std::uint16_t>(row + b));
+        }
+    }
+
     // ------------------------------------------------------------ text
 
     void drawChar(int& x, int y, std::uint8_t code) {

@@ -81,6 +81,25 @@ TEST_F(Projection, HugeInfiniteAndNaNInputsSaturateToTheScreen) {
     EXPECT_EQ(projectLongitude(-1e300), 0);
 }
 
+TEST_F(Projection, ManyLongitudesAtOnceProjectAsEachAlone) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> longitudes = {0.25,   0.75,  1.25,  1.75,   -180.0, 180.0, -179.7, 179.9, 12.3456,
+                                            1e300,  -1e300, nan,  -25.0,  45.0,   1.2499, 1.2501, 2147483647.0};
+    const MapGeometry halves = [] {
+        MapGeometry g;
+        g.leftLongitude = 0.0;
+        g.xScale = 2.0;
+        return g;
+    }();
+    for (const MapGeometry& g : {MapGeometry{}, halves, regional(72.0, 34.0, -25.0, 45.0)}) {
+        mapGeometry() = g;
+        std::vector<std::int16_t> columns(longitudes.size(), -1);
+        projectLongitudes(longitudes, columns);
+        for (std::size_t i = 0; i < longitudes.size(); ++i)
+            EXPECT_EQ(columns[i], projectLongitude(longitudes[i])) << longitudes[i] << " left " << g.leftLongitude;
+    }
+}
+
 TEST_F(Projection, RegionalMapEdgesProjectToTheScreenEdges) {
     mapGeometry() = regional(72.0, 34.0, -25.0, 45.0);
     EXPECT_EQ(projectLongitude(-25.0), 0);
