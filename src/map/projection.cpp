@@ -1,10 +1,12 @@
 #include "map/projection.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
 #include "ega/ega.h"
+#include "platform/numeric.h"
 
 namespace {
 
@@ -78,4 +80,32 @@ std::int16_t projectLatitude(double latitude) {
 double latitudeOfRow(std::int16_t row) {
     const MapGeometry& g = theGeometry;
     return g.topLatitude - static_cast<double>(row - g.yOrigin) / g.yScale;
+}
+
+namespace {
+
+constexpr int screenRows = 350;
+
+struct RowSines {
+    double topLatitude = 0, yScale = 0;
+    std::int16_t yOrigin = 0;
+    bool valid = false;
+    std::array<double, screenRows> sine{};
+};
+
+}  // namespace
+
+double sineOfRowLatitude(std::int16_t row) {
+    static RowSines cache;
+    if (row < 0 || row >= screenRows) return std::sin(latitudeOfRow(row) * degToRad);
+    const MapGeometry& g = theGeometry;
+    if (!cache.valid || cache.topLatitude != g.topLatitude || cache.yScale != g.yScale || cache.yOrigin != g.yOrigin) {
+        for (int r = 0; r < screenRows; ++r)
+            cache.sine[static_cast<std::size_t>(r)] = std::sin(latitudeOfRow(static_cast<std::int16_t>(r)) * degToRad);
+        cache.topLatitude = g.topLatitude;
+        cache.yScale = g.yScale;
+        cache.yOrigin = g.yOrigin;
+        cache.valid = true;
+    }
+    return cache.sine[static_cast<std::size_t>(row)];
 }

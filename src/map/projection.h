@@ -45,3 +45,8 @@ std::int16_t projectLatitude(double latitude);
 // Latitude of the centre line of a row: the inverse of projectLatitude
 // before rounding; neither rounded nor clamped.
 double latitudeOfRow(std::int16_t row);
+
+// sin(latitudeOfRow(row)) for a screen row (0 to 349), kept while the
+// geometry that places the rows stays the same: a map is loaded seldom,
+// the shading asks for every row in every pass.
+double sineOfRowLatitude(std::int16_t row);

@@ -19,29 +19,6 @@ bool stopsShading(std::uint8_t key) { return key == 27 || key == 'x' || key == '
 // Rows of the band: projected rows always lie on the screen.
 constexpr int maxRows = 350;
 
-// The sine of each row's latitude, kept while the geometry that places the
-// rows stays the same (a map is loaded seldom; the shading runs every pass).
-struct RowSines {
-    double topLatitude = 0, yScale = 0;
-    std::int16_t yOrigin = 0;
-    bool valid = false;
-    std::array<double, maxRows> sine{};
-};
-
-const RowSines& rowSines() {
-    static RowSines cache;
-    const MapGeometry& g = mapGeometry();
-    if (!cache.valid || cache.topLatitude != g.topLatitude || cache.yScale != g.yScale || cache.yOrigin != g.yOrigin) {
-        for (int row = 0; row < maxRows; ++row)
-            cache.sine[static_cast<std::size_t>(row)] = std::sin(latitudeOfRow(static_cast<std::int16_t>(row)) * degToRad);
-        cache.topLatitude = g.topLatitude;
-        cache.yScale = g.yScale;
-        cache.yOrigin = g.yOrigin;
-        cache.valid = true;
-    }
-    return cache;
-}
-
 }  // namespace
 
 void shadeSunlitArea(double sunLat, double sunLon, double shadeOffset, std::uint8_t& pendingKey, bool twilight) {
@@ -78,11 +55,10 @@ void shadeSunlitArea(double sunLat, double sunLon, double shadeOffset, std::uint
     };
     std::array<RowSpans, maxRows> spans;
     const int rows = yTop <= yBottom ? std::min(yBottom - yTop + 1, maxRows) : 0;
-    const RowSines& sines = rowSines();
     for (int k = 0; k < rows; ++k) {
         const int row = yTop + k;
         const double phi = latitudeOfRow(static_cast<std::int16_t>(row));
-        const double t = row >= 0 && row < maxRows ? sines.sine[static_cast<std::size_t>(row)] : std::sin(phi * degToRad);
+        const double t = sineOfRowLatitude(static_cast<std::int16_t>(row));
         const double d = c2 - t * t;
         double h;
         if (d > 0.0) {

@@ -134,9 +134,9 @@ void shadeTwilightBands(double delta, double lambda, bool nightSide, std::uint8_
     std::array<std::array<ArcEnds, bandCount>, maxRows> ends;
     std::array<double, maxRows * bandCount * 2> longitudes{};
     for (int k = 0; k < rows; ++k) {
-        const double phi = latitudeOfRow(static_cast<std::int16_t>(yFirst + k));
-        const double sinPhi = std::sin(phi * degToRad);
-        const double cosPhi = std::cos(phi * degToRad);
+        // Rows lie within +-90 degrees, where the cosine is not negative.
+        const double sinPhi = sineOfRowLatitude(static_cast<std::int16_t>(yFirst + k));
+        const double cosPhi = std::sqrt(std::max(0.0, 1.0 - sinPhi * sinPhi));
         const auto r = static_cast<std::size_t>(k);
         for (std::size_t b = 0; b < bandCount; ++b) {
             const double h = arcHalfWidth(sinLimit[b], sinPhi, cosPhi, sinDelta, cosDelta);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <algorithm>
 #include <limits>
 #include <map>
@@ -247,9 +248,13 @@ bool keyPressed() {
         // each time costs more than the whole pass, and a few milliseconds
         // make no difference to a typist.
         if (s.typed.empty()) {
-            const auto now = std::chrono::steady_clock::now();
-            if (now - s.lastEventPump >= std::chrono::milliseconds(4)) {
-                s.lastEventPump = now;
+            // The coarse clock: the look itself stays a few nanoseconds,
+            // where the precise clock would cost as much as a scan line.
+            timespec ts{};
+            clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+            const std::int64_t nowMs = static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+            if (nowMs - s.lastEventPumpMs >= 4) {
+                s.lastEventPumpMs = nowMs;
                 backend().pumpEvents(s.typed, 0);
             }
         }

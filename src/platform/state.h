@@ -56,7 +56,7 @@ struct State {
     bool waitStarted = false;
     std::int64_t waitStartMs = 0;
     std::deque<std::uint8_t> typed;     // keys ready to be read
-    std::chrono::steady_clock::time_point lastEventPump{};
+    std::int64_t lastEventPumpMs = -1000;  // coarse monotonic milliseconds of the last look
     int pass = 0;
     bool inDialogue = false;
     int keysThisPass = 0;
