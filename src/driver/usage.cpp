@@ -21,6 +21,8 @@ Words (upper or lower case; also typed in the P dialogue):
   NORM, REV           the sunlit side in the light colours, or the night side
   SOUND, QUIET        a beep while the legend is drawn, or none
   NONE, TIME, FULL    no legend; the date and time; the full legend
+  TWILIGHT, NOTWILIGHT
+                      civil, nautical and astronomical twilight in shades, or not
   NOCOPY              no title screen
   HELP                list the words and keys
   CSET                the colour set editor
