@@ -56,6 +56,8 @@ void applyKeyword(const std::string& word) {
     if (w == "TIME") o.legendMode = 1;
     if (w == "FULL") o.legendMode = 2;
     if (w == "CSET") runColourSetAction();
+    if (w == "PRECISE") o.precise = true;
+    if (w == "MODEL") o.precise = false;
 }
 
 void runHelpAction() { showTitleScreen(false); }

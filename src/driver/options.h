@@ -13,6 +13,7 @@ struct DisplayOptions {
     bool quiet = true;
     bool showTitle = true;
     std::uint8_t legendMode = 2;   // 0 NONE, 1 TIME, 2 FULL
+    bool precise = false;          // PRECISE: the sun from the ephemeris; MODEL: the empirical model
 };
 
 // The one instance, for the whole run.
