@@ -50,16 +50,26 @@ void setUpOnce() {
     runPass(1);  // the first pass draws the map and the cities
 }
 
-void WholePass(benchmark::State& state) {
+// Passes with the sun from the model (MODEL, the default) or from the
+// ephemeris (PRECISE); the clock stands still, so the rise and set of the
+// day are worked out in the first PRECISE pass only.
+void passes(benchmark::State& state, bool precise) {
     setUpOnce();
+    displayOptions().precise = precise;
     int pass = 2;
     for (auto _ : state) {
         runPass(pass);
         if (++pass > 1000000000) pass = 2;
     }
+    displayOptions().precise = false;
     state.SetItemsProcessed(state.iterations());
 }
+
+void WholePass(benchmark::State& state) { passes(state, false); }
 BENCHMARK(WholePass)->Unit(benchmark::kMicrosecond);
+
+void WholePassPrecise(benchmark::State& state) { passes(state, true); }
+BENCHMARK(WholePassPrecise)->Unit(benchmark::kMicrosecond);
 
 const SunPosition noonSun = sunPosition(15869.208333333334);
 

@@ -8,17 +8,23 @@
 
 namespace {
 
-// The rise and set of the day last shown with PRECISE.
-AlmanacDay& almanacDayOfPasses() {
-    static AlmanacDay day;
-    return day;
+// With PRECISE: the ephemeris's places and the rise and set of the day
+// last shown.
+struct PreciseSun {
+    EphemerisCache places;
+    AlmanacDay day;
+};
+
+PreciseSun& preciseSun() {
+    static PreciseSun state;
+    return state;
 }
 
 }  // namespace
 
 ApparentSun sunOfPass(DayNumber displayDay) {
     const double t = displayDay + cityList().zoneHours / 24.0 - 0.5;
-    if (displayOptions().precise) return apparentSun(t);
+    if (displayOptions().precise) return apparentSun(t, preciseSun().places);
     ApparentSun sun;
     sun.subSolar = sunPosition(t);
     return sun;
@@ -38,7 +44,7 @@ ObserverValues observerOfPass(DayNumber displayDay, const ApparentSun& sun) {
     // Local midnight of the displayed day, in universal time.
     const double dayStart = std::floor(displayDay) + cities.zoneHours / 24.0 - 0.5;
     v.riseSet = almanacRiseSetTimes(dayFraction, dayStart, sun, cities.observerLatitude,
-                                    cities.observerLongitude, almanacDayOfPasses());
+                                    cities.observerLongitude, preciseSun().day, preciseSun().places);
     v.azimuthElevation = topocentricAzimuthElevation(sun, cities.observerLatitude, cities.observerLongitude);
     return v;
 }

@@ -78,51 +78,14 @@ SunAzimuthElevation seenFrom(const Observer& o, double sunLatitude, double sunLo
     return result;
 }
 
-// The sun over a two-day window, from three ephemeris places a day apart
-// (at x = -1, 0, 1 days from the middle), by quadratic interpolation.
-// Over a day the sun's declination, distance and the sub-solar longitude
-// (taken continuously, about 360 degrees less each day) are smooth enough
-// that this agrees with the ephemeris to a small fraction of an
-// arc-second, well under a second of rise and set time.
-struct SunWindow {
-    double middle = 0.0;  // t at x = 0
-    double latitude[3];
-    double longitude[3];  // continuous: no wrap between the nodes
-    double distance[3];
-
-    static double at(const double f[3], double x) {
-        return f[1] + 0.5 * x * (f[2] - f[0]) + 0.5 * x * x * (f[2] - 2.0 * f[1] + f[0]);
-    }
-};
-
-SunWindow sunWindow(double middle) {
-    SunWindow w;
-    w.middle = middle;
-    for (int k = 0; k < 3; ++k) {
-        const ApparentSun s = apparentSun(middle + static_cast<double>(k - 1));
-        w.latitude[k] = s.subSolar.latitude;
-        w.longitude[k] = s.subSolar.longitude;
-        w.distance[k] = s.distance;
-    }
-    // A day later the sub-solar point stands about one turn further west.
-    for (int k = 1; k < 3; ++k)
-        w.longitude[k] = w.longitude[k - 1] + std::remainder(w.longitude[k] - w.longitude[k - 1], 360.0) - 360.0;
-    return w;
-}
-
-// Height of the sun's centre over the almanac horizon at x, degrees.
-double heightOverHorizon(const SunWindow& w, const Observer& o, double x) {
-    const SunAzimuthElevation ae =
-        seenFrom(o, SunWindow::at(w.latitude, x), SunWindow::at(w.longitude, x), SunWindow::at(w.distance, x));
-    return ae.sunElevation - almanacHorizon;
-}
-
-}  // namespace
-
-ApparentSun apparentSun(double t) {
-    if (!std::isfinite(t)) t = 0.5;
+// The ephemeris's place at t.
+EphemerisNode nodeAt(double t) {
     const double jd1 = julianDateOfEpoch;
-    const double tt = t + (ERFA_TTMTAI + leapSeconds(jd1, t)) / ERFA_DAYSEC;
+    EphemerisNode node;
+    node.t = t;
+    node.valid = true;
+    node.ttMinusUt = (ERFA_TTMTAI + leapSeconds(jd1, t)) / ERFA_DAYSEC;
+    const double tt = t + node.ttMinusUt;
 
     // The earth's heliocentric and barycentric position and velocity (au,
     // au a day).  Outside 1900-2100 the series lose accuracy slowly; they
@@ -134,12 +97,10 @@ ApparentSun apparentSun(double t) {
     // it: the sun's own motion about the barycentre during the light time.
     double p[3];
     for (int i = 0; i < 3; ++i) p[i] = -pvh[0][i];
-    const double distance = eraPm(p);
-    const double lightTime = distance / ERFA_DC;
+    const double lightTime = eraPm(p) / ERFA_DC;
     for (int i = 0; i < 3; ++i) p[i] -= lightTime * (pvb[1][i] - pvh[1][i]);
-    double direction[3];
-    double r = 0.0;
-    eraPn(p, &r, direction);
+    double distance = 0.0, direction[3];
+    eraPn(p, &distance, direction);
 
     // Aberration by the earth's barycentric velocity, in units of c.
     double v[3];
@@ -148,20 +109,30 @@ ApparentSun apparentSun(double t) {
     double aberrated[3];
     eraAb(direction, v, distance, bm1, aberrated);
 
-    // To the true equator and equinox of date, then against Greenwich
-    // apparent sidereal time (UT1 taken as UTC).
+    // To the true equator and equinox of date.
     double npb[3][3];
     eraPnm06a(jd1, tt, npb);
-    double apparent[3];
-    eraRxp(npb, aberrated, apparent);
+    eraRxp(npb, aberrated, node.position);
+    for (double& c : node.position) c *= distance;
+
+    // Apparent less mean sidereal time (UT1 taken as UTC).
+    node.equationOfEquinoxes = eraAnpm(eraGst06(jd1, t, jd1, tt, npb) - eraGmst06(jd1, t, jd1, tt));
+    return node;
+}
+
+// The sub-solar point and distance at t from a geocentric apparent
+// position, the equation of the equinoxes and TT - UT.
+ApparentSun sunFrom(const double (&position)[3], double equationOfEquinoxes, double ttMinusUt, double t) {
+    double p[3] = {position[0], position[1], position[2]};
     double rightAscension = 0.0, declination = 0.0;
-    eraC2s(apparent, &rightAscension, &declination);
-    const double siderealTime = eraGst06(jd1, t, jd1, tt, npb);
+    eraC2s(p, &rightAscension, &declination);
+    const double jd1 = julianDateOfEpoch;
+    const double siderealTime = eraGmst06(jd1, t, jd1, t + ttMinusUt) + equationOfEquinoxes;
 
     ApparentSun sun;
     sun.subSolar.latitude = declination * radToDeg;
     sun.subSolar.longitude = eraAnpm(rightAscension - siderealTime) * radToDeg;
-    sun.distance = distance;
+    sun.distance = eraPm(p);
     if (!std::isfinite(sun.subSolar.latitude) || !std::isfinite(sun.subSolar.longitude) ||
         !std::isfinite(sun.distance) || sun.distance <= 0.0) {
         sun.subSolar = sunPosition(t);
@@ -170,88 +141,173 @@ ApparentSun apparentSun(double t) {
     return sun;
 }
 
+// The cached place at the whole t k, computed when missing.
+const EphemerisNode& nodeOf(double k, EphemerisCache& cache) {
+    for (const EphemerisNode& n : cache.nodes)
+        if (n.valid && n.t == k) return n;
+    EphemerisNode& slot = cache.nodes[cache.next];
+    cache.next = (cache.next + 1) % EphemerisCache::size;
+    slot = nodeAt(k);
+    return slot;
+}
+
+// Beyond this, t and t + 2 are not always apart by 2 in doubles.
+constexpr double interpolationLimit = 1e15;
+
+}  // namespace
+
+ApparentSun apparentSunAt(double t) {
+    if (!std::isfinite(t)) t = 0.5;
+    const EphemerisNode node = nodeAt(t);
+    return sunFrom(node.position, node.equationOfEquinoxes, node.ttMinusUt, t);
+}
+
+namespace {
+
+// The interpolated place at t (cubic through the places at k - 1, k, k + 1
+// and k + 2, k <= t < k + 1), in terrestrial time, which runs on without
+// the leap seconds' steps.
+void interpolatedPlace(double t, double ttMinusUt, EphemerisCache& cache, double (&position)[3],
+                       double& equationOfEquinoxes) {
+    const double k = std::floor(t);
+    const EphemerisNode* n[4];
+    for (int j = 0; j < 4; ++j) n[j] = &nodeOf(k + (j - 1), cache);
+    const double tt = t + ttMinusUt;
+    double at[4];
+    for (int j = 0; j < 4; ++j) at[j] = n[j]->t + n[j]->ttMinusUt - tt;
+    position[0] = position[1] = position[2] = 0.0;
+    equationOfEquinoxes = 0.0;
+    for (int j = 0; j < 4; ++j) {
+        double w = 1.0;  // Lagrange's weight of place j at tt
+        for (int m = 0; m < 4; ++m)
+            if (m != j) w *= at[m] / (at[m] - at[j]);
+        for (int i = 0; i < 3; ++i) position[i] += w * n[j]->position[i];
+        equationOfEquinoxes += w * n[j]->equationOfEquinoxes;
+    }
+}
+
+// Height of the sun's centre over the almanac horizon at t, degrees: the
+// interpolated place turned by the sidereal time into the earth-fixed
+// frame, seen from the observer.
+double heightOverHorizon(double t, double ttMinusUt, const Observer& o, EphemerisCache& cache) {
+    double p[3], equationOfEquinoxes = 0.0;
+    interpolatedPlace(t, ttMinusUt, cache, p, equationOfEquinoxes);
+    const double jd1 = julianDateOfEpoch;
+    const double siderealTime = eraGmst06(jd1, t, jd1, t + ttMinusUt) + equationOfEquinoxes;
+    const double c = std::cos(siderealTime), sn = std::sin(siderealTime);
+    const double v[3] = {c * p[0] + sn * p[1] - o.position[0], c * p[1] - sn * p[0] - o.position[1],
+                         p[2] - o.position[2]};
+    const double e = v[0] * o.east[0] + v[1] * o.east[1] + v[2] * o.east[2];
+    const double n = v[0] * o.north[0] + v[1] * o.north[1] + v[2] * o.north[2];
+    const double u = v[0] * o.up[0] + v[1] * o.up[1] + v[2] * o.up[2];
+    return std::atan2(u, std::hypot(e, n)) * radToDeg - almanacHorizon;
+}
+
+}  // namespace
+
+ApparentSun apparentSun(double t, EphemerisCache& cache) {
+    if (!std::isfinite(t)) t = 0.5;
+    if (std::fabs(t) >= interpolationLimit) return apparentSunAt(t);
+    const double ttMinusUt = (ERFA_TTMTAI + leapSeconds(julianDateOfEpoch, t)) / ERFA_DAYSEC;
+    double position[3], equationOfEquinoxes = 0.0;
+    interpolatedPlace(t, ttMinusUt, cache, position, equationOfEquinoxes);
+    return sunFrom(position, equationOfEquinoxes, ttMinusUt, t);
+}
+
 SunAzimuthElevation topocentricAzimuthElevation(const ApparentSun& sun, double observerLatitude,
                                                 double observerLongitude) {
     const Observer o = observerAt(observerLatitude, observerLongitude);
     return seenFrom(o, sun.subSolar.latitude, sun.subSolar.longitude, sun.distance);
 }
 
-AlmanacDay almanacDay(double dayStart, double observerLatitude, double observerLongitude) {
+AlmanacDay almanacDay(double dayStart, double observerLatitude, double observerLongitude, EphemerisCache& cache) {
     AlmanacDay day;
     day.dayStart = dayStart;
     day.observerLatitude = observerLatitude;
     day.observerLongitude = observerLongitude;
 
-    // The window runs from half a day before the local day to half a day
-    // after it; x counts days from the day's middle.
-    const SunWindow w = sunWindow(dayStart + 0.5);
+    // x counts days from the day's middle: the day is [-0.5, 0.5).  TT - UT
+    // is taken as at the middle (a leap second in the day moves an event
+    // by a thousandth of a second).
+    const double middle = dayStart + 0.5;
+    const double ttMinusUt = (ERFA_TTMTAI + leapSeconds(julianDateOfEpoch, middle)) / ERFA_DAYSEC;
     const Observer o = observerAt(observerLatitude, observerLongitude);
+    const auto height = [&](double x) { return heightOverHorizon(middle + x, ttMinusUt, o, cache); };
+    if (!(std::fabs(middle) < interpolationLimit)) {
+        // Minutes cannot be told apart this far out (nor a NaN day): no
+        // search, the sun stays where it stands at the middle.
+        day.kind = height(0.0) >= 0.0 ? AlmanacDay::Kind::sunUp : AlmanacDay::Kind::sunDown;
+        return day;
+    }
 
     // Steps of 10 minutes: the sun's centre cannot go below the horizon and
     // back between two samples unless it grazes it by a few thousandths of
     // a degree.  Each crossing is then narrowed by halving to well under a
-    // second.
-    constexpr int stepsPerDay = 144;
-    constexpr int steps = 2 * stepsPerDay;
-    constexpr double step = 1.0 / stepsPerDay;
-    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-
-    double firstRise = nan, firstSet = nan;           // in the day
-    double nearRise = nan, nearSet = nan;             // outside it, the nearest
-    double nearRiseGap = 2.0, nearSetGap = 2.0;
-    bool crossingInDay = false;
-
-    double xa = -1.0;
-    double ha = heightOverHorizon(w, o, xa);
-    for (int i = 1; i <= steps; ++i) {
-        const double xb = -1.0 + i * step;
-        const double hb = heightOverHorizon(w, o, xb);
-        const bool rising = ha < 0.0 && hb >= 0.0;
-        const bool setting = ha >= 0.0 && hb < 0.0;
-        if (rising || setting) {
-            double lo = xa, hi = xb;
-            for (int k = 0; k < 24; ++k) {
-                const double mid = 0.5 * (lo + hi);
-                const bool above = heightOverHorizon(w, o, mid) >= 0.0;
-                // Keep the crossing inside [lo, hi].
-                if (above == rising) hi = mid;
-                else lo = mid;
+    // second.  visit(x, rising) is called for each, in time order.
+    constexpr int stepsPerHalfDay = 72;
+    const auto scan = [&](double from, int halfDays, auto visit) {
+        double xa = from;
+        double ha = height(xa);
+        for (int i = 1; i <= stepsPerHalfDay * halfDays; ++i) {
+            const double xb = from + i / (2.0 * stepsPerHalfDay);
+            const double hb = height(xb);
+            const bool rising = ha < 0.0 && hb >= 0.0;
+            if (rising || (ha >= 0.0 && hb < 0.0)) {
+                double lo = xa, hi = xb;
+                for (int k = 0; k < 24; ++k) {
+                    const double mid = 0.5 * (lo + hi);
+                    // Keep the crossing inside [lo, hi].
+                    if ((height(mid) >= 0.0) == rising) hi = mid;
+                    else lo = mid;
+                }
+                visit(0.5 * (lo + hi), rising);
             }
-            const double x = 0.5 * (lo + hi);
-            const bool inDay = x >= -0.5 && x < 0.5;
-            const double gap = x < -0.5 ? -0.5 - x : x - 0.5;
-            double& first = rising ? firstRise : firstSet;
-            double& near = rising ? nearRise : nearSet;
-            double& nearGap = rising ? nearRiseGap : nearSetGap;
-            if (inDay) {
-                crossingInDay = true;
-                if (std::isnan(first)) first = x;
-            } else if (gap < nearGap) {
-                nearGap = gap;
-                near = x;
-            }
+            xa = xb;
+            ha = hb;
         }
-        xa = xb;
-        ha = hb;
-    }
+    };
 
-    if (!crossingInDay) {
-        day.kind = heightOverHorizon(w, o, 0.0) >= 0.0 ? AlmanacDay::Kind::sunUp : AlmanacDay::Kind::sunDown;
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    double rise = nan, set = nan;
+    bool crossing = false;
+    scan(-0.5, 2, [&](double x, bool rising) {
+        crossing = true;
+        double& first = rising ? rise : set;
+        if (std::isnan(first)) first = x;
+    });
+    if (!crossing) {
+        day.kind = height(0.0) >= 0.0 ? AlmanacDay::Kind::sunUp : AlmanacDay::Kind::sunDown;
         return day;
     }
+    if (std::isnan(rise) || std::isnan(set)) {
+        // The nearest in the half days around: the last before the day,
+        // the first after it.
+        double riseBefore = nan, setBefore = nan, riseAfter = nan, setAfter = nan;
+        scan(-1.0, 1, [&](double x, bool rising) { (rising ? riseBefore : setBefore) = x; });
+        scan(0.5, 1, [&](double x, bool rising) {
+            double& after = rising ? riseAfter : setAfter;
+            if (std::isnan(after)) after = x;
+        });
+        const auto nearest = [](double before, double after) {
+            if (std::isnan(before)) return after;
+            if (std::isnan(after)) return before;
+            return -0.5 - before <= after - 0.5 ? before : after;
+        };
+        if (std::isnan(rise)) rise = nearest(riseBefore, riseAfter);
+        if (std::isnan(set)) set = nearest(setBefore, setAfter);
+    }
     day.kind = AlmanacDay::Kind::events;
-    const double rise = std::isnan(firstRise) ? nearRise : firstRise;
-    const double set = std::isnan(firstSet) ? nearSet : firstSet;
-    day.rise = w.middle + rise;
-    day.set = w.middle + set;
+    day.rise = middle + rise;
+    day.set = middle + set;
     return day;
 }
 
 RiseSetTimes almanacRiseSetTimes(double dayFraction, double dayStart, const ApparentSun& sun,
-                                 double observerLatitude, double observerLongitude, AlmanacDay& day) {
+                                 double observerLatitude, double observerLongitude, AlmanacDay& day,
+                                 EphemerisCache& cache) {
     if (day.kind == AlmanacDay::Kind::none || day.dayStart != dayStart ||
         day.observerLatitude != observerLatitude || day.observerLongitude != observerLongitude)
-        day = almanacDay(dayStart, observerLatitude, observerLongitude);
+        day = almanacDay(dayStart, observerLatitude, observerLongitude, cache);
 
     // The model's texts for a sun that does not set (H0 = 180) or rise (0).
     const auto polar = [&](bool sunUp) {

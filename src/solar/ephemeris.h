@@ -9,6 +9,7 @@
 // count after the table ends).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "solar/riseset.h"
@@ -21,10 +22,38 @@ struct ApparentSun {
     double distance = 1.0;  // from the earth's centre, astronomical units
 };
 
-// The sun at t.  A NaN or infinite t is taken as t = 0.5, as the model
-// takes it; where the ephemeris gives no finite value (times millions of
-// years away) the model's sub-solar point is used.
-ApparentSun apparentSun(double t);
+// The sun at t straight from the ephemeris.  A NaN or infinite t is taken
+// as t = 0.5, as the model takes it; where the ephemeris gives no finite
+// value (times millions of years away) the model's sub-solar point is used.
+ApparentSun apparentSunAt(double t);
+
+// One place of the ephemeris: the sun's geocentric apparent position
+// (true equator and equinox of date) and the equation of the equinoxes.
+struct EphemerisNode {
+    double t = 0.0;
+    bool valid = false;
+    double position[3] = {0.0, 0.0, 0.0};  // astronomical units
+    double equationOfEquinoxes = 0.0;      // radians
+    double ttMinusUt = 0.0;                // days
+};
+
+// Places at whole t (every noon of universal time), kept for reuse.  The
+// ephemeris's series cost more than a whole pass of the display cycle, so
+// the sun between two noons is interpolated from the four places around
+// it (by cubic polynomials in each coordinate, with the sidereal time
+// worked out at t itself): this agrees with the ephemeris at t to about
+// 0.001 arc-seconds, and a clock that runs on normally computes one new
+// place a day.
+struct EphemerisCache {
+    static constexpr std::size_t size = 16;
+    EphemerisNode nodes[size];
+    std::size_t next = 0;  // the slot the next new place goes to
+};
+
+// The sun at t, interpolated between the places of the cache (which are
+// computed as needed).  Times too far out for whole days to be told apart
+// are taken straight from the ephemeris.
+ApparentSun apparentSun(double t, EphemerisCache& cache);
 
 // Azimuth (0 north, 90 east, in [0, 360)) and elevation of the sun's
 // centre seen from the observer on the WGS84 ellipsoid (latitude and
@@ -55,7 +84,7 @@ struct AlmanacDay {
 // Works out the day starting at dayStart (t of local midnight) for the
 // observer.  sunUp and sunDown: the sun's centre stays above, or below,
 // the almanac horizon all day.
-AlmanacDay almanacDay(double dayStart, double observerLatitude, double observerLongitude);
+AlmanacDay almanacDay(double dayStart, double observerLatitude, double observerLongitude, EphemerisCache& cache);
 
 // The rise and set texts of a pass, local clock times of the day that
 // starts at dayStart.  The day is taken from `day` when it matches, else
@@ -64,4 +93,5 @@ AlmanacDay almanacDay(double dayStart, double observerLatitude, double observerL
 // rule gives for those cases, from the pass's sub-solar longitude and
 // dayFraction (the local clock time of day).
 RiseSetTimes almanacRiseSetTimes(double dayFraction, double dayStart, const ApparentSun& sun,
-                                 double observerLatitude, double observerLongitude, AlmanacDay& day);
+                                 double observerLatitude, double observerLongitude, AlmanacDay& day,
+                                 EphemerisCache& cache);

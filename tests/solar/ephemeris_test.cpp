@@ -70,8 +70,9 @@ double angleDifference(double a, double b) { return std::remainder(a - b, 360.0)
 int minutesOf(const std::string& text) { return std::stoi(text.substr(0, 2)) * 60 + std::stoi(text.substr(3, 2)); }
 
 TEST(EphemerisSun, AgreesWithAnIndependentEphemeris) {
+    EphemerisCache places;
     for (const Reference& r : references) {
-        const ApparentSun sun = apparentSun(passTime(r));
+        const ApparentSun sun = apparentSun(passTime(r), places);
         EXPECT_NEAR(sun.subSolar.latitude, r.subLatitude, subSolarTolerance) << r.local;
         EXPECT_NEAR(angleDifference(sun.subSolar.longitude, r.subLongitude), 0.0, subSolarTolerance) << r.local;
         EXPECT_GE(sun.subSolar.longitude, -180.0);
@@ -93,9 +94,10 @@ TEST(AlmanacRiseSet, AgreesWithAnIndependentEphemeris) {
         const double dayStart = dayStartOf(r);
         const DayNumber displayDay = displayDayOf(r.local);
         const double dayFraction = displayDay - std::trunc(displayDay);
-        const ApparentSun sun = apparentSun(passTime(r));
+        EphemerisCache places;
+        const ApparentSun sun = apparentSun(passTime(r), places);
         AlmanacDay day;
-        const RiseSetTimes texts = almanacRiseSetTimes(dayFraction, dayStart, sun, lat, lon, day);
+        const RiseSetTimes texts = almanacRiseSetTimes(dayFraction, dayStart, sun, lat, lon, day, places);
         const std::string rise = r.rise;
         if (rise == "up" || rise == "down") {
             // The texts the model gives a sun that does not set or rise.
@@ -124,7 +126,8 @@ TEST(AlmanacRiseSet, WorkedOutOnlyWhenTheDayOrTheObserverChanges) {
     const Reference& r = references[0];
     const double lat = r.latitude * degToRad, lon = r.longitude * degToRad;
     const double dayStart = dayStartOf(r);
-    const ApparentSun sun = apparentSun(passTime(r));
+    EphemerisCache places;
+    const ApparentSun sun = apparentSun(passTime(r), places);
 
     // A stored day is used as it stands.
     AlmanacDay day;
@@ -134,49 +137,67 @@ TEST(AlmanacRiseSet, WorkedOutOnlyWhenTheDayOrTheObserverChanges) {
     day.observerLongitude = lon;
     day.rise = dayStart + 0.25;
     day.set = dayStart + 0.75;
-    RiseSetTimes texts = almanacRiseSetTimes(0.5, dayStart, sun, lat, lon, day);
+    RiseSetTimes texts = almanacRiseSetTimes(0.5, dayStart, sun, lat, lon, day, places);
     EXPECT_EQ(texts.riseText, "06:00 ");
     EXPECT_EQ(texts.setText, "18:00 ");
 
     // Another day, another observer: worked out afresh and stored.
     const auto fresh = [&](double start, double longitude) {
         AlmanacDay empty;
-        return almanacRiseSetTimes(0.5, start, sun, lat, longitude, empty);
+        return almanacRiseSetTimes(0.5, start, sun, lat, longitude, empty, places);
     };
-    texts = almanacRiseSetTimes(0.5, dayStart + 1.0, sun, lat, lon, day);
+    texts = almanacRiseSetTimes(0.5, dayStart + 1.0, sun, lat, lon, day, places);
     EXPECT_EQ(day.dayStart, dayStart + 1.0);
     EXPECT_EQ(texts.riseText, fresh(dayStart + 1.0, lon).riseText);
     EXPECT_NE(texts.riseText, "06:00 ");
     day.rise = dayStart + 1.25;
-    texts = almanacRiseSetTimes(0.5, dayStart + 1.0, sun, lat, -70.0 * degToRad, day);
+    texts = almanacRiseSetTimes(0.5, dayStart + 1.0, sun, lat, -70.0 * degToRad, day, places);
     EXPECT_EQ(day.observerLongitude, -70.0 * degToRad);
     EXPECT_EQ(texts.riseText, fresh(dayStart + 1.0, -70.0 * degToRad).riseText);
     EXPECT_NE(texts.riseText, "06:00 ");
 }
 
+TEST(EphemerisSun, InterpolatedBetweenPlacesAsTheEphemerisGivesIt) {
+    // Times through a day, around a leap second (end of 1998) and at the
+    // whole days themselves, each against the ephemeris at that time.
+    EphemerisCache places;
+    const double newYear1999 = displayDayOf("1999-01-01 00:00") - 0.5;
+    for (double t : {15869.0, 15869.2083, 15869.5, 15869.9999, newYear1999 - 0.3, newYear1999 - 1e-6, newYear1999,
+                     newYear1999 + 0.7, 42000.61, -3000.25}) {
+        const ApparentSun direct = apparentSunAt(t);
+        const ApparentSun interpolated = apparentSun(t, places);
+        EXPECT_NEAR(interpolated.subSolar.latitude, direct.subSolar.latitude, 1e-6) << t;
+        EXPECT_NEAR(angleDifference(interpolated.subSolar.longitude, direct.subSolar.longitude), 0.0, 1e-6) << t;
+        EXPECT_NEAR(interpolated.distance, direct.distance, 1e-8) << t;
+    }
+}
+
 TEST(EphemerisSun, FarAndNonFiniteTimesGiveFiniteValues) {
     constexpr double inf = std::numeric_limits<double>::infinity();
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-    const ApparentSun atHalf = apparentSun(0.5);
+    EphemerisCache places;
+    const ApparentSun atHalf = apparentSunAt(0.5);
     for (double t : {nan, inf, -inf}) {
-        const ApparentSun s = apparentSun(t);
-        EXPECT_EQ(s.subSolar.latitude, atHalf.subSolar.latitude) << t;
-        EXPECT_EQ(s.subSolar.longitude, atHalf.subSolar.longitude) << t;
+        for (const ApparentSun& s : {apparentSunAt(t), apparentSun(t, places)}) {
+            EXPECT_NEAR(s.subSolar.latitude, atHalf.subSolar.latitude, 1e-6) << t;
+            EXPECT_NEAR(s.subSolar.longitude, atHalf.subSolar.longitude, 1e-6) << t;
+        }
     }
     // A two-digit year 65,536 years on, times before 1945, and times the
     // series cannot follow at all.
-    for (double t : {-20000.0, 2.4e7, -1e9, 1e15, 1e300, -1e300}) {
-        const ApparentSun s = apparentSun(t);
-        EXPECT_TRUE(s.subSolar.latitude >= -90.0 && s.subSolar.latitude <= 90.0) << t;
-        EXPECT_TRUE(s.subSolar.longitude >= -180.0 && s.subSolar.longitude <= 180.0) << t;
-        EXPECT_TRUE(std::isfinite(s.distance) && s.distance > 0.0) << t;
-        const SunAzimuthElevation ae = topocentricAzimuthElevation(s, 0.7, -1.3);
-        EXPECT_TRUE(ae.sunAzimuth >= 0.0 && ae.sunAzimuth < 360.0) << t;
-        EXPECT_TRUE(ae.sunElevation >= -90.0 && ae.sunElevation <= 90.0) << t;
-        AlmanacDay day;
-        const RiseSetTimes texts = almanacRiseSetTimes(0.5, t, s, 0.7, -1.3, day);
-        EXPECT_EQ(texts.riseText.size(), 6u) << t;
-        EXPECT_EQ(texts.setText.size(), 6u) << t;
+    for (double t : {-20000.0, 2.4e7, -1e9, 1e14, 1e15, 1e300, -1e300}) {
+        for (const ApparentSun& s : {apparentSunAt(t), apparentSun(t, places)}) {
+            EXPECT_TRUE(s.subSolar.latitude >= -90.0 && s.subSolar.latitude <= 90.0) << t;
+            EXPECT_TRUE(s.subSolar.longitude >= -180.0 && s.subSolar.longitude <= 180.0) << t;
+            EXPECT_TRUE(std::isfinite(s.distance) && s.distance > 0.0) << t;
+            const SunAzimuthElevation ae = topocentricAzimuthElevation(s, 0.7, -1.3);
+            EXPECT_TRUE(ae.sunAzimuth >= 0.0 && ae.sunAzimuth < 360.0) << t;
+            EXPECT_TRUE(ae.sunElevation >= -90.0 && ae.sunElevation <= 90.0) << t;
+            AlmanacDay day;
+            const RiseSetTimes texts = almanacRiseSetTimes(0.5, t, s, 0.7, -1.3, day, places);
+            EXPECT_EQ(texts.riseText.size(), 6u) << t;
+            EXPECT_EQ(texts.setText.size(), 6u) << t;
+        }
     }
 }
 
