@@ -109,9 +109,11 @@ EphemerisNode nodeAt(double t) {
     double aberrated[3];
     eraAb(direction, v, distance, bm1, aberrated);
 
-    // To the true equator and equinox of date.
+    // To the true equator and equinox of date: precession and the IAU 2000B
+    // nutation, within a milliarcsecond of the full series at a
+    // twentieth of its cost.
     double npb[3][3];
-    eraPnm06a(jd1, tt, npb);
+    eraPnm00b(jd1, tt, npb);
     eraRxp(npb, aberrated, node.position);
     for (double& c : node.position) c *= distance;
 

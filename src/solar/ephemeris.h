@@ -38,7 +38,8 @@ struct EphemerisNode {
 };
 
 // Places at whole t (every noon of universal time), kept for reuse.  The
-// ephemeris's series cost more than a whole pass of the display cycle, so
+// ephemeris's series cost about as much as a whole pass of the display
+// cycle, so
 // the sun between two noons is interpolated from the four places around
 // it (by cubic polynomials in each coordinate, with the sidereal time
 // worked out at t itself): this agrees with the ephemeris at t to about
