@@ -18,6 +18,7 @@
 #include "driver/cycle.h"
 #include "driver/options.h"
 #include "driver/program.h"
+#include "driver/timebase.h"
 #include "ega/ega.h"
 #include "map/marks.h"
 #include "map/projection.h"
@@ -59,16 +60,36 @@ void setUpOnce() {
     runPass(1);  // the first pass draws the map and the cities
 }
 
-void WholePass(benchmark::State& state) {
+// Passes with the sun from the model (MODEL, the default) or from the
+// ephemeris (PRECISE).  With the clock standing still the rise and set of
+// the day are worked out in the first PRECISE pass only; at 24 hours a
+// pass (key F) every pass shows a new day.
+void passes(benchmark::State& state, bool precise, double rateHours) {
     setUpOnce();
+    displayOptions().precise = precise;
+    timeBase().rateHours = rateHours;
     int pass = 2;
     for (auto _ : state) {
         runPass(pass);
         if (++pass > 1000000000) pass = 2;
     }
+    displayOptions().precise = false;
+    timeBase().rateHours = 0.0;
+    timeBase().accumulatedHours = 0.0;
     state.SetItemsProcessed(state.iterations());
 }
+
+void WholePass(benchmark::State& state) { passes(state, false, 0.0); }
 BENCHMARK(WholePass)->Unit(benchmark::kMicrosecond);
+
+void WholePassPrecise(benchmark::State& state) { passes(state, true, 0.0); }
+BENCHMARK(WholePassPrecise)->Unit(benchmark::kMicrosecond);
+
+void WholePassDaily(benchmark::State& state) { passes(state, false, 24.0); }
+BENCHMARK(WholePassDaily)->Unit(benchmark::kMicrosecond);
+
+void WholePassDailyPrecise(benchmark::State& state) { passes(state, true, 24.0); }
+BENCHMARK(WholePassDailyPrecise)->Unit(benchmark::kMicrosecond);
 
 const SunPosition noonSun = sunPosition(15869.208333333334);
 

@@ -1,5 +1,6 @@
 // Cost of the per-pass time and solar computations: the sub-solar point,
-// the rise and set texts, and the date text.
+// the rise and set texts, and the date text; and the same sun and observer
+// values from the model and from the ephemeris.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "platform/numeric.h"
+#include "solar/ephemeris.h"
 #include "solar/riseset.h"
 #include "solar/sun.h"
 #include "time/datetext.h"
@@ -50,6 +52,74 @@ void BM_sunAzimuthElevation(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_sunAzimuthElevation);
+
+// The sun of a pass and the observer's values, the model's against the
+// ephemeris's.  The passes are 37 minutes apart, so with the ephemeris one
+// pass in about 39 starts a new local day and works out its rise and set.
+void BM_passSunAndObserverModel(benchmark::State& state) {
+    std::int64_t i = 0;
+    const double lat = 40.0 * degToRad;
+    const double lon = -75.0 * degToRad;
+    for (auto _ : state) {
+        const double d = passTime(i++);
+        const SunPosition s = sunPosition(d + 5.0 / 24.0 - 0.5);
+        RiseSetTimes r = riseSetTimes(d - std::trunc(d), s.latitude, s.longitude, lat, lon);
+        SunAzimuthElevation a = sunAzimuthElevation(s.latitude, s.longitude, lat, lon);
+        benchmark::DoNotOptimize(r);
+        benchmark::DoNotOptimize(a);
+    }
+}
+BENCHMARK(BM_passSunAndObserverModel);
+
+void BM_passSunAndObserverPrecise(benchmark::State& state) {
+    std::int64_t i = 0;
+    const double lat = 40.0 * degToRad;
+    const double lon = -75.0 * degToRad;
+    AlmanacDay day;
+    EphemerisCache places;
+    for (auto _ : state) {
+        const double d = passTime(i++);
+        const ApparentSun s = apparentSun(d + 5.0 / 24.0 - 0.5, places);
+        RiseSetTimes r =
+            almanacRiseSetTimes(d - std::trunc(d), std::floor(d) + 5.0 / 24.0 - 0.5, s, lat, lon, day, places);
+        SunAzimuthElevation a = topocentricAzimuthElevation(s, lat, lon);
+        benchmark::DoNotOptimize(r);
+        benchmark::DoNotOptimize(a);
+    }
+}
+BENCHMARK(BM_passSunAndObserverPrecise);
+
+// The parts: one place straight from the ephemeris; the sun interpolated
+// between cached places; the rise and set of the next day (one new place).
+void BM_apparentSunAt(benchmark::State& state) {
+    std::int64_t i = 0;
+    for (auto _ : state) {
+        ApparentSun s = apparentSunAt(passTime(i++) + 5.0 / 24.0 - 0.5);
+        benchmark::DoNotOptimize(s);
+    }
+}
+BENCHMARK(BM_apparentSunAt);
+
+void BM_apparentSunInterpolated(benchmark::State& state) {
+    std::int64_t i = 0;
+    EphemerisCache places;
+    for (auto _ : state) {
+        ApparentSun s = apparentSun(15869.2 + static_cast<double>(i++ % 1000) * 1e-4, places);
+        benchmark::DoNotOptimize(s);
+    }
+}
+BENCHMARK(BM_apparentSunInterpolated);
+
+void BM_almanacDayOfTheNextDay(benchmark::State& state) {
+    std::int64_t i = 0;
+    EphemerisCache places;
+    for (auto _ : state) {
+        AlmanacDay day = almanacDay(15869.0 + static_cast<double>(i++ % 20000) + 5.0 / 24.0 - 0.5, 40.0 * degToRad,
+                                    -75.0 * degToRad, places);
+        benchmark::DoNotOptimize(day);
+    }
+}
+BENCHMARK(BM_almanacDayOfTheNextDay);
 
 void BM_formatDateTime(benchmark::State& state) {
     std::int64_t i = 0;

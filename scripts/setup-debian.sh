@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libpng-dev libgif-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  liberfa-dev
   clang libclang-rt-14-dev
   xvfb xauth
   libfaketime groff-base desktop-file-utils dpkg-dev

@@ -58,6 +58,8 @@ void applyKeyword(const std::string& word) {
     if (w == "CSET") runColourSetAction();
     if (w == "TWILIGHT") o.twilight = true;
     if (w == "NOTWILIGHT") o.twilight = false;
+    if (w == "PRECISE") o.precise = true;
+    if (w == "MODEL") o.precise = false;
 }
 
 void runHelpAction() { showTitleScreen(false); }

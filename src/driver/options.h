@@ -14,6 +14,7 @@ struct DisplayOptions {
     bool showTitle = true;
     std::uint8_t legendMode = 2;   // 0 NONE, 1 TIME, 2 FULL
     bool twilight = false;         // TWILIGHT: the twilight bands beside the lit area
+    bool precise = false;          // PRECISE: the sun from the ephemeris; MODEL: the empirical model
 };
 
 // The one instance, for the whole run.

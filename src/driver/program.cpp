@@ -12,6 +12,7 @@
 #include "driver/hardware.h"
 #include "driver/options.h"
 #include "driver/scene.h"
+#include "driver/sunofpass.h"
 #include "driver/timebase.h"
 #include "driver/title.h"
 #include "driver/usage.h"
@@ -206,15 +207,14 @@ bool runPass(int pass) {
     }
 
     record.legendTimeText = dateText + " " + cities.zoneName;
-    record.sun = sunPosition(record.displayDay + cities.zoneHours / 24.0 - 0.5);
+    const ApparentSun sun = sunOfPass(record.displayDay);
+    record.sun = sun.subSolar;
 
     shadeSunlitAreaOfPass(record.sun, c.pendingKey);
 
-    const double dayFraction = record.displayDay - std::trunc(record.displayDay);
-    record.riseSet = riseSetTimes(dayFraction, record.sun.latitude, record.sun.longitude,
-                                  cities.observerLatitude, cities.observerLongitude);
-    record.azimuthElevation = sunAzimuthElevation(record.sun.latitude, record.sun.longitude,
-                                                  cities.observerLatitude, cities.observerLongitude);
+    const ObserverValues observer = observerOfPass(record.displayDay, sun);
+    record.riseSet = observer.riseSet;
+    record.azimuthElevation = observer.azimuthElevation;
 
     markSunOfPass(record.sun);
 

@@ -22,7 +22,9 @@ Words (upper or lower case; also typed in the P dialogue):
   SOUND, QUIET        a beep while the legend is drawn, or none
   NONE, TIME, FULL    no legend; the date and time; the full legend
   TWILIGHT, NOTWILIGHT
-                      civil, nautical and astronomical twilight in shades, or not
+                      civil, nautical and astronomical twilight shaded, or not
+  PRECISE, MODEL      the sun from an ephemeris (a few thousandths of a degree,
+                      rise and set to the second), or the 1988 model (default)
   NOCOPY              no title screen
   HELP                list the words and keys
   CSET                the colour set editor

@@ -13,8 +13,9 @@ constexpr double twoPi = 2.0 * std::numbers::pi;
 // Minutes added before the rise and after the set.
 constexpr double riseSetAllowance = 4.9 / 1440.0;
 
-// "hh:mm " of a time of day in [0, 1), taken to the nearest minute.
-std::string clockText(double t) {
+}  // namespace
+
+std::string riseSetClockText(double t) {
     int m = numeric::truncTo<int>(0.5 + 1440.0 * wrapDayFraction(t));
     if (m >= 1440) m -= 1440;
     m = std::clamp(m, 0, 1439);
@@ -27,8 +28,6 @@ std::string clockText(double t) {
     text[4] = static_cast<char>('0' + minute % 10);
     return text;
 }
-
-}  // namespace
 
 double wrapDayFraction(double t) {
     if (std::isnan(t)) return t;
@@ -44,6 +43,25 @@ double wrapDayFraction(double t) {
 RiseSetTimes riseSetTimes(double dayFraction, double sunLatitude, double sunLongitude,
                           double observerLatitude, double observerLongitude) {
     const double phi = observerLatitude;
+    const double sDelta = std::sin(sunLatitude * degToRad);
+    const double cDelta = std::cos(sunLatitude * degToRad);
+    const double c2 = cDelta * cDelta;
+    const double sPhi = std::sin(phi);
+    const double x = c2 - sPhi * sPhi;
+
+    double h0;
+    if (x > 0.0) {
+        h0 = 90.0 + std::atan(sPhi * sDelta / std::sqrt(x)) * radToDeg;
+    } else if (phi * sunLatitude > 0.0) {
+        h0 = 180.0;  // the sun does not set
+    } else {
+        h0 = 0.0;  // the sun does not rise
+    }
+    return riseSetTimesOfArc(dayFraction, sunLongitude, observerLongitude, h0);
+}
+
+RiseSetTimes riseSetTimesOfArc(double dayFraction, double sunLongitude, double observerLongitude,
+                               double halfDayArc) {
     // Whole turns of a far-out longitude are removed first (exactly), so
     // they cost no precision in the sums below.
     double lambdaO = observerLongitude * radToDeg;
@@ -51,26 +69,13 @@ RiseSetTimes riseSetTimes(double dayFraction, double sunLatitude, double sunLong
     double lambdaS = sunLongitude;
     if (std::fabs(lambdaS) > 36000.0) lambdaS = std::fmod(lambdaS, 360.0);
 
-    const double sDelta = std::sin(sunLatitude * degToRad);
-    const double cDelta = std::cos(sunLatitude * degToRad);
-    const double c2 = cDelta * cDelta;
-    const double sPhi = std::sin(phi);
-    const double x = c2 - sPhi * sPhi;
-
     RiseSetTimes result;
-    if (x > 0.0) {
-        result.halfDayArc = 90.0 + std::atan(sPhi * sDelta / std::sqrt(x)) * radToDeg;
-    } else if (phi * sunLatitude > 0.0) {
-        result.halfDayArc = 180.0;  // the sun does not set
-    } else {
-        result.halfDayArc = 0.0;  // the sun does not rise
-    }
-    const double h0 = result.halfDayArc;
-
+    result.halfDayArc = halfDayArc;
+    const double h0 = halfDayArc;
     const double rise = dayFraction + ((lambdaS - h0) - lambdaO) / 360.0 - riseSetAllowance;
     const double set = dayFraction + ((lambdaS + h0) - lambdaO) / 360.0 + riseSetAllowance;
-    result.riseText = clockText(rise);
-    result.setText = clockText(set);
+    result.riseText = riseSetClockText(rise);
+    result.setText = riseSetClockText(set);
     return result;
 }
 

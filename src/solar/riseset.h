@@ -24,6 +24,15 @@ struct SunAzimuthElevation {
 RiseSetTimes riseSetTimes(double dayFraction, double sunLatitude, double sunLongitude,
                           double observerLatitude, double observerLongitude);
 
+// The same texts for a given half-day arc H0 in degrees (180 the sun does
+// not set, 0 it does not rise): the steps of the rule above after H0.
+RiseSetTimes riseSetTimesOfArc(double dayFraction, double sunLongitude, double observerLongitude,
+                               double halfDayArc);
+
+// "hh:mm " of a time of day t (whole days are dropped first), taken to the
+// nearest minute; minute 1440 shows as 00:00.
+std::string riseSetClockText(double t);
+
 // Direction of the point (x, y) in radians, in [0, 2 pi); pi/2 at the origin.
 double fullCircleAngle(double y, double x);
 

@@ -160,3 +160,45 @@ TEST_F(Cycle, HelpOnTheCommandLineComesBeforeTheTitleScreen) {
     r = run("{shot help}{pass 1}x", {"HELP", "NOCOPY", "NONE"});
     ASSERT_EQ(r.status, 0) << r.err;
 }
+
+TEST_F(Cycle, PreciseSunInTheLegendAndTheShadingModelAsByDefault) {
+    RunResult r = run("{pass 3}{shot plain}x", {"NOCOPY"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> plainTrace = trace();
+    const Planes plain = planes("plain");
+    r = run("{pass 3}{shot model}x", {"NOCOPY", "PRECISE", "model"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(trace(), plainTrace);
+    EXPECT_EQ(planes("model"), plain);
+
+    r = run("{pass 3}{shot precise}x", {"NOCOPY", "Precise"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = trace();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(jsonField(lines[0], "legend"),
+              "[\"Sun Lat/Long=  23.20N  75.03W   88/06/12 12:00:00 EST\","
+              "\" Philadelphia Sun Rise/Set=04:31/19:29   Sun Az/El= 180.08  73.20\"]");
+    EXPECT_EQ(jsonField(lines[0], "rise"), "04:31");
+    EXPECT_NEAR(std::stod(jsonField(lines[0], "sunLongitude")), -75.0267, 5e-4);
+    // Above the legend the same map, with the sunlit area of the other sun.
+    const Planes precise = planes("precise");
+    const auto aboveLegend = [](const std::vector<std::uint8_t>& plane, int page) {
+        const auto first = plane.begin() + page * 32768;
+        return std::vector<std::uint8_t>(first, first + 80 * 321);
+    };
+    for (int page = 0; page < 2; ++page)
+        for (std::size_t k = 0; k < 3; ++k)
+            EXPECT_EQ(aboveLegend(precise[k], page), aboveLegend(plain[k], page)) << "plane " << k;
+    // Page 1 is the one shown, complete.
+    EXPECT_NE(aboveLegend(precise[3], 1), aboveLegend(plain[3], 1));
+}
+
+TEST_F(Cycle, PreciseAndModelFromTheParameterDialogue) {
+    RunResult r = run("{pass 2}pprecise{Enter}{Enter}{pass 4}pMODEL{Enter}{Enter}{pass 6}x", {"NOCOPY"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = trace();
+    ASSERT_EQ(lines.size(), 6u);
+    const auto latitude = [&](std::size_t i) { return jsonField(lines[i], "sunLatitude").substr(0, 7); };
+    for (std::size_t i : {0u, 1u, 4u, 5u}) EXPECT_EQ(latitude(i), "23.1583") << i;
+    for (std::size_t i : {2u, 3u}) EXPECT_EQ(latitude(i), "23.1970") << i;
+}

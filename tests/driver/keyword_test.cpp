@@ -24,6 +24,7 @@ TEST(Keywords, DefaultsAreTheDocumentedOnes) {
     EXPECT_TRUE(o.showTitle);
     EXPECT_EQ(o.legendMode, 2);
     EXPECT_FALSE(o.twilight);
+    EXPECT_FALSE(o.precise);
 }
 
 TEST(Keywords, EachWordSetsItsField) {
@@ -45,6 +46,8 @@ TEST(Keywords, EachWordSetsItsField) {
     EXPECT_TRUE(after({"twilight"}).twilight);
     EXPECT_TRUE(after({"Twilight"}).twilight);
     EXPECT_FALSE(after({"TWILIGHT", "NoTwilight"}).twilight);
+    EXPECT_TRUE(after({"Precise"}).precise);
+    EXPECT_FALSE(after({"PRECISE", "model"}).precise);
 }
 
 TEST(Keywords, MapNumbers) {
@@ -61,12 +64,13 @@ TEST(Keywords, MapNumbers) {
 TEST(Keywords, UnknownWordsChangeNothingAndWriteNothing) {
     platform::clearScreen();
     const DisplayOptions before = after({});
-    for (const char* w : {"LINEX", "FULLSCREEN", "", "NOR", "HELPME", "NORM "}) {
+    for (const char* w : {"LINEX", "FULLSCREEN", "", "NOR", "HELPME", "NORM ", "PRECISELY", "MODE"}) {
         DisplayOptions o = after({w});
         EXPECT_EQ(o.shadeOffset, before.shadeOffset) << w;
         EXPECT_EQ(o.lineFlag, before.lineFlag) << w;
         EXPECT_EQ(o.legendMode, before.legendMode) << w;
         EXPECT_EQ(o.mapNumber, before.mapNumber) << w;
+        EXPECT_EQ(o.precise, before.precise) << w;
     }
     EXPECT_EQ(platform::screenText(), std::string(25, '\n'));
 }

@@ -22,7 +22,8 @@ TEST_F(Usage, HelpAndVersionPrintAndEndWithoutStarting) {
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.out.rfind("Usage: solvarin [WORD]...\n", 0), 0u) << r.out;
         for (const char* word : {"MAP1", "NOMAP", "MARK", "NOMARK", "CITY", "NOCITY", "LINE", "NOLINE", "NORM", "REV",
-                                 "SOUND", "QUIET", "NONE", "TIME", "FULL", "NOCOPY", "HELP", "CSET", "SOLVARIN_DIR",
+                                 "SOUND", "QUIET", "NONE", "TIME", "FULL", "NOCOPY", "HELP", "CSET", "TWILIGHT",
+                                 "NOTWILIGHT", "PRECISE", "MODEL", "SOLVARIN_DIR",
                                  "~/.config/solvarin", "XDG_DATA_DIRS", "universal time"})
             EXPECT_NE(r.out.find(word), std::string::npos) << word;
         std::istringstream lines(r.out);

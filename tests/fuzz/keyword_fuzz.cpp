@@ -15,7 +15,8 @@ namespace {
 bool sameOptions(const DisplayOptions& a, const DisplayOptions& b) {
     return a.shadeOffset == b.shadeOffset && a.mapNumber == b.mapNumber && a.lineFlag == b.lineFlag &&
            a.showCityNames == b.showCityNames && a.showCityMarks == b.showCityMarks && a.quiet == b.quiet &&
-           a.showTitle == b.showTitle && a.legendMode == b.legendMode && a.twilight == b.twilight;
+           a.showTitle == b.showTitle && a.legendMode == b.legendMode && a.twilight == b.twilight &&
+           a.precise == b.precise;
 }
 
 std::string upper(std::string w) {
@@ -44,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     o.showTitle = data[0] & 32;
     o.legendMode = static_cast<std::uint8_t>((data[0] >> 6) % 3);
     o.twilight = (data[0] ^ (data[0] >> 3)) & 1;
+    o.precise = data[0] & 64;
     DisplayOptions expect = o;
 
     if (w == "NORM") expect.shadeOffset = 0.0;
@@ -63,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else if (w == "FULL") expect.legendMode = 2;
     else if (w == "TWILIGHT") expect.twilight = true;
     else if (w == "NOTWILIGHT") expect.twilight = false;
+    else if (w == "PRECISE") expect.precise = true;
+    else if (w == "MODEL") expect.precise = false;
     else if (w.compare(0, 3, "MAP") == 0) {
         // A decimal number selects its map; anything with a character that
         // is no digit or sign gives 0.
