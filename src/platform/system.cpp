@@ -13,6 +13,7 @@
 #include <thread>
 
 #include <csignal>
+#include <unistd.h>
 
 #include "platform/backend.h"
 #include "platform/state.h"
@@ -131,11 +132,13 @@ void initialise(int argc, char** argv) {
     }
 
     const std::string rate = envOr("SOLVARIN_PASS_RATE", "");
-    const std::string videoMode = envOr("SOLVARIN_VIDEO", "window");
+    // Unset: a window, or the terminal where no display answers.
+    const std::string videoMode = envOr("SOLVARIN_VIDEO", "");
     if (videoMode == "headless") {
         s.headless = true;
-    } else if (videoMode != "window") {
-        std::fprintf(stderr, "solvarin: SOLVARIN_VIDEO must be \"window\" or \"headless\" (got \"%s\")\n",
+    } else if (videoMode != "window" && videoMode != "terminal" && !videoMode.empty()) {
+        std::fprintf(stderr,
+                     "solvarin: SOLVARIN_VIDEO must be \"window\", \"terminal\" or \"headless\" (got \"%s\")\n",
                      videoMode.c_str());
         std::exit(1);
     }
@@ -179,9 +182,23 @@ void initialise(int argc, char** argv) {
 
     if (s.headless) {
         s.backend = makeHeadlessBackend();
+    } else if (videoMode == "terminal") {
+        std::string whyNot;
+        s.backend = makeTerminalBackend(whyNot);
+        if (!s.backend) {
+            std::fprintf(stderr, "solvarin: cannot run in the terminal (%s).\n", whyNot.c_str());
+            std::exit(1);
+        }
     } else {
         std::string whyNot;
         s.backend = makeWindowBackend(whyNot);
+        if (!s.backend && videoMode.empty() && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+            std::string whyNotTerminal;
+            std::fprintf(stderr, "solvarin: cannot open a window (%s): the clock runs in this terminal.\n",
+                         whyNot.c_str());
+            s.backend = makeTerminalBackend(whyNotTerminal);
+            if (!s.backend) whyNot += "; nor in the terminal: " + whyNotTerminal;
+        }
         if (!s.backend) {
             std::fprintf(stderr,
                          "solvarin: cannot open a window (%s).\n"
@@ -297,6 +314,7 @@ namespace {
         s.exitHandler = nullptr;
         h();
     }
+    if (s.backend) s.backend->leaveScreen();
     std::fflush(stderr);
     const std::string text = nonBlankScreenRows();
     if (!text.empty()) {
@@ -324,6 +342,7 @@ void runtimeFailure(int status, const std::string& report) {
         s.exitHandler = nullptr;
         h();
     }
+    if (s.backend) s.backend->leaveScreen();
     std::fprintf(stderr, "solvarin: run-time failure: %s\n", report.c_str());
     writeLine(report);
     finish(status);
