@@ -485,7 +485,9 @@ struct TerminalBackend final : Backend {
                 sent.swap(line);
             }
         }
-        if ((visibleColumns < textColumns || visibleRows < textRows) && !cutNoted) {
+        const bool blank = std::all_of(t.cells.begin(), t.cells.end(),
+                                       [](const TextCell& c) { return c.ch == ' ' || c.ch == 0; });
+        if ((visibleColumns < textColumns || visibleRows < textRows) && !cutNoted && !blank) {
             // Said once, on the bottom row, until that row changes.
             cutNoted = true;
             std::string note = "Terminal " + std::to_string(columns) + "x" + std::to_string(rows) +
