@@ -9,7 +9,7 @@ bash "$root/scripts/setup-debian.sh"
 jobs="$(nproc)"
 
 echo "== normal build"
-cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOLVARIN_TESTS=ON -DSOLVARIN_BENCHMARKS=ON >/dev/null
 cmake --build "$root/build/release" -j"$jobs"
 (cd "$root/build/release" && ctest --output-on-failure -j"$jobs")
 

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libpng-dev libgif-dev nlohmann-json3-dev
+  libchafa-dev libtermkey-dev libncurses-dev tmux
   libgtest-dev libgmock-dev libbenchmark-dev
   liberfa-dev
   clang libclang-rt-14-dev

@@ -25,11 +25,18 @@ struct Backend {
     virtual void present() = 0;
     virtual void toneStart(int hertz) = 0;
     virtual void toneStop() = 0;
+    // The program is about to say its last words on standard output and
+    // error: give the screen back (the terminal leaves its alternate screen
+    // and gets its modes back).  Nothing is presented after it.
+    virtual void leaveScreen() {}
 };
 
 std::unique_ptr<Backend> makeHeadlessBackend();
 // Returns null with a reason when no window can be opened.
 std::unique_ptr<Backend> makeWindowBackend(std::string& whyNot);
+// The terminal of standard input and output; null with a reason when they
+// are not a terminal or it cannot be used.
+std::unique_ptr<Backend> makeTerminalBackend(std::string& whyNot);
 
 Backend& backend();
 

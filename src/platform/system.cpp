@@ -166,11 +166,13 @@ void initialise(int argc, char** argv, Presentation presentation) {
     }
 
     const std::string rate = envOr("SOLVARIN_PASS_RATE", "");
-    const std::string videoMode = envOr("SOLVARIN_VIDEO", "window");
+    // Unset: a window, or the terminal where no display answers.
+    const std::string videoMode = envOr("SOLVARIN_VIDEO", "");
     if (videoMode == "headless") {
         s.headless = true;
-    } else if (videoMode != "window") {
-        std::fprintf(stderr, "solvarin: SOLVARIN_VIDEO must be \"window\" or \"headless\" (got \"%s\")\n",
+    } else if (videoMode != "window" && videoMode != "terminal" && !videoMode.empty()) {
+        std::fprintf(stderr,
+                     "solvarin: SOLVARIN_VIDEO must be \"window\", \"terminal\" or \"headless\" (got \"%s\")\n",
                      echoed(videoMode).c_str());
         std::exit(1);
     }
@@ -206,9 +208,23 @@ void initialise(int argc, char** argv, Presentation presentation) {
 
     if (s.headless) {
         s.backend = makeHeadlessBackend();
+    } else if (videoMode == "terminal") {
+        std::string whyNot;
+        s.backend = makeTerminalBackend(whyNot);
+        if (!s.backend) {
+            std::fprintf(stderr, "solvarin: cannot run in the terminal (%s).\n", whyNot.c_str());
+            std::exit(1);
+        }
     } else {
         std::string whyNot;
         s.backend = makeWindowBackend(whyNot);
+        if (!s.backend && videoMode.empty() && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+            std::string whyNotTerminal;
+            std::fprintf(stderr, "solvarin: cannot open a window (%s): the clock runs in this terminal.\n",
+                         whyNot.c_str());
+            s.backend = makeTerminalBackend(whyNotTerminal);
+            if (!s.backend) whyNot += "; nor in the terminal: " + whyNotTerminal;
+        }
         if (!s.backend) {
             std::fprintf(stderr,
                          "solvarin: cannot open a window (%s).\n"
@@ -346,6 +362,8 @@ void finishRun(int status, bool screenOnStandardError) {
         s.exitHandler = nullptr;
         h();
     }
+    // The terminal gets its own screen back before anything is printed.
+    if (s.backend) s.backend->leaveScreen();
     if (!s.pendingTempFile.empty()) {
         ::unlink(s.pendingTempFile.c_str());
         s.pendingTempFile.clear();
@@ -391,6 +409,7 @@ void runtimeFailure(int status, const std::string& report) {
         s.exitHandler = nullptr;
         h();
     }
+    if (s.backend) s.backend->leaveScreen();
     std::fprintf(stderr, "%s: run-time failure: %s\n", s.programName.c_str(), report.c_str());
     // Without a screen the text screen goes to stderr too: once is enough.
     if (s.presentation != Presentation::none) writeLine(report);

@@ -1,0 +1,285 @@
+// The clock in a terminal, driven as a person would: in a tmux pane of its
+// own, keys typed with send-keys, the screen read with capture-pane.  The
+// picture comes in colours, the dialogues as text, and every end gives the
+// terminal back as it was found, with the program's last words on the
+// normal screen.  Skipped where tmux is missing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <regex>
+#include <set>
+#include <thread>
+
+#include "run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string commandOutput(const std::string& command) {
+    std::string out;
+    if (std::FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+bool tmuxAvailable() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
+
+// The distinct colours of a capture with escapes (foreground and
+// background, 16, 256 and 24-bit forms).
+std::size_t colourCount(const std::string& capture) {
+    std::set<std::string> colours;
+    static const std::regex sgr("\x1b\\[([0-9;]*)m");
+    for (auto it = std::sregex_iterator(capture.begin(), capture.end(), sgr); it != std::sregex_iterator(); ++it) {
+        std::vector<int> p;
+        std::stringstream ss((*it)[1].str());
+        for (std::string item; std::getline(ss, item, ';');) p.push_back(item.empty() ? 0 : std::stoi(item));
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            if ((p[i] == 38 || p[i] == 48) && i + 2 < p.size() + 0 && p[i + 1] == 5) {
+                colours.insert("256:" + std::to_string(p[i + 2]));
+                i += 2;
+            } else if ((p[i] == 38 || p[i] == 48) && i + 4 < p.size() && p[i + 1] == 2) {
+                colours.insert("rgb:" + std::to_string(p[i + 2]) + "," + std::to_string(p[i + 3]) + "," +
+                               std::to_string(p[i + 4]));
+                i += 4;
+            } else if ((p[i] >= 30 && p[i] <= 37) || (p[i] >= 40 && p[i] <= 47)) {
+                colours.insert("16:" + std::to_string(p[i] % 10));
+            } else if ((p[i] >= 90 && p[i] <= 97) || (p[i] >= 100 && p[i] <= 107)) {
+                colours.insert("16:" + std::to_string(8 + p[i] % 10));
+            }
+        }
+    }
+    return colours.size();
+}
+
+const char* const prompt = "Enter parameter (null to end) - ";
+
+struct TerminalRun : ::testing::Test {
+    fs::path dir;
+    std::string tmux;  // the tmux command with this test's own server
+
+    void SetUp() override {
+        if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+        dir = freshDirectory(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        writeTextFile(dir / "solvarin.dat", "5 EST\r\n40 -75 Philadelphia\r\n51.5 -0.12 London\r\n");
+        copyWorldMap(dir);
+        writeTextFile(dir / "tmux.conf",
+                      "set -g default-terminal tmux-256color\n"
+                      "set -g status off\n");
+        newServer();
+    }
+
+    // A tmux server of its own for each run (a server being killed may
+    // still hold its socket).
+    int servers = 0;
+    void newServer() {
+        if (servers > 0) killServer();
+        ++servers;
+        tmux = "tmux -S '" + (dir / ("tmux.socket" + std::to_string(servers))).string() + "' -f '" +
+               (dir / "tmux.conf").string() + "'";
+    }
+    void killServer() { [[maybe_unused]] const int r = std::system((tmux + " kill-server >/dev/null 2>&1").c_str()); }
+
+    void TearDown() override {
+        if (tmux.empty()) return;
+        killServer();
+        fs::remove_all(dir);
+    }
+
+    // Starts the program in a pane of its own.  The pane's shell notes the
+    // terminal's modes before and after it and its exit status, and then
+    // keeps the pane open.
+    void start(const std::string& args, const std::string& environment = "SOLVARIN_VIDEO=terminal",
+               int width = 160, int height = 50) {
+        std::string keep;
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+            if (const char* v = std::getenv(name)) keep += std::string(" ") + name + "='" + v + "'";
+        writeTextFile(dir / "run.sh",
+                      "cd '" + dir.string() + "'\n"
+                      "trap : INT\n"  // Ctrl+C is the program's alone
+                      "stty -g > stty.before\n"
+                      "env -u DISPLAY -u WAYLAND_DISPLAY -u SOLVARIN_VIDEO" + keep + " SOLVARIN_FONT_DIR='" +
+                          SOLVARIN_SOURCE_DIR + "/data/fonts' " + environment + " '" + SOLVARIN_BINARY + "' " + args +
+                          " 2> stderr.txt\n"
+                          "echo $? > status.part\n"
+                          "stty -g > stty.after\n"
+                          "mv status.part status\n"
+                          "exec sleep 600\n");  // the pane stays for the screen to be read
+        const std::string command = tmux + " new-session -d -x " + std::to_string(width) + " -y " +
+                                    std::to_string(height) + " \"sh '" + (dir / "run.sh").string() + "'\"";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    std::string capture(bool escapes = true) {
+        return commandOutput(tmux + " capture-pane -p -N" + (escapes ? " -e" : "") + " 2>/dev/null");
+    }
+
+    void keys(const std::string& tmuxKeys) {
+        ASSERT_EQ(std::system((tmux + " send-keys " + tmuxKeys).c_str()), 0) << tmuxKeys;
+    }
+
+    // Waits up to 30 s for the screen to satisfy the test.
+    bool screenShows(const std::function<bool(const std::string&)>& test, bool escapes = true) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (test(capture(escapes))) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    bool pictureShown() {
+        return screenShows([](const std::string& s) { return colourCount(s) >= 6 && s.find(prompt) == std::string::npos; });
+    }
+    bool textShown(const std::string& text) {
+        return screenShows([&](const std::string& s) { return s.find(text) != std::string::npos; }, false);
+    }
+
+    // The exit status, once the pane's shell has noted it (-1 after 30 s).
+    int status() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!fs::exists(dir / "status") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!fs::exists(dir / "status")) return -1;
+        return std::stoi(readTextFile(dir / "status"));
+    }
+
+    void expectModesRestored() {
+        const std::string before = readTextFile(dir / "stty.before");
+        EXPECT_FALSE(before.empty());
+        EXPECT_EQ(readTextFile(dir / "stty.after"), before);
+    }
+
+    // The program's process: the child of the pane's shell.
+    pid_t programPid() {
+        const std::string shell = commandOutput(tmux + " display-message -p '#{pane_pid}'");
+        const std::string children =
+            readTextFile("/proc/" + std::to_string(std::stoi(shell)) + "/task/" + std::to_string(std::stoi(shell)) +
+                         "/children");
+        return children.empty() ? -1 : std::stoi(children);
+    }
+};
+
+TEST_F(TerminalRun, PictureDialogueAndEscape) {
+    start("NOCOPY MARK CITY FULL");
+    ASSERT_TRUE(pictureShown()) << capture();
+    keys("p");
+    ASSERT_TRUE(textShown(prompt)) << capture(false);
+    // The prompt is text in the text screen's colours: yellow on black.
+    EXPECT_GE(colourCount(capture()), 2u);
+    keys("Enter");
+    ASSERT_TRUE(pictureShown()) << capture();
+    keys("Escape");
+    EXPECT_EQ(status(), 0) << readTextFile(dir / "stderr.txt");
+    expectModesRestored();
+    // Back on the normal screen, which the picture never touched.
+    EXPECT_EQ(colourCount(capture()), 0u);
+}
+
+// Ends by a signal go through the abnormal end; its lines and report are
+// on the normal screen after the terminal has been given back, as are the
+// hardware messages.
+TEST_F(TerminalRun, EveryEndGivesTheTerminalBack) {
+    struct Case {
+        const char* name;
+        std::string environment;
+        std::function<void(TerminalRun&)> end;  // null: the program ends by itself
+        int status;
+        const char* lastWords;
+    };
+    const Case cases[] = {
+        {"SIGTERM", "SOLVARIN_VIDEO=terminal", [](TerminalRun& t) { ::kill(t.programPid(), SIGTERM); }, 143,
+         "Abnormal end to Solvarin"},
+        {"Ctrl+C", "SOLVARIN_VIDEO=terminal", [](TerminalRun& t) { t.keys("C-c"); }, 130, "ended by signal SIGINT"},
+        {"SIGHUP", "SOLVARIN_VIDEO=terminal", [](TerminalRun& t) { ::kill(t.programPid(), SIGHUP); }, 129,
+         "Please note conditions and contact author"},
+        {"hardware", "SOLVARIN_VIDEO=terminal SOLVARIN_HARDWARE=ega-64k", nullptr, 1,
+         "Sorry - you must have a 256K EGA and monitor to run this version"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        newServer();
+        fs::remove(dir / "status");
+        start("NOCOPY", c.environment);
+        if (c.end) {
+            ASSERT_TRUE(pictureShown()) << capture();
+            c.end(*this);
+        }
+        EXPECT_EQ(status(), c.status) << readTextFile(dir / "stderr.txt");
+        expectModesRestored();
+        EXPECT_TRUE(textShown(c.lastWords)) << capture(false);
+    }
+}
+
+TEST_F(TerminalRun, RefitsTheResizedTerminal) {
+    start("NOCOPY MARK CITY");
+    ASSERT_TRUE(pictureShown());
+    // 160x50: 133 columns by 50 rows, from column 13.  120x30: 80 by 30.
+    auto leftmost = [](const std::string& screen) {
+        std::size_t left = std::string::npos;
+        std::istringstream in(screen);
+        for (std::string line; std::getline(in, line);) {
+            const std::size_t p = line.find_first_not_of(' ');
+            if (p != std::string::npos) left = std::min(left, p);
+        }
+        return left;
+    };
+    EXPECT_EQ(leftmost(capture(false)), 13u);
+    ASSERT_EQ(std::system((tmux + " resize-window -x 120 -y 30").c_str()), 0);
+    EXPECT_TRUE(screenShows([&](const std::string& s) { return leftmost(s) == 20u; }, false)) << capture(false);
+    keys("Escape");
+    EXPECT_EQ(status(), 0);
+}
+
+TEST_F(TerminalRun, SmallTerminalCutsTheTextScreenAndSaysSo) {
+    start("NOCOPY", "SOLVARIN_VIDEO=terminal", 60, 20);
+    ASSERT_TRUE(pictureShown());
+    keys("p");
+    EXPECT_TRUE(textShown(prompt));
+    EXPECT_TRUE(textShown("Terminal 60x20 is smaller than the 80x25 screen")) << capture(false);
+    keys("Enter");
+    ASSERT_TRUE(pictureShown());
+    keys("x");
+    EXPECT_EQ(status(), 0);
+    expectModesRestored();
+}
+
+TEST_F(TerminalRun, WithoutADisplayTheTerminalIsUsed) {
+    start("NOCOPY", "");
+    ASSERT_TRUE(pictureShown()) << capture() << readTextFile(dir / "stderr.txt");
+    keys("Escape");
+    EXPECT_EQ(status(), 0);
+    const std::string err = readTextFile(dir / "stderr.txt");
+    EXPECT_NE(err.find("cannot open a window"), std::string::npos) << err;
+    EXPECT_NE(err.find("the clock runs in this terminal"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+// Without a terminal (and without a display) nothing changes: a window is
+// asked for and refused, and the terminal when asked for by name.
+TEST(TerminalRefused, WithoutATerminalTheWindowStillFails) {
+    const fs::path dir = freshDirectory("TerminalRefused");
+    copyWorldMap(dir);
+    writeTextFile(dir / "solvarin.dat", "5 EST\r\n40 -75 Philadelphia\r\n");
+    for (const char* video : {"", "window", "terminal"}) {
+        auto env = headlessEnv("x");
+        env.erase("SOLVARIN_CLOCK");
+        if (*video) env["SOLVARIN_VIDEO"] = video;
+        else env.erase("SOLVARIN_VIDEO");
+        const RunResult r = runSolvarin(dir, {"NOCOPY"}, env);
+        EXPECT_EQ(r.status, 1) << video << r.err;
+        EXPECT_NE(r.err.find(*video == 't' ? "cannot run in the terminal (standard input and output are not a terminal)"
+                                           : "cannot open a window"),
+                  std::string::npos)
+            << video << r.err;
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
