@@ -92,10 +92,33 @@ namespace {
 void pngFault(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void pngWarning(png_structp, png_const_charp) {}
 
-// libpng reports faults through longjmp; nothing with a destructor lives
-// between setjmp and the calls that may jump.
-bool writePng(std::FILE* out, int width, int height, int bitDepth, int colourType, const png_color* palette,
-              int paletteSize, png_bytep* rows) {
+struct SinkOf {
+    ByteSink sink;
+    void* context;
+};
+
+void pngWrite(png_structp png, png_bytep data, png_size_t size) {
+    const auto* to = static_cast<const SinkOf*>(png_get_io_ptr(png));
+    if (!to->sink(to->context, data, size)) png_error(png, "write");
+}
+void pngFlush(png_structp) {}
+
+bool toFile(void* context, const std::uint8_t* bytes, std::size_t size) {
+    return std::fwrite(bytes, 1, size, static_cast<std::FILE*>(context)) == size;
+}
+
+int pngColourType(PngColours c) {
+    switch (c) {
+        case PngColours::rgba: return PNG_COLOR_TYPE_RGBA;
+        case PngColours::palette: return PNG_COLOR_TYPE_PALETTE;
+        case PngColours::rgb: break;
+    }
+    return PNG_COLOR_TYPE_RGB;
+}
+
+// libpng reports faults through longjmp; nothing with a destructor is
+// made between setjmp and the calls that may jump.
+bool encodePng(const PngImage& image, SinkOf& to, const png_color* palette, png_bytep* rows) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFault, pngWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -107,45 +130,70 @@ bool writePng(std::FILE* out, int width, int height, int bitDepth, int colourTyp
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, out);
-    png_set_compression_level(png, 6);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), bitDepth,
-                 colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (palette) {
-        png_set_PLTE(png, info, palette, paletteSize);
+    png_set_write_fn(png, &to, pngWrite, pngFlush);
+    png_set_compression_level(png, image.compression);
+    const bool paletted = image.colours == PngColours::palette;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height),
+                 paletted ? image.bitDepth : 8, pngColourType(image.colours), PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (paletted) {
+        png_set_PLTE(png, info, palette, static_cast<int>(image.palette.size()));
         // Palette images compress best unfiltered.
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     }
     png_write_info(png, info);
-    if (bitDepth < 8) png_set_packing(png);  // rows hold one index a byte
+    if (paletted && image.bitDepth < 8) png_set_packing(png);  // rows hold one index a byte
     png_write_image(png, rows);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
 }
 
+}  // namespace
+
+bool writePng(const PngImage& image, ByteSink sink, void* context) {
+    if (image.width < 1 || image.height < 1 || image.rows.size() != static_cast<std::size_t>(image.height)) return false;
+    if (image.colours == PngColours::palette && (image.palette.empty() || image.palette.size() > 256)) return false;
+    std::vector<png_color> palette;
+    for (const auto& c : image.palette) palette.push_back(png_color{c[0], c[1], c[2]});
+    // libpng takes the rows as writable pointers; it only reads them.
+    std::vector<png_bytep> rows;
+    rows.reserve(image.rows.size());
+    for (const std::uint8_t* r : image.rows) rows.push_back(const_cast<png_bytep>(r));
+    SinkOf to{sink, context};
+    return encodePng(image, to, palette.data(), rows.data());
+}
+
+bool writePng(const PngImage& image, std::FILE* out) { return writePng(image, toFile, out); }
+
+namespace {
+
 template <typename Byte>
-std::vector<png_bytep> rowPointers(Byte* data, int height, std::size_t stride) {
-    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
-    for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = const_cast<png_bytep>(data + y * stride);
+std::vector<const std::uint8_t*> rowPointers(const Byte* data, int height, std::size_t stride) {
+    std::vector<const std::uint8_t*> rows(static_cast<std::size_t>(height));
+    for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = data + y * stride;
     return rows;
 }
 
 }  // namespace
 
 bool writePalettePng(std::FILE* out, const IndexedPicture& picture, const PaletteTable& palette) {
-    png_color colours[16];
-    for (std::size_t k = 0; k < 16; ++k) {
-        const auto c = colourCodeRgb(palette[k]);
-        colours[k] = png_color{c[0], c[1], c[2]};
-    }
-    auto rows = rowPointers(picture.indices.data(), picture.height, static_cast<std::size_t>(picture.width));
-    return writePng(out, picture.width, picture.height, 4, PNG_COLOR_TYPE_PALETTE, colours, 16, rows.data());
+    PngImage image;
+    image.width = picture.width;
+    image.height = picture.height;
+    image.colours = PngColours::palette;
+    image.bitDepth = 4;
+    for (std::size_t k = 0; k < 16; ++k) image.palette.push_back(colourCodeRgb(palette[k]));
+    image.rows = rowPointers(picture.indices.data(), picture.height, static_cast<std::size_t>(picture.width));
+    return writePng(image, out);
 }
 
 bool writeRgbPng(std::FILE* out, const RgbPicture& picture) {
-    auto rows = rowPointers(picture.rgb.data(), picture.height, static_cast<std::size_t>(picture.width) * 3);
-    return writePng(out, picture.width, picture.height, 8, PNG_COLOR_TYPE_RGB, nullptr, 0, rows.data());
+    PngImage image;
+    image.width = picture.width;
+    image.height = picture.height;
+    image.rows = rowPointers(picture.rgb.data(), picture.height, static_cast<std::size_t>(picture.width) * 3);
+    return writePng(image, out);
 }
 
 // ---------------------------------------------------------------- GIF

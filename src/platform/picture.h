@@ -53,6 +53,26 @@ PictureArea fourByThreeArea(int width, int height);
 // meet), centred on black.
 RgbPicture fitPicture(const IndexedPicture& picture, const PaletteTable& palette, int width, int height);
 
+// One PNG image to encode: rows of 8-bit RGB, 8-bit RGBA, or palette
+// indices one a byte (packed to bitDepth bits in the file).
+enum class PngColours : std::uint8_t { rgb, rgba, palette };
+struct PngImage {
+    int width = 0, height = 0;
+    PngColours colours = PngColours::rgb;
+    int bitDepth = 8;                                  // 1, 2, 4 or 8 for palette images
+    std::vector<std::array<std::uint8_t, 3>> palette;  // palette images
+    std::vector<const std::uint8_t*> rows;             // height rows
+    int compression = 6;                               // zlib level
+};
+
+// Where an encoder's bytes go: false when they could not be written (the
+// encoding then stops).
+using ByteSink = bool (*)(void* context, const std::uint8_t* bytes, std::size_t size);
+
+// The one PNG encoder (libpng): false when the image could not be written.
+bool writePng(const PngImage& image, ByteSink sink, void* context);
+bool writePng(const PngImage& image, std::FILE* out);
+
 // A palette PNG (colour type 3, 4 bits a pixel) whose pixel values are the
 // picture's indices and whose 16 palette entries are the adapter's colours.
 bool writePalettePng(std::FILE* out, const IndexedPicture& picture, const PaletteTable& palette);

@@ -3,8 +3,6 @@
 // whole display memory, plane 0 first).  Both are byte-for-byte the same
 // for the same screen: the PNG carries no time or text chunks and is
 // written with fixed compression settings.
-#include <png.h>
-
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -12,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/backend.h"
+#include "platform/picture.h"
 #include "platform/render.h"
 #include "platform/state.h"
 
@@ -23,48 +22,17 @@ std::string cannotWrite(const std::string& path, int err) {
     return "cannot write the snapshot " + path + ": " + std::strerror(err);
 }
 
-// Where libpng's bytes go: the open file, and the first fault met.
-struct PngSink {
+// Where the picture's bytes go: the open file, and the first fault met.
+struct FileSink {
     int fd = -1;
     int error = 0;
 };
 
-extern "C" void pngWrite(png_structp png, png_bytep data, png_size_t size) {
-    auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
-    if (!writeAll(sink->fd, data, size)) {
-        sink->error = errno;
-        png_error(png, "write");
-    }
-}
-extern "C" void pngFlush(png_structp) {}
-// Faults are reported by the caller from the sink; libpng's own text is
-// not printed.
-extern "C" void pngFault(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-extern "C" void pngWarning(png_structp, png_const_charp) {}
-
-// libpng reports faults through longjmp; nothing with a destructor lives
-// between setjmp and the calls that may jump.
-bool writePngRows(PngSink& sink, png_bytep* rows, int width, int height) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFault, pngWarning);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, &sink, pngWrite, pngFlush);
-    png_set_compression_level(png, 6);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_write_image(png, rows);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
+bool toFileSink(void* context, const std::uint8_t* bytes, std::size_t size) {
+    auto* sink = static_cast<FileSink*>(context);
+    if (writeAll(sink->fd, bytes, size)) return true;
+    sink->error = errno;
+    return false;
 }
 
 std::string writePicture(const std::string& path) {
@@ -72,13 +40,15 @@ std::string writePicture(const std::string& path) {
     int width = 0, height = 0;
     // The steady picture: blinking characters in their visible phase, no cursor.
     renderScreen(rgb, width, height, RenderPhase{true, false});
-    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
-    for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = rgb.data() + y * static_cast<std::size_t>(width) * 3;
+    PngImage image;
+    image.width = width;
+    image.height = height;
+    for (int y = 0; y < height; ++y) image.rows.push_back(rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3);
 
-    PngSink sink;
+    FileSink sink;
     sink.fd = openOutputFile(path);
     if (sink.fd < 0) return cannotWrite(path, errno);
-    const bool written = writePngRows(sink, rows.data(), width, height);
+    const bool written = writePng(image, toFileSink, &sink);
     // Out of memory inside libpng leaves no errno of the file.
     if (!written && sink.error == 0) sink.error = ENOMEM;
     if (::close(sink.fd) != 0 && sink.error == 0) sink.error = errno;

@@ -7,8 +7,6 @@
 //   icongen --data DIR --out DIR
 //
 // reads DIR/Map1.ega and writes OUT/hicolor/NxN/apps/solvarin.png.
-#include <png.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +19,7 @@
 #include "map/marks.h"
 #include "map/projection.h"
 #include "map/shading.h"
+#include "platform/picture.h"
 #include "platform/render.h"
 #include "solar/sun.h"
 
@@ -82,29 +81,14 @@ std::vector<std::uint8_t> scaleCut(const std::vector<std::uint32_t>& pixels, int
     return rgba;
 }
 
-// libpng reports faults through longjmp; nothing with a destructor lives
-// between setjmp and the calls that may jump.
-bool writePng(std::FILE* f, std::uint8_t* rgba, int size) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_compression_level(png, 9);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size), 8, PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < size; ++y) png_write_row(png, rgba + static_cast<std::size_t>(y) * static_cast<std::size_t>(size) * 4);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
+bool writeIcon(std::FILE* f, const std::uint8_t* rgba, int size) {
+    platform::PngImage image;
+    image.width = size;
+    image.height = size;
+    image.colours = platform::PngColours::rgba;
+    image.compression = 9;
+    for (int y = 0; y < size; ++y) image.rows.push_back(rgba + static_cast<std::size_t>(y) * static_cast<std::size_t>(size) * 4);
+    return platform::writePng(image, f);
 }
 
 }  // namespace
@@ -141,7 +125,7 @@ int main(int argc, char** argv) {
         const std::string path = (dir / "solvarin.png").string();
         std::vector<std::uint8_t> rgba = scaleCut(pixels, size);
         std::FILE* f = std::fopen(path.c_str(), "wb");
-        const bool written = f && writePng(f, rgba.data(), size);
+        const bool written = f && writeIcon(f, rgba.data(), size);
         if (!f || !written || std::fclose(f) != 0) {
             std::fprintf(stderr, "icongen: cannot write %s\n", path.c_str());
             return 1;
