@@ -4,6 +4,9 @@
 // character of its own (U+0000); codes 32-126 are ASCII.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 namespace platform {
 
 inline constexpr char32_t codePage437[256] = {
@@ -28,5 +31,13 @@ inline constexpr char32_t codePage437[256] = {
     0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7,
     0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+
+// A typed character in code page 437: printable ASCII as it is, Latin-1
+// letters and signs at their code page 437 places where it has them; 0
+// for every other character (dropped).
+std::uint8_t typedCharacterToCp437(char32_t codePoint);
+
+// Appends a code point of the Basic Multilingual Plane as UTF-8.
+void appendUtf8(std::string& out, char32_t codePoint);
 
 }  // namespace platform

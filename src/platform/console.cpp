@@ -2,6 +2,7 @@
 // attributes, a cursor, writing with and without a line end, and reading
 // a line with echo.
 
+#include <array>
 #include <string>
 
 #include "platform/backend.h"
@@ -126,7 +127,6 @@ std::string readLine(std::size_t maxLength) {
 // Code 0 shows as a blank, as the PC's screen shows it.
 char32_t cp437ToUnicode(std::uint8_t c) { return c == 0 ? U' ' : codePage437[c]; }
 
-namespace {
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));
@@ -139,7 +139,20 @@ void appendUtf8(std::string& out, char32_t cp) {
         out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
 }
-}  // namespace
+
+std::uint8_t typedCharacterToCp437(char32_t codePoint) {
+    static const auto table = [] {
+        std::array<std::uint8_t, 96> t{};  // code points A0..FF; 0 = none
+        for (int c = 128; c < 256; ++c) {
+            const char32_t u = codePage437[c];
+            if (u >= 0xA0 && u <= 0xFF) t[u - 0xA0] = static_cast<std::uint8_t>(c);
+        }
+        return t;
+    }();
+    if (codePoint >= 32 && codePoint <= 126) return static_cast<std::uint8_t>(codePoint);
+    if (codePoint >= 0xA0 && codePoint <= 0xFF) return table[codePoint - 0xA0];
+    return 0;
+}
 
 std::string rowText(int r) {
     const TextScreen& s = screen();

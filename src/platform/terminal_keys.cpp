@@ -10,20 +10,6 @@
 
 namespace platform {
 
-std::uint8_t typedCharacterToCp437(char32_t codePoint) {
-    static const auto table = [] {
-        std::array<std::uint8_t, 96> t{};  // code points A0..FF; 0 = none
-        for (int c = 128; c < 256; ++c) {
-            const char32_t u = cp437ToUnicode(static_cast<std::uint8_t>(c));
-            if (u >= 0xA0 && u <= 0xFF) t[u - 0xA0] = static_cast<std::uint8_t>(c);
-        }
-        return t;
-    }();
-    if (codePoint >= 32 && codePoint <= 126) return static_cast<std::uint8_t>(codePoint);
-    if (codePoint >= 0xA0 && codePoint <= 0xFF) return table[codePoint - 0xA0];
-    return 0;
-}
-
 namespace {
 
 void extended(std::deque<std::uint8_t>& keys, std::uint8_t scan) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/codepage437.h"
+
 struct TermKey;  // libtermkey's reader
 
 namespace platform {
@@ -30,10 +32,5 @@ bool takeTerminalKeys(TermKey* reader, std::deque<std::uint8_t>& keys, bool forc
 // with a pause after them (so a trailing Escape is Escape): the same
 // decoding as the terminal backend, without a terminal.  For tests.
 std::deque<std::uint8_t> decodeTerminalBytes(const std::string& terminalType, std::string_view bytes);
-
-// A typed character in code page 437: printable ASCII as it is, Latin-1
-// letters and signs at their code page 437 places where it has them; 0
-// for every other character (dropped).
-std::uint8_t typedCharacterToCp437(char32_t codePoint);
 
 }  // namespace platform

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/codepage437.h"
 #include "platform/picture.h"
 #include "platform/render.h"
 #include "platform/scale.h"
@@ -108,22 +109,6 @@ extern "C" void fillToneBuffer(void* user, Uint8* stream, int length) {
 }
 
 // Typed characters arrive as UTF-8; the program reads code page 437.
-// Printable ASCII passes as it is, Latin-1 letters and signs go to their
-// code page 437 places where it has them, everything else is dropped.
-std::uint8_t latin1ToCp437(char32_t cp) {
-    static const auto table = [] {
-        std::array<std::uint8_t, 96> t{};  // code points A0..FF; 0 = none
-        for (int c = 128; c < 256; ++c) {
-            const char32_t u = cp437ToUnicode(static_cast<std::uint8_t>(c));
-            if (u >= 0xA0 && u <= 0xFF) t[u - 0xA0] = static_cast<std::uint8_t>(c);
-        }
-        return t;
-    }();
-    if (cp >= 32 && cp <= 126) return static_cast<std::uint8_t>(cp);
-    if (cp >= 0xA0 && cp <= 0xFF) return table[cp - 0xA0];
-    return 0;
-}
-
 void appendTypedText(const char* text, std::deque<std::uint8_t>& keys) {
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     while (*p) {
@@ -141,7 +126,7 @@ void appendTypedText(const char* text, std::deque<std::uint8_t>& keys) {
             cp = (cp << 6) | (*p & 0x3Fu);
         }
         if (!whole) continue;
-        if (const std::uint8_t code = latin1ToCp437(cp)) keys.push_back(code);
+        if (const std::uint8_t code = typedCharacterToCp437(cp)) keys.push_back(code);
     }
 }
 
