@@ -98,22 +98,27 @@ int utf8Tail(unsigned char c) {
 // Whether libtermkey takes a control sequence with these parameter bytes
 // and this final byte safely: only digits and semicolons, at most the 16
 // parameters it has room for, numbers that fit its arithmetic, and a
-// final other than u and DEL.  Keys send nothing else.
+// final other than u and DEL.  A typed character, 27 ; modifiers ;
+// character ~, needs all three numbers: libtermkey reads the third
+// whether it came or not.  Keys send nothing else.
 bool safeForReader(std::string_view parameters, unsigned char final) {
     constexpr int maxSemicolons = 15;
     constexpr int maxDigits = 9;
     if (final == 'u' || final == 0x7f) return false;
     int semicolons = 0, digits = 0;
+    long first = 0;  // the first number
     for (const char c : parameters) {
         if (c == ';') {
             if (++semicolons > maxSemicolons) return false;
             digits = 0;
         } else if (c >= '0' && c <= '9') {
             if (++digits > maxDigits) return false;
+            if (semicolons == 0) first = first * 10 + (c - '0');
         } else {
             return false;
         }
     }
+    if (final == '~' && first == 27 && (semicolons != 2 || digits == 0)) return false;
     return true;
 }
 

@@ -97,6 +97,8 @@ const KeyCase garbledCases[] = {
     {"xterm", "final u without a first parameter", "\x1b[;2u", {}},
     {"xterm", "17 parameters", "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17A", {}},
     {"xterm", "a number too long", "\x1b[123456789012345678901~", {}},
+    {"linux", "a typed character without it", "\x9b;;;t\x1b[27~", {}},
+    {"xterm", "a typed character without it", "\x1b[0027;5;~", {}},
     {"xterm", "between letters", "a\x1b[?Bb", {'a', 'b'}},
     {"xterm", "before Up", "\x1b[ B\x1b[A", {0, 72}},
     {"xterm", "before Escape", "\x1b[?1;2B\x1b", {27}},
