@@ -19,7 +19,8 @@ namespace platform {
 // The guard in front of libtermkey.  libtermkey 0.22 reads out of bounds
 // or hands back a key of undefined type on some control sequences no key
 // sends: a private-parameter byte (< = > ?), intermediate bytes (space to
-// /), more than 16 parameters, the final u.  A paste or a terminal's
+// /), more than 16 parameters, the final u, a typed character (27 ;
+// modifiers ; character ~) without its character.  A paste or a terminal's
 // answer can carry such bytes, so the terminal's input passes through
 // this guard, which drops every such sequence whole (with the Escapes of
 // Alt in front of it) and lets through only those made of digits and
