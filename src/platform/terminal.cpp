@@ -171,6 +171,7 @@ void restoreActiveTerminal();
 struct TerminalBackend final : Backend {
     termios savedModes{};
     TermKey* reader = nullptr;
+    KeyByteGuard guard;             // between the terminal and libtermkey
     bool escapePending = false;     // the start of a sequence waits for its end
     std::int64_t escapeSinceMs = 0;
     bool restored = false;
@@ -538,19 +539,31 @@ struct TerminalBackend final : Backend {
 
     // ------------------------------------------------------------ keys
 
+    // The bytes are read here, not by libtermkey, so that they pass the
+    // guard against the sequences it cannot take.
     void readKeys(std::deque<std::uint8_t>& keys) {
-        const TermKeyResult r = termkey_advisereadable(reader);
-        if (r == TERMKEY_RES_EOF || r == TERMKEY_RES_ERROR) {
-            // The terminal has gone: end as on its hang-up.
-            if (r == TERMKEY_RES_EOF || (errno != EINTR && errno != EAGAIN)) raise(SIGHUP);
+        char bytes[256];
+        const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+            raise(SIGHUP);  // the terminal has gone: end as on its hang-up
+            return;
         }
-        takeKeys(keys, false);
+        std::string safe;
+        if (n > 0) guard.pass(std::string_view(bytes, static_cast<std::size_t>(n)), safe);
+        takeKeys(safe, keys, false);
     }
 
-    void takeKeys(std::deque<std::uint8_t>& keys, bool force) {
-        const bool waiting = takeTerminalKeys(reader, keys, force);
+    void takeKeys(std::string_view bytes, std::deque<std::uint8_t>& keys, bool force) {
+        const bool waiting = feedTerminalKeys(reader, bytes, keys, force) || guard.holding();
         if (waiting && !escapePending) escapeSinceMs = nowMs();
         escapePending = waiting;
+    }
+
+    // The wait is over: what waits for the rest of a sequence counts as typed.
+    void takeWaitingKeys(std::deque<std::uint8_t>& keys) {
+        std::string held;
+        guard.release(held);
+        takeKeys(held, keys, true);
     }
 
     void pumpEvents(std::deque<std::uint8_t>& keys, int waitMs) override {
@@ -560,7 +573,7 @@ struct TerminalBackend final : Backend {
         for (;;) {
             renderIfDue();
             // A lone Escape is Escape once the reader's wait has passed.
-            if (escapePending && nowMs() - escapeSinceMs >= termkey_get_waittime(reader)) takeKeys(keys, true);
+            if (escapePending && nowMs() - escapeSinceMs >= termkey_get_waittime(reader)) takeWaitingKeys(keys);
             pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {resizePipe[0], POLLIN, 0}};
             std::int64_t timeout = keys.size() == before ? until - nowMs() : 0;
             if (dirty) timeout = std::min<std::int64_t>(timeout, msUntilFrame());

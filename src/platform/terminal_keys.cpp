@@ -4,6 +4,7 @@
 
 #include <termkey.h>
 
+#include <algorithm>
 #include <array>
 
 #include "platform/platform.h"
@@ -75,6 +76,97 @@ void appendPcCodes(const TermKeyKey& key, std::deque<std::uint8_t>& keys) {
 
 }  // namespace
 
+namespace {
+
+constexpr unsigned char escape = 0x1b;
+constexpr unsigned char csi8 = 0x9b;  // the one-byte form of Escape [
+
+// libtermkey ends a control sequence at the first byte from @ to DEL.
+bool endsSequence(unsigned char c) { return c >= 0x40 && c <= 0x7f; }
+
+// The bytes a UTF-8 character has after its first byte, as libtermkey
+// counts them.
+int utf8Tail(unsigned char c) {
+    if (c < 0xc0) return 0;
+    if (c < 0xe0) return 1;
+    if (c < 0xf0) return 2;
+    if (c < 0xf8) return 3;
+    if (c < 0xfc) return 4;
+    return c < 0xfe ? 5 : 0;
+}
+
+// Whether libtermkey takes a control sequence with these parameter bytes
+// and this final byte safely: only digits and semicolons, at most the 16
+// parameters it has room for, numbers that fit its arithmetic, and a
+// final other than u and DEL.  A typed character, 27 ; modifiers ;
+// character ~, needs all three numbers: libtermkey reads the third
+// whether it came or not.  Keys send nothing else.
+bool safeForReader(std::string_view parameters, unsigned char final) {
+    constexpr int maxSemicolons = 15;
+    constexpr int maxDigits = 9;
+    if (final == 'u' || final == 0x7f) return false;
+    int semicolons = 0, digits = 0;
+    long first = 0;  // the first number
+    for (const char c : parameters) {
+        if (c == ';') {
+            if (++semicolons > maxSemicolons) return false;
+            digits = 0;
+        } else if (c >= '0' && c <= '9') {
+            if (++digits > maxDigits) return false;
+            if (semicolons == 0) first = first * 10 + (c - '0');
+        } else {
+            return false;
+        }
+    }
+    if (final == '~' && first == 27 && (semicolons != 2 || digits == 0)) return false;
+    return true;
+}
+
+}  // namespace
+
+void KeyByteGuard::pass(std::string_view in, std::string& out) {
+    held.append(in);
+    const std::string_view b = held;
+    std::size_t i = 0;
+    while (i < b.size()) {
+        const auto c = static_cast<unsigned char>(b[i]);
+        if (continuationBytes > 0 && (c & 0xc0) == 0x80) {
+            // Inside a UTF-8 character (where 0x9b is a character's byte).
+            --continuationBytes;
+            out.push_back(b[i++]);
+            continue;
+        }
+        continuationBytes = utf8Tail(c);
+        if (c != escape && c != csi8) {
+            out.push_back(b[i++]);
+            continue;
+        }
+        // Escapes in a row (Alt on what follows), then perhaps a sequence.
+        std::size_t j = i;
+        while (j < b.size() && static_cast<unsigned char>(b[j]) == escape) ++j;
+        if (j == b.size()) break;  // the bytes after them decide: hold
+        std::size_t parameters = j + 1;
+        if (static_cast<unsigned char>(b[j]) != csi8 && (j == i || b[j] != '[')) {
+            out.append(b.substr(i, j - i));  // Escape or Alt before another key
+            i = j;
+            continue;
+        }
+        std::size_t end = parameters;
+        while (end < b.size() && !endsSequence(static_cast<unsigned char>(b[end]))) ++end;
+        if (end == b.size()) break;  // unfinished: hold
+        if (safeForReader(b.substr(parameters, end - parameters), static_cast<unsigned char>(b[end])))
+            out.append(b.substr(i, end + 1 - i));
+        i = end + 1;
+    }
+    held.erase(0, i);
+}
+
+void KeyByteGuard::release(std::string& out) {
+    out += held;
+    held.clear();
+    continuationBytes = 0;
+}
+
 bool takeTerminalKeys(TermKey* reader, std::deque<std::uint8_t>& keys, bool force) {
     TermKeyKey key;
     for (;;) {
@@ -84,6 +176,21 @@ bool takeTerminalKeys(TermKey* reader, std::deque<std::uint8_t>& keys, bool forc
             continue;
         }
         return r == TERMKEY_RES_AGAIN;
+    }
+}
+
+bool feedTerminalKeys(TermKey* reader, std::string_view bytes, std::deque<std::uint8_t>& keys, bool force) {
+    bool wasFull = false;
+    for (;;) {
+        // libtermkey's buffer takes what it has room for; the keys it
+        // completes make room for the rest.
+        const std::size_t taken = termkey_push_bytes(reader, bytes.data(), bytes.size());
+        bytes.remove_prefix(std::min(taken, bytes.size()));
+        // Full of one unfinished sequence: that counts as typed.
+        const bool full = taken == 0 && !bytes.empty();
+        const bool waiting = takeTerminalKeys(reader, keys, force || full);
+        if (bytes.empty() || (full && wasFull)) return waiting;
+        wasFull = full;
     }
 }
 
@@ -105,8 +212,13 @@ std::deque<std::uint8_t> decodeTerminalBytes(const std::string& terminalType, st
     std::deque<std::uint8_t> keys;
     TermKey* reader = termkey_new_abstract(terminalType.c_str(), readerFlags);
     if (!reader) return keys;
-    termkey_push_bytes(reader, bytes.data(), bytes.size());
-    if (takeTerminalKeys(reader, keys, false)) takeTerminalKeys(reader, keys, true);
+    KeyByteGuard guard;
+    std::string safe;
+    guard.pass(bytes, safe);
+    const bool waiting = feedTerminalKeys(reader, safe, keys, false);
+    safe.clear();
+    guard.release(safe);
+    if (waiting || !safe.empty()) feedTerminalKeys(reader, safe, keys, true);
     termkey_destroy(reader);
     return keys;
 }

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/terminal_keys.h"
 
@@ -77,6 +78,76 @@ TEST(TerminalKeys, EscapeAloneAndBeforeOtherKeys) {
     EXPECT_EQ(platform::decodeTerminalBytes("xterm", "\x1b\x1b"), (Codes{27, 27}));
     // An Alt combination types nothing; the key after it comes through.
     EXPECT_EQ(platform::decodeTerminalBytes("xterm", "\x1bxp"), Codes{'p'});
+}
+
+// Control sequences no key sends, some of which crash libtermkey 0.22 or
+// make it return a key of undefined type: they type nothing, and the keys
+// around them come through.
+const KeyCase garbledCases[] = {
+    {"xterm", "private parameter ?", "\x1b[?B", {}},
+    {"xterm", "private parameter ? with parameters", "\x1b[?1;2B", {}},
+    {"xterm", "private parameter =", "\x1b[=B", {}},
+    {"xterm", "private parameter <", "\x1b[<0;1;1M", {}},
+    {"linux", "private parameter ?", "\x1b[?B", {}},
+    {"tmux-256color", "private parameter = (one-byte CSI)", "\x9b=B", {}},
+    {"xterm", "intermediate space", "\x1b[ B", {}},
+    {"xterm", "intermediate %", "\x1b[%B", {}},
+    {"xterm", "intermediate $ after a parameter", "\x1b[1$B", {}},
+    {"xterm", "intermediate $ with Alt", "\x1b\x1b[$B", {}},
+    {"xterm", "final u without a first parameter", "\x1b[;2u", {}},
+    {"xterm", "17 parameters", "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17A", {}},
+    {"xterm", "a number too long", "\x1b[123456789012345678901~", {}},
+    {"linux", "a typed character without it", "\x9b;;;t\x1b[27~", {}},
+    {"xterm", "a typed character without it", "\x1b[0027;5;~", {}},
+    {"xterm", "between letters", "a\x1b[?Bb", {'a', 'b'}},
+    {"xterm", "before Up", "\x1b[ B\x1b[A", {0, 72}},
+    {"xterm", "before Escape", "\x1b[?1;2B\x1b", {27}},
+    {"linux", "after F1", "\x1b[[A\x1b[=B", {0, 59}},
+    // Left alone: 16 parameters; 0x9b inside a UTF-8 character (U+00DB,
+    // not in code page 437) is no sequence's start.
+    {"xterm", "Up with 16 parameters", "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;1A", {0, 72}},
+    {"xterm", "U+00DB, then ?x", "\xc3\x9b?x", {'?', 'x'}},
+};
+
+TEST(TerminalKeys, GarbledSequencesTypeNothing) {
+    for (const KeyCase& c : garbledCases)
+        EXPECT_EQ(platform::decodeTerminalBytes(c.terminal, c.bytes), c.codes) << c.terminal << " " << c.key;
+}
+
+// The guard between the terminal and libtermkey, over bytes as separate
+// reads bring them: it holds back only the start of a sequence, lets a
+// whole one through with its Alt, and gives back what it holds when the
+// wait for the rest is over (so a lone Escape is never lost or delayed).
+TEST(TerminalKeys, GuardHoldsOnlyUnfinishedSequences) {
+    struct GuardCase {
+        const char* what;
+        std::vector<std::string> reads;
+        std::string passed;  // after the last read
+        std::string held;    // given back when the wait is over
+    };
+    const GuardCase cases[] = {
+        {"keys pass at once", {"ab\x1b[A\x1bOP\r"}, "ab\x1b[A\x1bOP\r", ""},
+        {"Alt and a key", {"\x1bx"}, "\x1bx", ""},
+        {"Escape at the end of a read", {"x\x1b"}, "x", "\x1b"},
+        {"two Escapes at the end", {"\x1b\x1b"}, "", "\x1b\x1b"},
+        {"Escape, then the rest of its sequence", {"x\x1b", "[A"}, "x\x1b[A", ""},
+        {"Escape [ split", {"\x1b[", "1;5", "A"}, "\x1b[1;5A", ""},
+        {"Escape, then a letter: Alt", {"\x1b", "x"}, "\x1bx", ""},
+        {"unfinished sequence", {"\x1b[1;"}, "", "\x1b[1;"},
+        {"garbled, split", {"\x1b[?", "1;2", "Bq"}, "q", ""},
+        {"UTF-8 split over 0x9b", {"\xe2\x95", "\x9b"}, "\xe2\x95\x9b", ""},
+    };
+    for (const GuardCase& c : cases) {
+        platform::KeyByteGuard guard;
+        std::string passed;
+        for (const std::string& read : c.reads) guard.pass(read, passed);
+        EXPECT_EQ(passed, c.passed) << c.what;
+        EXPECT_EQ(guard.holding(), !c.held.empty()) << c.what;
+        std::string held;
+        guard.release(held);
+        EXPECT_EQ(held, c.held) << c.what;
+        EXPECT_FALSE(guard.holding()) << c.what;
+    }
 }
 
 TEST(TerminalKeys, TypedTextArrivesInCodePage437) {
