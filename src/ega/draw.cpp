@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 
 #include "ega/internal.h"
@@ -132,7 +131,7 @@ void drawSpan(std::int16_t x1in, std::int16_t yIn, std::int16_t x2in) {
                     std::uint8_t* q = fb[p].data();
                     const bool on = (w.planes >> p) & 1u;
                     auto apply = [&](std::uint8_t m) {
-                        if (on) q[o] = static_cast<std::uint8_t>((((q[o] & w.keep[p]) ^ w.flip[p]) & m) | (q[o] & ~m));
+                        if (on) q[o] = detail::keepFlip<std::uint8_t>(q[o], w.keep[p], w.flip[p], m);
                     };
                     apply(before);
                     if (o == lastByte) {
@@ -165,17 +164,9 @@ void drawSpan(std::int16_t x1in, std::int16_t yIn, std::int16_t x2in) {
             r.latches[p] = q[last - 1];
             if (!((w.planes >> p) & 1u)) continue;
             const std::uint8_t keep = w.keep[p], flip = w.flip[p];
-            auto edge = [&](unsigned o, std::uint8_t m) {
-                q[o] = static_cast<std::uint8_t>((((q[o] & keep) ^ flip) & m) | (q[o] & ~m));
-            };
-            edge(first, firstMask);
-            edge(last, lastMask);
-            std::uint8_t* inner = q + first + 1;
-            if (keep == 0) {
-                std::memset(inner, flip, between);
-            } else if (flip == 0xFF) {
-                for (std::size_t i = 0; i < between; ++i) inner[i] = static_cast<std::uint8_t>(~inner[i]);
-            }
+            q[first] = detail::keepFlip(q[first], keep, flip, firstMask);
+            q[last] = detail::keepFlip(q[last], keep, flip, lastMask);
+            detail::keepFlipRun(q + first + 1, between, keep, flip);
         }
         r.bitMask = 0xFF;
         return;

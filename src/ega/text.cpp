@@ -77,14 +77,10 @@ struct CellBytes {
         const auto o = static_cast<std::size_t>(offset);
         const auto mf = static_cast<std::uint8_t>(fgMask);
         const auto mb = static_cast<std::uint8_t>(bgMask);
-        const auto rest = static_cast<std::uint8_t>(~(mf | mb));
         auto plane = [&](std::uint8_t* q, std::uint8_t fk, std::uint8_t ff, std::uint8_t bk, std::uint8_t bf) {
-            const std::uint8_t latch = q[o];
-            if (replacing)
-                q[o] = static_cast<std::uint8_t>((ff & mf) | (bf & mb) | (latch & rest));
-            else
-                q[o] = static_cast<std::uint8_t>((((latch & fk) ^ ff) & mf) | (((latch & bk) ^ bf) & mb) |
-                                                 (latch & rest));
+            constexpr std::uint8_t none = 0;
+            q[o] = replacing ? detail::keepFlipCell(q[o], none, ff, mf, none, bf, mb)
+                             : detail::keepFlipCell(q[o], fk, ff, mf, bk, bf, mb);
         };
         if (on0) plane(q0, fk0, ff0, bk0, bf0);
         if (on1) plane(q1, fk1, ff1, bk1, bf1);
@@ -194,8 +190,7 @@ void drawChar(std::int16_t& x, std::int16_t y, std::uint8_t code) {
             for (unsigned p = 0; p < 4; ++p) {
                 const std::uint8_t latch = fb[p][o];
                 r.latches[p] = latch;
-                if ((w.planes >> p) & 1u)
-                    fb[p][o] = static_cast<std::uint8_t>((((latch & w.keep[p]) ^ w.flip[p]) & m) | (latch & ~m));
+                if ((w.planes >> p) & 1u) fb[p][o] = detail::keepFlip(latch, w.keep[p], w.flip[p], m);
             }
             r.bitMask = m;
         };
@@ -334,13 +329,11 @@ bool drawLeadingCells(std::int16_t x, std::int16_t y, std::string_view text) {
                 std::memcpy(&m, mf + k, 8);
                 std::memcpy(&n, mb + k, 8);
                 std::memcpy(&latch, q + offset + k, 8);
-                const std::uint64_t v = (((latch & fk8) ^ ff8) & m) | (((latch & bk8) ^ bf8) & n) | (latch & ~(m | n));
+                const std::uint64_t v = detail::keepFlipCell(latch, fk8, ff8, m, bk8, bf8, n);
                 std::memcpy(q + offset + k, &v, 8);
             }
             for (; k < to; ++k) {
-                const std::uint8_t m = mf[k], n = mb[k], latch = q[offset + k];
-                q[offset + k] = static_cast<std::uint8_t>((((latch & fk) ^ ff) & m) | (((latch & bk) ^ bf) & n) |
-                                                          (latch & ~(m | n)));
+                q[offset + k] = detail::keepFlipCell(q[offset + k], fk, ff, mf[k], bk, bf, mb[k]);
             }
         }
     }
