@@ -28,9 +28,9 @@ namespace {
 
 // Back to graphics after a dialogue, with everything to be drawn again.
 void returnToGraphics() {
-    ega::displayControl(9);
+    ega::displayControl(ega::DC_GRAPHICS | ega::DC_CLEAR_OVERLAY);
     ega::setWriteMode(0);
-    cycleState().pageSelector = 2;
+    cycleState().pageSelector = ega::DC_DRAW_PAGE_1;
     cycleState().mapDrawn = false;
 }
 
@@ -38,7 +38,7 @@ void returnToGraphics() {
 
 void changeRate() {
     platform::setDialogue(true);
-    ega::displayControl(8);
+    ega::displayControl(ega::DC_TEXT);
     double rate = 0.0;
     do {
         platform::writeText("enter scale in hours per iteration ");
@@ -51,7 +51,7 @@ void changeRate() {
 
 void changeDisplayTime() {
     platform::setDialogue(true);
-    ega::displayControl(0);
+    ega::displayControl(ega::DC_TEXT);
     platform::clearScreen();
     DayNumber clockDay = 0.0;
     CalendarDate date;

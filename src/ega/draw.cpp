@@ -30,7 +30,7 @@ inline void plotAt(int x, int y) {
 void plotPixel(std::int16_t x, std::int16_t y) { plotAt(x, y); }
 
 void drawLine(std::int16_t x1in, std::int16_t y1in, std::int16_t x2in, std::int16_t y2in) {
-    setColourAndFunction(-1, -1);
+    loadDrawingSetUp();
     int x1 = x1in, y1 = y1in, x2 = x2in, y2 = y2in;
     const int dx = std::abs(x2 - x1);
     const int dy = std::abs(y2 - y1);
@@ -70,7 +70,7 @@ void drawLine(std::int16_t x1in, std::int16_t y1in, std::int16_t x2in, std::int1
 }
 
 void drawEllipse(std::int16_t cxIn, std::int16_t cyIn, std::int16_t rxIn, std::int16_t ryIn) {
-    setColourAndFunction(-1, -1);
+    loadDrawingSetUp();
     const int cx = cxIn, cy = cyIn;
     const std::int64_t rx = rxIn, ry = ryIn;
     // The error terms exceed 32 bits only for radii far beyond the screen;

@@ -157,7 +157,7 @@ void drawChar(std::int16_t& x, std::int16_t y, std::uint8_t code) {
     loadFontSlot(slot);
     const FontSlot& font = fontSlots()[static_cast<std::size_t>(slot)];
     const std::uint8_t* glyph = font.glyphTable + std::size_t{code} * font.height;
-    setColourAndFunction(-1, -1);
+    loadDrawingSetUp();
 
     const int xs = x;
     const int shift = ((xs % 8) + 8) % 8;  // pixel of x within its byte
@@ -261,7 +261,7 @@ namespace {
 bool drawLeadingCells(std::int16_t x, std::int16_t y, std::string_view text) {
     const int slot = drawState().fontSlot & 3;
     loadFontSlot(slot);
-    setColourAndFunction(-1, -1);
+    loadDrawingSetUp();
     AdapterRegisters& r = adapterRegisters();
     const int count = static_cast<int>(text.size());
     if (!detail::drawingSetUp(r) || int{x} + 8 * count > 32767) return false;
