@@ -64,11 +64,11 @@ void changeDisplayTime() {
             return static_cast<std::uint16_t>(readIntegerField(static_cast<std::int16_t>(present)));
         };
         date.year = field(date.year);
-        const std::size_t marksBefore = entryState.errorMarks.size();
+        const std::size_t marksBefore = entryState().errorMarks.size();
         date.month = field(date.month);
         // The month names a table entry: one outside 1-12 is refused like
         // any faulty field (unless the scanner has marked it already).
-        if ((date.month < 1 || date.month > 12) && entryState.errorMarks.size() == marksBefore) markEntryField();
+        if ((date.month < 1 || date.month > 12) && entryState().errorMarks.size() == marksBefore) markEntryField();
         date.day = field(date.day);
         date.hour = field(date.hour);
         date.minute = field(date.minute);
