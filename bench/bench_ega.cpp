@@ -20,7 +20,7 @@ void setUpGraphics() {
     if (done) return;
     setenv("SOLVARIN_FONT_DIR", SOLVARIN_SOURCE_DIR "/data/fonts", 0);
     ega::resetDriverState();
-    ega::displayControl(1);
+    ega::displayControl(ega::DC_GRAPHICS);
     ega::fillPage(0, 1, 15);
     ega::copyPage(0, 1, 15);
     done = true;

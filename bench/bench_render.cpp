@@ -54,7 +54,7 @@ platform::IndexedPicture frame() {
     return platform::shownPagePicture(platform::video());
 }
 
-void YearGif(benchmark::State& state) {
+void BM_YearGif(benchmark::State& state) {
     setUpOnce();
     std::FILE* out = std::fopen("/dev/null", "wb");
     for (auto _ : state) {
@@ -67,17 +67,17 @@ void YearGif(benchmark::State& state) {
     std::fclose(out);
     state.SetItemsProcessed(state.iterations() * yearFrames);
 }
-BENCHMARK(YearGif)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_YearGif)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-void YearPassesOnly(benchmark::State& state) {
+void BM_YearPassesOnly(benchmark::State& state) {
     setUpOnce();
     for (auto _ : state)
         for (int k = 0; k < yearFrames; ++k) benchmark::DoNotOptimize(frame());
     state.SetItemsProcessed(state.iterations() * yearFrames);
 }
-BENCHMARK(YearPassesOnly)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_YearPassesOnly)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-void YearEncoderOnly(benchmark::State& state) {
+void BM_YearEncoderOnly(benchmark::State& state) {
     setUpOnce();
     std::vector<platform::IndexedPicture> frames;
     for (int k = 0; k < yearFrames; ++k) frames.push_back(frame());
@@ -92,6 +92,6 @@ void YearEncoderOnly(benchmark::State& state) {
     std::fclose(out);
     state.SetItemsProcessed(state.iterations() * yearFrames);
 }
-BENCHMARK(YearEncoderOnly)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_YearEncoderOnly)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace

@@ -89,18 +89,6 @@ bool parseReal(const std::string& text, double& value) {
     return true;
 }
 
-bool parseInteger16(const std::string& text, std::int16_t& value) {
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    if (first != last && *first == '+') ++first;
-    if (first == last) return false;
-    int v = 0;
-    auto [ptr, ec] = std::from_chars(first, last, v);
-    if (ec != std::errc() || ptr != last || v < -32768 || v > 32767) return false;
-    value = static_cast<std::int16_t>(v);
-    return true;
-}
-
 std::string quoted(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
@@ -119,6 +107,18 @@ std::string quoted(const std::string& text) {
 }
 
 }  // namespace
+
+bool parseInteger16(const std::string& text, std::int16_t& value) {
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (first != last && *first == '+') ++first;
+    if (first == last) return false;
+    int v = 0;
+    auto [ptr, ec] = std::from_chars(first, last, v);
+    if (ec != std::errc() || ptr != last || v < -32768 || v > 32767) return false;
+    value = static_cast<std::int16_t>(v);
+    return true;
+}
 
 bool parseCityList(const std::vector<std::uint8_t>& bytes, CityList& list, std::string& error) {
     TextReader in(bytes);

@@ -30,6 +30,10 @@ struct CityList {
 // The one instance, for the whole run.
 CityList& cityList();
 
+// An optionally signed decimal whole number in the 16-bit range that fills
+// the whole text (a leading + allowed); false, value unchanged, otherwise.
+bool parseInteger16(const std::string& text, std::int16_t& value);
+
 // Parses the contents of a city list.  On a fault returns false and says
 // what was wrong and on which line.
 bool parseCityList(const std::vector<std::uint8_t>& bytes, CityList& list, std::string& error);

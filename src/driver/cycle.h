@@ -3,9 +3,13 @@
 
 #include <cstdint>
 
+#include "ega/ega.h"
+
 struct CycleState {
     bool mapDrawn = false;          // false: the next pass draws the map and cities again
-    std::int16_t pageSelector = 4;  // the next flip is displayControl(pageSelector + 9)
+    // The page bit of the next flip: DC_SHOW_PAGE_1 (show page 1, draw on
+    // page 0) or DC_DRAW_PAGE_1 (show page 0, draw on page 1).
+    std::int16_t pageSelector = ega::DC_SHOW_PAGE_1;
     std::uint8_t pendingKey = ' ';  // the key to act on; a space means none
 };
 

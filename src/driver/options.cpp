@@ -1,8 +1,8 @@
 #include "driver/options.h"
 
-#include <charconv>
-
+#include "driver/citylist.h"
 #include "driver/title.h"
+#include "map/colourset_editor.h"
 
 DisplayOptions& displayOptions() {
     static DisplayOptions options;
@@ -23,14 +23,8 @@ std::string upperCase(std::string word) {
 // fills the rest of the word.  Anything else, and a number outside the
 // 16-bit range, selects no map.
 std::int16_t mapNumberOf(const std::string& rest) {
-    const char* first = rest.data();
-    const char* last = rest.data() + rest.size();
-    if (first != last && *first == '+') ++first;
-    if (first == last) return 0;
-    int value = 0;
-    auto [ptr, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || ptr != last || value < -32768 || value > 32767) return 0;
-    return static_cast<std::int16_t>(value);
+    std::int16_t value = 0;
+    return parseInteger16(rest, value) ? value : 0;
 }
 
 }  // namespace
@@ -40,7 +34,7 @@ void applyKeyword(const std::string& word) {
     DisplayOptions& o = displayOptions();
     if (w == "NORM") o.shadeOffset = 0.0;
     if (w == "REV") o.shadeOffset = 180.0;
-    if (w == "HELP") runHelpAction();
+    if (w == "HELP") showTitleScreen(false);
     if (w.size() >= 3 && w.compare(0, 3, "MAP") == 0) o.mapNumber = mapNumberOf(w.substr(3));
     if (w == "NOMAP") o.mapNumber = 0;
     if (w == "NOLINE") o.lineFlag = false;
@@ -55,11 +49,9 @@ void applyKeyword(const std::string& word) {
     if (w == "NONE") o.legendMode = 0;
     if (w == "TIME") o.legendMode = 1;
     if (w == "FULL") o.legendMode = 2;
-    if (w == "CSET") runColourSetAction();
+    if (w == "CSET") editColourSet();
     if (w == "TWILIGHT") o.twilight = true;
     if (w == "NOTWILIGHT") o.twilight = false;
     if (w == "PRECISE") o.precise = true;
     if (w == "MODEL") o.precise = false;
 }
-
-void runHelpAction() { showTitleScreen(false); }

@@ -27,7 +27,3 @@ constexpr std::size_t maxWordLength = 20;
 
 // Applies one parameter word (cut to 20 characters by the caller).
 void applyKeyword(const std::string& word);
-
-// The actions two of the words carry out at once.
-void runHelpAction();
-void runColourSetAction();

@@ -103,7 +103,7 @@ void writeTrace(const PassRecord& r) {
 // Key P: parameter words until an empty line, then everything is drawn again.
 void parameterDialogue() {
     platform::setDialogue(true);
-    ega::displayControl(0);
+    ega::displayControl(ega::DC_TEXT);
     platform::clearScreen();
     std::string word;
     do {
@@ -113,15 +113,22 @@ void parameterDialogue() {
     } while (!word.empty());
     CycleState& c = cycleState();
     c.mapDrawn = false;
-    ega::displayControl(1);
+    ega::displayControl(ega::DC_GRAPHICS);
     ega::setWriteMode(0);
     ega::enterGraphicsMode();
-    c.pageSelector = 2;
+    c.pageSelector = ega::DC_DRAW_PAGE_1;
     c.pendingKey = ' ';
     platform::setDialogue(false);
 }
 
 bool isLeaveKey(std::uint8_t k) { return k == 'x' || k == 'X' || k == 0 || k == 27; }
+
+// The page flip: the page just drawn is shown, drawing turns to the other
+// page and its overlay plane is cleared.
+void flipPages(CycleState& c) {
+    ega::displayControl(static_cast<std::uint16_t>(ega::DC_GRAPHICS + ega::DC_CLEAR_OVERLAY + c.pageSelector));
+    c.pageSelector = static_cast<std::int16_t>(ega::DC_DRAW_PAGE_1 + ega::DC_SHOW_PAGE_1 - c.pageSelector);
+}
 
 }  // namespace
 
@@ -158,14 +165,14 @@ void prepareState() {
 }
 
 void enterDisplayCycle() {
-    ega::displayControl(1);
+    ega::displayControl(ega::DC_GRAPHICS);
     ega::setWriteMode(0);
     ega::enterGraphicsMode();
-    ega::displayControl(1);
+    ega::displayControl(ega::DC_GRAPHICS);
     ega::setWriteMode(0);
 
     CycleState& c = cycleState();
-    c.pageSelector = 4;
+    c.pageSelector = ega::DC_SHOW_PAGE_1;
     c.pendingKey = ' ';
     timeBase().offsetDays = 0.0;
     timeBase().accumulatedHours = 0.0;
@@ -175,7 +182,7 @@ namespace {
 
 [[noreturn]] void shutDown() {
     platform::discardKeys();
-    ega::displayControl(0);
+    ega::displayControl(ega::DC_TEXT);
     platform::clearScreen();
     removeAbnormalEnd();
     platform::endProgram(0);
@@ -202,8 +209,8 @@ bool runPass(int pass) {
     if (!c.mapDrawn) {
         redrawStaticPicture();
         c.mapDrawn = true;
-        c.pageSelector = 2;
-        ega::displayControl(9);
+        c.pageSelector = ega::DC_DRAW_PAGE_1;
+        ega::displayControl(ega::DC_GRAPHICS | ega::DC_CLEAR_OVERLAY);
     }
 
     record.legendTimeText = dateText + " " + cities.zoneName;
@@ -230,8 +237,7 @@ bool runPass(int pass) {
     ega::setWriteMode(0);
     if (!o.quiet) platform::toneStop();
 
-    ega::displayControl(static_cast<std::uint16_t>(c.pageSelector + 9));
-    c.pageSelector = static_cast<std::int16_t>(6 - c.pageSelector);
+    flipPages(c);
 
     if (platform::keyPressed()) c.pendingKey = platform::readKey();
     switch (c.pendingKey) {

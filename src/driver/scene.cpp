@@ -38,9 +38,9 @@ void redrawStaticPicture() {
     d.fontSlot = 0;
 
     if (o.lineFlag || o.showCityMarks || o.showCityNames) {
-        ega::displayControl(3);
+        ega::displayControl(ega::DC_GRAPHICS | ega::DC_DRAW_PAGE_1);
         ega::copyPage(0, d.drawPage, 15);
-        ega::displayControl(1);
+        ega::displayControl(ega::DC_GRAPHICS);
     }
 }
 

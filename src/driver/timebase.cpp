@@ -28,9 +28,9 @@ namespace {
 
 // Back to graphics after a dialogue, with everything to be drawn again.
 void returnToGraphics() {
-    ega::displayControl(9);
+    ega::displayControl(ega::DC_GRAPHICS | ega::DC_CLEAR_OVERLAY);
     ega::setWriteMode(0);
-    cycleState().pageSelector = 2;
+    cycleState().pageSelector = ega::DC_DRAW_PAGE_1;
     cycleState().mapDrawn = false;
 }
 
@@ -38,7 +38,7 @@ void returnToGraphics() {
 
 void changeRate() {
     platform::setDialogue(true);
-    ega::displayControl(8);
+    ega::displayControl(ega::DC_TEXT);
     double rate = 0.0;
     do {
         platform::writeText("enter scale in hours per iteration ");
@@ -51,7 +51,7 @@ void changeRate() {
 
 void changeDisplayTime() {
     platform::setDialogue(true);
-    ega::displayControl(0);
+    ega::displayControl(ega::DC_TEXT);
     platform::clearScreen();
     DayNumber clockDay = 0.0;
     CalendarDate date;
@@ -64,11 +64,11 @@ void changeDisplayTime() {
             return static_cast<std::uint16_t>(readIntegerField(static_cast<std::int16_t>(present)));
         };
         date.year = field(date.year);
-        const std::size_t marksBefore = entryState.errorMarks.size();
+        const std::size_t marksBefore = entryState().errorMarks.size();
         date.month = field(date.month);
         // The month names a table entry: one outside 1-12 is refused like
         // any faulty field (unless the scanner has marked it already).
-        if ((date.month < 1 || date.month > 12) && entryState.errorMarks.size() == marksBefore) markEntryField();
+        if ((date.month < 1 || date.month > 12) && entryState().errorMarks.size() == marksBefore) markEntryField();
         date.day = field(date.day);
         date.hour = field(date.hour);
         date.minute = field(date.minute);

@@ -131,7 +131,7 @@ void displayControl(std::uint16_t flags) {
     selectPages((flags & DC_SHOW_PAGE_1) ? 1 : 0, (flags & DC_DRAW_PAGE_1) ? 1 : 0);
     setPalette(featurePalette());
     s.planeMask = 8;
-    if (flags & (DC_CLEAR_OVERLAY | 16)) fillDrawPage(0, s.planeMask, 0);
+    if (flags & (DC_CLEAR_OVERLAY | DC_CLEAR_OVERLAY_BIT4)) fillDrawPage(0, s.planeMask, 0);
     s.graphicsOn = true;
 }
 
@@ -148,9 +148,11 @@ void setColourAndFunction(std::int16_t function, std::int16_t colour) {
     r.mapMask = static_cast<std::uint8_t>(s.planeMask & 15);
 }
 
+void loadDrawingSetUp() { setColourAndFunction(-1, -1); }
+
 void setWriteMode(std::int16_t mode) {
     drawState().writeFunction = mode == 2 ? FN_XOR : FN_REPLACE;
-    setColourAndFunction(-1, -1);
+    loadDrawingSetUp();
 }
 
 void fillDrawPage(std::int16_t colour, std::int16_t planes, std::int16_t function) {

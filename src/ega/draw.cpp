@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
+#include <optional>
 #include <utility>
 
 #include "ega/internal.h"
@@ -31,7 +31,7 @@ inline void plotAt(int x, int y) {
 void plotPixel(std::int16_t x, std::int16_t y) { plotAt(x, y); }
 
 void drawLine(std::int16_t x1in, std::int16_t y1in, std::int16_t x2in, std::int16_t y2in) {
-    setColourAndFunction(-1, -1);
+    loadDrawingSetUp();
     int x1 = x1in, y1 = y1in, x2 = x2in, y2 = y2in;
     const int dx = std::abs(x2 - x1);
     const int dy = std::abs(y2 - y1);
@@ -71,7 +71,7 @@ void drawLine(std::int16_t x1in, std::int16_t y1in, std::int16_t x2in, std::int1
 }
 
 void drawEllipse(std::int16_t cxIn, std::int16_t cyIn, std::int16_t rxIn, std::int16_t ryIn) {
-    setColourAndFunction(-1, -1);
+    loadDrawingSetUp();
     const int cx = cxIn, cy = cyIn;
     const std::int64_t rx = rxIn, ry = ryIn;
     // The error terms exceed 32 bits only for radii far beyond the screen;
@@ -99,93 +99,117 @@ void drawEllipse(std::int16_t cxIn, std::int16_t cyIn, std::int16_t rxIn, std::i
     }
 }
 
-void drawSpan(std::int16_t x1in, std::int16_t yIn, std::int16_t x2in) {
-    setColourAndFunction(drawState().writeFunction, drawState().colour);
-    int x1 = x1in, x2 = x2in;
-    const int y = yIn;
+namespace {
+
+// A span's pixels x1 to x2 (x1 <= x2) on the screen, and the page offset
+// of its scan line.
+struct Span {
+    int x1, x2;
+    unsigned row;
+};
+
+// The ends in order and clipped to the screen's columns; none when the
+// scan line is off the screen.
+std::optional<Span> clipSpan(int x1, int y, int x2) {
     if (x1 > x2) std::swap(x1, x2);
     const ScreenGeometry& g = screenGeometry();
-    if (y < 0 || y > g.maxY || static_cast<std::size_t>(y) >= g.rowOffset.size()) return;
+    if (y < 0 || y > g.maxY || static_cast<std::size_t>(y) >= g.rowOffset.size()) return std::nullopt;
     const int maxX = g.maxX;
+    const unsigned row = detail::pageBase(drawState().drawPage) + g.rowOffset[static_cast<std::size_t>(y)];
     if (x1 <= 0) x1 = 0;
     if (x1 >= maxX) x1 = maxX;
     if (x2 <= 0) x2 = 0;
     if (x2 >= maxX) x2 = maxX;
-    AdapterRegisters& r = adapterRegisters();
-    if (x2 - x1 < 16) {
-        if (detail::drawingSetUp(r)) {
-            // Pixel by pixel under the drawing set-up, a byte at a time: each
-            // pixel changes once whatever the order, and the registers end as
-            // after the last pixel, whose byte the latches then hold as it was
-            // just before that pixel.
-            const detail::SetResetWrite w = detail::setResetWrite(r, r.setReset);
-            FrameBuffer& fb = frameBuffer();
-            const unsigned row = detail::pageBase(drawState().drawPage) + g.rowOffset[static_cast<std::size_t>(y)];
-            const unsigned lastByte = row + static_cast<unsigned>(x2) / 8u;
-            const auto lastBit = static_cast<std::uint8_t>(0x80u >> (x2 & 7));
-            for (unsigned o = row + static_cast<unsigned>(x1) / 8u; o <= lastByte; ++o) {
-                const int from = std::max<int>(x1, static_cast<int>(o - row) * 8);
-                const int to = std::min<int>(x2, static_cast<int>(o - row) * 8 + 7);
-                const auto mask = static_cast<std::uint8_t>((0xFFu >> (from & 7)) & (0xFFu << (7 - (to & 7))));
-                const auto before = static_cast<std::uint8_t>(o == lastByte ? mask & ~lastBit : mask);
-                for (unsigned p = 0; p < 4; ++p) {
-                    std::uint8_t* q = fb[p].data();
-                    const bool on = (w.planes >> p) & 1u;
-                    auto apply = [&](std::uint8_t m) {
-                        if (on) q[o] = static_cast<std::uint8_t>((((q[o] & w.keep[p]) ^ w.flip[p]) & m) | (q[o] & ~m));
-                    };
-                    apply(before);
-                    if (o == lastByte) {
-                        r.latches[p] = q[o];
-                        apply(lastBit);
-                    }
-                }
-            }
-            r.bitMask = lastBit;
-            return;
-        }
-        for (int x = x1; x <= x2; ++x) plotAt(x, y);
-        return;
-    }
-    const unsigned row = detail::pageBase(drawState().drawPage) + g.rowOffset[static_cast<std::size_t>(y)];
-    const unsigned first = row + static_cast<unsigned>(x1) / 8u;
-    const unsigned last = row + static_cast<unsigned>(x2) / 8u;  // at least two bytes after first
-    if (detail::drawingSetUp(r)) {
-        // The usual case (the shading's spans), with the register rules
-        // worked out once: the two end bytes under their masks, the bytes
-        // between as a fill, an inversion or nothing.  The latches end
-        // holding the last byte between, as after the byte-wise walk.
-        const detail::SetResetWrite w = detail::setResetWrite(r, r.setReset);
-        FrameBuffer& fb = frameBuffer();
-        const auto firstMask = static_cast<std::uint8_t>(0xFFu >> (x1 & 7));
-        const auto lastMask = static_cast<std::uint8_t>((0xFFu << (7 - (x2 & 7))) & 0xFFu);
-        const std::size_t between = last - first - 1;
+    return Span{x1, x2, row};
+}
+
+// A short span under the drawing set-up, pixel by pixel a byte at a time:
+// each pixel changes once whatever the order, and the registers end as
+// after the last pixel, whose byte the latches then hold as it was just
+// before that pixel.
+void shortSpanFast(AdapterRegisters& r, const Span& s) {
+    const detail::SetResetWrite w = detail::setResetWrite(r, r.setReset);
+    FrameBuffer& fb = frameBuffer();
+    const unsigned lastByte = s.row + static_cast<unsigned>(s.x2) / 8u;
+    const auto lastBit = static_cast<std::uint8_t>(0x80u >> (s.x2 & 7));
+    for (unsigned o = s.row + static_cast<unsigned>(s.x1) / 8u; o <= lastByte; ++o) {
+        const int from = std::max<int>(s.x1, static_cast<int>(o - s.row) * 8);
+        const int to = std::min<int>(s.x2, static_cast<int>(o - s.row) * 8 + 7);
+        const auto mask = static_cast<std::uint8_t>((0xFFu >> (from & 7)) & (0xFFu << (7 - (to & 7))));
+        const auto before = static_cast<std::uint8_t>(o == lastByte ? mask & ~lastBit : mask);
         for (unsigned p = 0; p < 4; ++p) {
             std::uint8_t* q = fb[p].data();
-            r.latches[p] = q[last - 1];
-            if (!((w.planes >> p) & 1u)) continue;
-            const std::uint8_t keep = w.keep[p], flip = w.flip[p];
-            auto edge = [&](unsigned o, std::uint8_t m) {
-                q[o] = static_cast<std::uint8_t>((((q[o] & keep) ^ flip) & m) | (q[o] & ~m));
+            const bool on = (w.planes >> p) & 1u;
+            auto apply = [&](std::uint8_t m) {
+                if (on) q[o] = detail::keepFlip<std::uint8_t>(q[o], w.keep[p], w.flip[p], m);
             };
-            edge(first, firstMask);
-            edge(last, lastMask);
-            std::uint8_t* inner = q + first + 1;
-            if (keep == 0) {
-                std::memset(inner, flip, between);
-            } else if (flip == 0xFF) {
-                for (std::size_t i = 0; i < between; ++i) inner[i] = static_cast<std::uint8_t>(~inner[i]);
+            apply(before);
+            if (o == lastByte) {
+                r.latches[p] = q[o];
+                apply(lastBit);
             }
         }
-        r.bitMask = 0xFF;
-        return;
     }
-    r.bitMask = static_cast<std::uint8_t>(0xFFu >> (x1 & 7));
+    r.bitMask = lastBit;
+}
+
+// A long span under the drawing set-up (the shading's spans), with the
+// register rules worked out once: the two end bytes under their masks, the
+// bytes between as one run.  The latches end holding the last byte
+// between, as after the byte-wise walk.
+void longSpanFast(AdapterRegisters& r, const Span& s) {
+    const detail::SetResetWrite w = detail::setResetWrite(r, r.setReset);
+    FrameBuffer& fb = frameBuffer();
+    const unsigned first = s.row + static_cast<unsigned>(s.x1) / 8u;
+    const unsigned last = s.row + static_cast<unsigned>(s.x2) / 8u;  // at least two bytes after first
+    const auto firstMask = static_cast<std::uint8_t>(0xFFu >> (s.x1 & 7));
+    const auto lastMask = static_cast<std::uint8_t>((0xFFu << (7 - (s.x2 & 7))) & 0xFFu);
+    const std::size_t between = last - first - 1;
+    for (unsigned p = 0; p < 4; ++p) {
+        std::uint8_t* q = fb[p].data();
+        r.latches[p] = q[last - 1];
+        if (!((w.planes >> p) & 1u)) continue;
+        const std::uint8_t keep = w.keep[p], flip = w.flip[p];
+        q[first] = detail::keepFlip(q[first], keep, flip, firstMask);
+        q[last] = detail::keepFlip(q[last], keep, flip, lastMask);
+        detail::keepFlipRun(q + first + 1, between, keep, flip);
+    }
+    r.bitMask = 0xFF;
+}
+
+// A long span under any other set-up: the end bytes under their masks,
+// then the bytes between with a full mask, through the adapter's
+// read-and-write.
+void longSpanByteWise(AdapterRegisters& r, const Span& s) {
+    const unsigned first = s.row + static_cast<unsigned>(s.x1) / 8u;
+    const unsigned last = s.row + static_cast<unsigned>(s.x2) / 8u;
+    r.bitMask = static_cast<std::uint8_t>(0xFFu >> (s.x1 & 7));
     detail::readModifyWrite(static_cast<std::uint16_t>(first));
-    r.bitMask = static_cast<std::uint8_t>((0xFFu << (7 - (x2 & 7))) & 0xFFu);
+    r.bitMask = static_cast<std::uint8_t>((0xFFu << (7 - (s.x2 & 7))) & 0xFFu);
     detail::readModifyWrite(static_cast<std::uint16_t>(last));
     r.bitMask = 0xFF;
     detail::readModifyWriteRun(static_cast<std::uint16_t>(first + 1), last - first - 1);
+}
+
+}  // namespace
+
+void drawSpan(std::int16_t x1, std::int16_t y, std::int16_t x2) {
+    setColourAndFunction(drawState().writeFunction, drawState().colour);
+    const std::optional<Span> span = clipSpan(x1, y, x2);
+    if (!span) return;
+    AdapterRegisters& r = adapterRegisters();
+    const bool fast = detail::drawingSetUp(r);
+    if (span->x2 - span->x1 < 16) {
+        if (fast) {
+            shortSpanFast(r, *span);
+        } else {
+            for (int x = span->x1; x <= span->x2; ++x) plotAt(x, y);
+        }
+    } else if (fast) {
+        longSpanFast(r, *span);
+    } else {
+        longSpanByteWise(r, *span);
+    }
 }
 
 }  // namespace ega

@@ -100,11 +100,14 @@ DrawState& drawState();
 
 // ---------------------------------------------------------------- modes and pages
 
-// displayControl flag bits.
+// displayControl flag bits.  Without DC_GRAPHICS the call switches to text
+// mode and the other bits are ignored.
+constexpr std::uint16_t DC_TEXT = 0;
 constexpr std::uint16_t DC_GRAPHICS = 1;
 constexpr std::uint16_t DC_DRAW_PAGE_1 = 2;
 constexpr std::uint16_t DC_SHOW_PAGE_1 = 4;
-constexpr std::uint16_t DC_CLEAR_OVERLAY = 8;  // 16 has the same effect
+constexpr std::uint16_t DC_CLEAR_OVERLAY = 8;
+constexpr std::uint16_t DC_CLEAR_OVERLAY_BIT4 = 16;  // the same effect as DC_CLEAR_OVERLAY
 
 void resetDriverState();
 void enterGraphicsMode();
@@ -115,6 +118,10 @@ void resetAdapterRegisters();
 void buildRowTable();
 void displayControl(std::uint16_t flags);
 void setColourAndFunction(std::int16_t function, std::int16_t colour);
+// Loads DrawState's colour, write function and plane mask into the adapter
+// as they are (setColourAndFunction keeping both values); every drawing
+// operation starts with it.
+void loadDrawingSetUp();
 void setWriteMode(std::int16_t mode);
 void fillDrawPage(std::int16_t colour, std::int16_t planes, std::int16_t function);
 

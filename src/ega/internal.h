@@ -52,13 +52,49 @@ inline void readModifyWrite(std::uint16_t offset) {
 
 // What a read-and-write does to each plane under the drawing set-up
 // (write mode 0, Enable Set/Reset on for every plane): the function of the
-// Set/Reset bit and the latch comes out as (latch & keep) ^ flip, and the
-// Bit Mask m then stores ((latch & keep) ^ flip) & m | latch & ~m.
+// Set/Reset bit and the latch comes out as (latch & keep) ^ flip, which
+// keepFlip (below) stores under the Bit Mask.
 struct SetResetWrite {
     std::array<std::uint8_t, 4> keep{};
     std::array<std::uint8_t, 4> flip{};
     std::uint8_t planes = 0;  // Map Mask
 };
+
+// The stored byte of a plane under a keep/flip rule and Bit Mask `mask`:
+// ((latch & keep) ^ flip) in the masked pixels, the latch elsewhere.  T is
+// a byte, or a word of bytes side by side each under the same rule (keep
+// and flip repeated in every byte).  Every fast path of the drawing
+// operations stores its bytes through this.
+template <class T>
+constexpr T keepFlip(T latch, T keep, T flip, T mask) {
+    return static_cast<T>((((latch & keep) ^ flip) & mask) | (latch & static_cast<T>(~mask)));
+}
+
+// A byte of a text cell row: the glyph pixels (foreMask) under one rule and
+// the background pixels (backMask, disjoint from foreMask) under another,
+// which is what the two read-and-write passes over the byte store.
+template <class T>
+constexpr T keepFlipCell(T latch, T foreKeep, T foreFlip, T foreMask, T backKeep, T backFlip, T backMask) {
+    return keepFlip(keepFlip(latch, foreKeep, foreFlip, foreMask), backKeep, backFlip, backMask);
+}
+
+// keepFlip over a run of bytes of one plane, as a fill, an inversion or
+// nothing where the rule comes to that under a full mask.
+inline void keepFlipRun(std::uint8_t* q, std::size_t count, std::uint8_t keep, std::uint8_t flip,
+                        std::uint8_t mask = 0xFF) {
+    if (mask == 0xFF) {
+        if (keep == 0) {
+            std::memset(q, flip, count);
+            return;
+        }
+        if (keep == 0xFF && flip == 0) return;
+        if (keep == 0xFF && flip == 0xFF) {
+            for (std::size_t i = 0; i < count; ++i) q[i] = static_cast<std::uint8_t>(~q[i]);
+            return;
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) q[i] = keepFlip(q[i], keep, flip, mask);
+}
 
 // False when the registers are not the drawing set-up.
 inline bool drawingSetUp(const AdapterRegisters& r) {

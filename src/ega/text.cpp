@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "ega/font.h"
@@ -77,14 +78,10 @@ struct CellBytes {
         const auto o = static_cast<std::size_t>(offset);
         const auto mf = static_cast<std::uint8_t>(fgMask);
         const auto mb = static_cast<std::uint8_t>(bgMask);
-        const auto rest = static_cast<std::uint8_t>(~(mf | mb));
         auto plane = [&](std::uint8_t* q, std::uint8_t fk, std::uint8_t ff, std::uint8_t bk, std::uint8_t bf) {
-            const std::uint8_t latch = q[o];
-            if (replacing)
-                q[o] = static_cast<std::uint8_t>((ff & mf) | (bf & mb) | (latch & rest));
-            else
-                q[o] = static_cast<std::uint8_t>((((latch & fk) ^ ff) & mf) | (((latch & bk) ^ bf) & mb) |
-                                                 (latch & rest));
+            constexpr std::uint8_t none = 0;
+            q[o] = replacing ? detail::keepFlipCell(q[o], none, ff, mf, none, bf, mb)
+                             : detail::keepFlipCell(q[o], fk, ff, mf, bk, bf, mb);
         };
         if (on0) plane(q0, fk0, ff0, bk0, bf0);
         if (on1) plane(q1, fk1, ff1, bk1, bf1);
@@ -92,6 +89,55 @@ struct CellBytes {
         if (on3) plane(q3, fk3, ff3, bk3, bf3);
     }
 };
+
+// Where a character cell drawn at x lies: x's pixel within its byte and
+// the byte of x, rounded down (so that a negative x reaches back into the
+// scan line above).
+struct CellColumn {
+    int shift;
+    int column;
+};
+
+CellColumn cellColumn(int x) {
+    const int shift = ((x % 8) + 8) % 8;
+    return {shift, (x - shift) / 8};
+}
+
+// A glyph row moved to its cell's pixel: 16 bits across the byte of x and
+// the byte after it.
+unsigned placedRow(std::uint8_t glyphRow, int shift) { return (unsigned{glyphRow} << (8 - shift)) & 0xFFFFu; }
+
+// The scan lines a cell row may lie on (0 to maxY, within the row table),
+// read once, so that stores into display memory do not make them be read
+// again.
+struct RowTable {
+    const std::uint16_t* offsets;
+    int lastLine;
+
+    // The page offset of a cell row's first byte on scan line `line`;
+    // none off the lines.
+    std::optional<int> start(int line, int column) const {
+        if (line < 0 || line > lastLine) return std::nullopt;
+        return offsets[line] + column;
+    }
+};
+
+RowTable rowTable() {
+    const ScreenGeometry& g = screenGeometry();
+    return {g.rowOffset.data(), std::min<int>(g.maxY, static_cast<int>(g.rowOffset.size()) - 1)};
+}
+
+// The last row of a cell of `height` rows at (x, y) with a byte inside the
+// page, or -1: rows after it change nothing.
+int lastRowOnPage(const RowTable& rows, CellColumn at, int y, int height) {
+    const int lastByte = screenGeometry().lastPageByte;
+    int last = -1;
+    for (int j = 0; j < height; ++j) {
+        const std::optional<int> offset = rows.start(y + j, at.column);
+        if (offset && *offset >= -1 && *offset <= lastByte) last = j;
+    }
+    return last;
+}
 
 }  // namespace
 
@@ -156,106 +202,130 @@ void loadFontSlot(int slot) {
     s.glyphTable = table.data();
 }
 
+namespace {
+
+// The cell drawn under the drawing set-up, with the register rules worked
+// out once per character: the same memory, latches and registers as
+// drawCellByteWise.
+void drawCellFast(int x, int y, const std::uint8_t* glyph, int height) {
+    const DrawState& st = drawState();
+    AdapterRegisters& r = adapterRegisters();
+    FrameBuffer& fb = frameBuffer();
+    const unsigned base = detail::pageBase(st.drawPage);
+    const int lastByte = screenGeometry().lastPageByte;
+    const bool opaque = st.backgroundColour <= 15;
+    const CellColumn at = cellColumn(x);
+    const unsigned cellMask = 0xFF00u >> at.shift;
+    const detail::SetResetWrite fore = detail::setResetWrite(r, r.setReset);
+    const detail::SetResetWrite back = detail::setResetWrite(r, st.backgroundColour);
+    // One read-and-write of a byte under the rule w, as the adapter does it.
+    auto touch = [&](int offset, unsigned mask, const detail::SetResetWrite& w) {
+        if (offset < 0 || offset > lastByte) return;
+        const std::size_t o = base + static_cast<unsigned>(offset);
+        const auto m = static_cast<std::uint8_t>(mask);
+        for (unsigned p = 0; p < 4; ++p) {
+            const std::uint8_t latch = fb[p][o];
+            r.latches[p] = latch;
+            if ((w.planes >> p) & 1u) fb[p][o] = detail::keepFlip(latch, w.keep[p], w.flip[p], m);
+        }
+        r.bitMask = m;
+    };
+    // Rows before the last go in one step per byte (see CellBytes); the
+    // last row on the page goes touch by touch, so that the registers end
+    // as the byte-wise walk leaves them.
+    const CellBytes cells(fb, base, lastByte, fore, back);
+    const RowTable rows = rowTable();
+    const int lastRow = lastRowOnPage(rows, at, y, height);
+    for (int j = 0; j <= lastRow; ++j) {
+        const std::optional<int> offset = rows.start(y + j, at.column);
+        if (!offset) continue;
+        const unsigned rowBits = placedRow(glyph[j], at.shift);
+        const unsigned fg = rowBits & cellMask;
+        const unsigned bg = opaque ? ~rowBits & cellMask : 0u;
+        if (j < lastRow) {
+            cells.write(*offset, fg >> 8, bg >> 8);
+            cells.write(*offset + 1, fg & 0xFFu, bg & 0xFFu);
+            continue;
+        }
+        touch(*offset, fg >> 8, fore);
+        touch(*offset + 1, fg & 0xFFu, fore);
+        if (opaque) {
+            touch(*offset, bg >> 8, back);
+            touch(*offset + 1, bg & 0xFFu, back);
+        }
+    }
+}
+
+// The cell drawn touch by touch through the adapter's read-and-write, for
+// any register set-up: the glyph pixels in the colour, then the background
+// pixels with Set/Reset holding the background colour.
+void drawCellByteWise(int x, int y, const std::uint8_t* glyph, int height) {
+    const DrawState& st = drawState();
+    AdapterRegisters& r = adapterRegisters();
+    const unsigned base = detail::pageBase(st.drawPage);
+    const int lastByte = screenGeometry().lastPageByte;
+    const CellColumn at = cellColumn(x);
+    const unsigned cellMask = 0xFF00u >> at.shift;
+    auto touch = [&](int offset, unsigned mask) {
+        if (offset < 0 || offset > lastByte) return;
+        r.bitMask = static_cast<std::uint8_t>(mask);
+        detail::readModifyWrite(static_cast<std::uint16_t>(base + static_cast<unsigned>(offset)));
+    };
+    const RowTable rows = rowTable();
+    for (int j = 0; j < height; ++j) {
+        const std::optional<int> offset = rows.start(y + j, at.column);
+        if (!offset) continue;
+        const unsigned rowBits = placedRow(glyph[j], at.shift);
+        const unsigned fg = rowBits & cellMask;
+        touch(*offset, fg >> 8);
+        touch(*offset + 1, fg & 0xFFu);
+        if (st.backgroundColour <= 15) {
+            r.setReset = st.backgroundColour;
+            const unsigned bg = ~rowBits & cellMask;
+            touch(*offset, bg >> 8);
+            touch(*offset + 1, bg & 0xFFu);
+            r.setReset = st.colour;
+        }
+    }
+}
+
+}  // namespace
+
 void drawChar(std::int16_t& x, std::int16_t y, std::uint8_t code) {
     const int slot = drawState().fontSlot & 3;
     loadFontSlot(slot);
     const FontSlot& font = fontSlots()[static_cast<std::size_t>(slot)];
     const std::uint8_t* glyph = font.glyphTable + std::size_t{code} * font.height;
-    setColourAndFunction(-1, -1);
-
-    const int xs = x;
-    const int shift = ((xs % 8) + 8) % 8;  // pixel of x within its byte
-    const int column = (xs - shift) / 8;   // byte of x, rounded down
-    const unsigned cellMask = 0xFF00u >> shift;
-    const DrawState& st = drawState();
-    const ScreenGeometry& g = screenGeometry();
-    AdapterRegisters& r = adapterRegisters();
-    const unsigned base = detail::pageBase(st.drawPage);
-    const int lastByte = g.lastPageByte;
-    const bool opaque = st.backgroundColour <= 15;
-
-    auto touch = [&](int offset, std::uint8_t mask) {
-        if (offset < 0 || offset > lastByte) return;
-        r.bitMask = mask;
-        detail::readModifyWrite(static_cast<std::uint16_t>(base + static_cast<unsigned>(offset)));
-    };
-
-    if (detail::drawingSetUp(r)) {
-        // The usual case, with the register rules worked out once per
-        // character: the same memory, latches and registers as the
-        // byte-wise walk below.
-        FrameBuffer& fb = frameBuffer();
-        const detail::SetResetWrite fore = detail::setResetWrite(r, r.setReset);
-        const detail::SetResetWrite back = detail::setResetWrite(r, st.backgroundColour);
-        auto fastTouch = [&](int offset, unsigned mask, const detail::SetResetWrite& w) {
-            if (offset < 0 || offset > lastByte) return;
-            const std::size_t o = base + static_cast<unsigned>(offset);
-            const auto m = static_cast<std::uint8_t>(mask);
-            for (unsigned p = 0; p < 4; ++p) {
-                const std::uint8_t latch = fb[p][o];
-                r.latches[p] = latch;
-                if ((w.planes >> p) & 1u)
-                    fb[p][o] = static_cast<std::uint8_t>((((latch & w.keep[p]) ^ w.flip[p]) & m) | (latch & ~m));
-            }
-            r.bitMask = m;
-        };
-        // Rows before the last go in one step per byte (see CellBytes);
-        // the last drawn row goes touch by touch, so that the registers end
-        // as the byte-wise walk leaves them.
-        const CellBytes cells(fb, base, lastByte, fore, back);
-        // The last row with a byte inside the page: rows after it change nothing.
-        int lastRow = -1;
-        for (int j = 0; j < font.height; ++j) {
-            const int line = y + j;
-            if (line < 0 || line > g.maxY || static_cast<std::size_t>(line) >= g.rowOffset.size()) continue;
-            const int offset = g.rowOffset[static_cast<std::size_t>(line)] + column;
-            if ((offset >= 0 && offset <= lastByte) || (offset + 1 >= 0 && offset + 1 <= lastByte)) lastRow = j;
-        }
-        const int maxLine = std::min<int>(g.maxY, static_cast<int>(g.rowOffset.size()) - 1);
-        const std::uint16_t* const rowOffsets = g.rowOffset.data();
-        for (int j = 0; j <= lastRow; ++j) {
-            const int line = y + j;
-            if (line < 0 || line > maxLine) continue;
-            const int offset = rowOffsets[line] + column;
-            const unsigned rowBits = (unsigned{glyph[j]} << (8 - shift)) & 0xFFFFu;
-            const unsigned fg = rowBits & cellMask;
-            const unsigned bg = opaque ? ~rowBits & cellMask : 0u;
-            if (j < lastRow) {
-                cells.write(offset, fg >> 8, bg >> 8);
-                cells.write(offset + 1, fg & 0xFFu, bg & 0xFFu);
-                continue;
-            }
-            fastTouch(offset, fg >> 8, fore);
-            fastTouch(offset + 1, fg & 0xFFu, fore);
-            if (opaque) {
-                fastTouch(offset, bg >> 8, back);
-                fastTouch(offset + 1, bg & 0xFFu, back);
-            }
-        }
-        x = static_cast<std::int16_t>(xs + 8);
-        return;
-    }
-
-    for (int j = 0; j < font.height; ++j) {
-        const int line = y + j;
-        if (line < 0 || line > g.maxY || static_cast<std::size_t>(line) >= g.rowOffset.size()) continue;
-        const int offset = g.rowOffset[static_cast<std::size_t>(line)] + column;
-        const unsigned rowBits = (unsigned{glyph[j]} << (8 - shift)) & 0xFFFFu;
-        const unsigned fg = rowBits & cellMask;
-        touch(offset, static_cast<std::uint8_t>(fg >> 8));
-        touch(offset + 1, static_cast<std::uint8_t>(fg & 0xFFu));
-        if (opaque) {
-            r.setReset = st.backgroundColour;
-            const unsigned bg = ~rowBits & cellMask;
-            touch(offset, static_cast<std::uint8_t>(bg >> 8));
-            touch(offset + 1, static_cast<std::uint8_t>(bg & 0xFFu));
-            r.setReset = st.colour;
-        }
-    }
-    x = static_cast<std::int16_t>(xs + 8);
+    loadDrawingSetUp();
+    if (detail::drawingSetUp(adapterRegisters()))
+        drawCellFast(x, y, glyph, font.height);
+    else
+        drawCellByteWise(x, y, glyph, font.height);
+    x = static_cast<std::int16_t>(x + 8);
 }
 
 namespace {
+
+// Bytes from..to-1 of a text row in one plane of the page q, the row
+// starting at `offset`: the glyph pixels mf under the foreground rule, the
+// background pixels mb under the background rule, eight bytes at a time,
+// then one by one.
+void writeRowBytes(std::uint8_t* q, int offset, int from, int to, const std::uint8_t* mf, const std::uint8_t* mb,
+                   std::uint8_t fk, std::uint8_t ff, std::uint8_t bk, std::uint8_t bf) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    const std::uint64_t fk8 = fk * ones, ff8 = ff * ones, bk8 = bk * ones, bf8 = bf * ones;
+    int k = from;
+    for (; k + 8 <= to; k += 8) {
+        std::uint64_t m, n, latch;
+        std::memcpy(&m, mf + k, 8);
+        std::memcpy(&n, mb + k, 8);
+        std::uint8_t* at = q + (offset + k);
+        std::memcpy(&latch, at, 8);
+        const std::uint64_t v = detail::keepFlipCell(latch, fk8, ff8, m, bk8, bf8, n);
+        std::memcpy(at, &v, 8);
+    }
+    for (; k < to; ++k) q[offset + k] = detail::keepFlipCell(q[offset + k], fk, ff, mf[k], bk, bf, mb[k]);
+}
 
 // All but the last character of a text at once, row by row: a byte that
 // two neighbouring cells share is written in one step.  Only under the
@@ -266,7 +336,7 @@ namespace {
 bool drawLeadingCells(std::int16_t x, std::int16_t y, std::string_view text) {
     const int slot = drawState().fontSlot & 3;
     loadFontSlot(slot);
-    setColourAndFunction(-1, -1);
+    loadDrawingSetUp();
     AdapterRegisters& r = adapterRegisters();
     const int count = static_cast<int>(text.size());
     if (!detail::drawingSetUp(r) || int{x} + 8 * count > 32767) return false;
@@ -280,12 +350,10 @@ bool drawLeadingCells(std::int16_t x, std::int16_t y, std::string_view text) {
     const detail::SetResetWrite back = detail::setResetWrite(r, st.backgroundColour);
     const CellBytes cells(frameBuffer(), base, g.lastPageByte, fore, back);
 
-    const int xs = x;
-    const int shift = ((xs % 8) + 8) % 8;
-    const int column = (xs - shift) / 8;
-    const unsigned highMask = 0xFFu >> shift;                   // a cell's part of its first byte
-    const unsigned lowMask = (0xFF00u >> shift) & 0xFFu;        // and of the byte after
-    const int maxLine = std::min<int>(g.maxY, static_cast<int>(g.rowOffset.size()) - 1);
+    const CellColumn at = cellColumn(x);
+    const unsigned highMask = 0xFFu >> at.shift;             // a cell's part of its first byte
+    const unsigned lowMask = (0xFF00u >> at.shift) & 0xFFu;  // and of the byte after
+    const RowTable rows = rowTable();
     const std::uint8_t* const glyphs = font.glyphTable;
     const std::size_t height = font.height;
     // Each row: the glyph pixels and the background pixels of every byte
@@ -299,13 +367,12 @@ bool drawLeadingCells(std::int16_t x, std::int16_t y, std::string_view text) {
     FrameBuffer& fb = frameBuffer();
     const int lastByte = g.lastPageByte;
     for (std::size_t j = 0; j < height; ++j) {
-        const int line = y + static_cast<int>(j);
-        if (line < 0 || line > maxLine) continue;
-        const int offset = g.rowOffset[static_cast<std::size_t>(line)] + column;
+        const std::optional<int> rowStart = rows.start(y + static_cast<int>(j), at.column);
+        if (!rowStart) continue;
+        const int offset = *rowStart;
         unsigned carryFg = 0, carryBg = 0;  // the previous cell's part of this byte
         for (int k = 0; k < count; ++k) {
-            const unsigned bits = cellGlyph[static_cast<std::size_t>(k)][j];
-            const unsigned rowBits = (bits << (8 - shift)) & 0xFFFFu;
+            const unsigned rowBits = placedRow(cellGlyph[static_cast<std::size_t>(k)][j], at.shift);
             const unsigned background = opaque ? ~rowBits & 0xFFFFu : 0u;
             fgRow[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(((rowBits >> 8) & highMask) | carryFg);
             bgRow[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(((background >> 8) & highMask) | carryBg);
@@ -318,30 +385,10 @@ bool drawLeadingCells(std::int16_t x, std::int16_t y, std::string_view text) {
         const int from = std::max(0, -offset);
         const int to = std::min(static_cast<int>(bytes), lastByte - offset + 1);
         if (from >= to) continue;
-        const std::uint8_t* mf = fgRow.data();
-        const std::uint8_t* mb = bgRow.data();
         for (unsigned p = 0; p < 4; ++p) {
-            if (!((fore.planes >> p) & 1u)) continue;
-            std::uint8_t* q = fb[p].data() + base;
-            const auto fk = static_cast<std::uint8_t>(fore.keep[p]), ff = static_cast<std::uint8_t>(fore.flip[p]);
-            const auto bk = static_cast<std::uint8_t>(back.keep[p]), bf = static_cast<std::uint8_t>(back.flip[p]);
-            // Eight bytes at a time, then the rest one by one.
-            constexpr std::uint64_t ones = 0x0101010101010101u;
-            const std::uint64_t fk8 = fk * ones, ff8 = ff * ones, bk8 = bk * ones, bf8 = bf * ones;
-            int k = from;
-            for (; k + 8 <= to; k += 8) {
-                std::uint64_t m, n, latch;
-                std::memcpy(&m, mf + k, 8);
-                std::memcpy(&n, mb + k, 8);
-                std::memcpy(&latch, q + offset + k, 8);
-                const std::uint64_t v = (((latch & fk8) ^ ff8) & m) | (((latch & bk8) ^ bf8) & n) | (latch & ~(m | n));
-                std::memcpy(q + offset + k, &v, 8);
-            }
-            for (; k < to; ++k) {
-                const std::uint8_t m = mf[k], n = mb[k], latch = q[offset + k];
-                q[offset + k] = static_cast<std::uint8_t>((((latch & fk) ^ ff) & m) | (((latch & bk) ^ bf) & n) |
-                                                          (latch & ~(m | n)));
-            }
+            if ((fore.planes >> p) & 1u)
+                writeRowBytes(fb[p].data() + base, offset, from, to, fgRow.data(), bgRow.data(), fore.keep[p],
+                              fore.flip[p], back.keep[p], back.flip[p]);
         }
     }
     return true;
@@ -350,19 +397,8 @@ bool drawLeadingCells(std::int16_t x, std::int16_t y, std::string_view text) {
 // Whether a cell at (x, y) of the current font reaches a byte of the page:
 // only then does drawing it leave the registers as its own touches set them.
 bool cellTouchesPage(int x, int y) {
-    const ScreenGeometry& g = screenGeometry();
     const int height = fontSlots()[static_cast<std::size_t>(drawState().fontSlot & 3)].height;
-    const int shift = ((x % 8) + 8) % 8;
-    const int column = (x - shift) / 8;
-    const int maxLine = std::min<int>(g.maxY, static_cast<int>(g.rowOffset.size()) - 1);
-    const int lastByte = g.lastPageByte;
-    for (int j = 0; j < height; ++j) {
-        const int line = y + j;
-        if (line < 0 || line > maxLine) continue;
-        const int offset = g.rowOffset[static_cast<std::size_t>(line)] + column;
-        if ((offset >= 0 && offset <= lastByte) || (offset + 1 >= 0 && offset + 1 <= lastByte)) return true;
-    }
-    return false;
+    return lastRowOnPage(rowTable(), cellColumn(x), y, height) >= 0;
 }
 
 }  // namespace

@@ -203,7 +203,7 @@ MapLoadResult loadMap(std::int16_t& mapNumber) {
         }
     }
     firstMapLoad = false;
-    ega::displayControl(1);
+    ega::displayControl(ega::DC_GRAPHICS);
 
     if (haveFile) {
         MapImage image;
@@ -230,8 +230,8 @@ MapLoadResult loadMap(std::int16_t& mapNumber) {
         ega::fillPage(0, 1, 15);
     }
 
-    ega::displayControl(3);
+    ega::displayControl(ega::DC_GRAPHICS | ega::DC_DRAW_PAGE_1);
     ega::copyPage(0, 1, 15);
-    ega::displayControl(1);
+    ega::displayControl(ega::DC_GRAPHICS);
     return haveFile ? MapLoadResult::imageLoaded : MapLoadResult::noMap;
 }

@@ -121,7 +121,7 @@ enum class MapLoadResult : std::uint8_t {
 // Map Number"); on later calls it sets mapNumber to 0 and fills the pages with
 // the ocean colour.  A malformed file ends the program as a run-time
 // failure naming the file and the fault.  Leaves page 0 shown and drawn,
-// the plane mask at 8 and the palette loaded (displayControl(1)).
+// the plane mask at 8 and the palette loaded (displayControl(DC_GRAPHICS)).
 MapLoadResult loadMap(std::int16_t& mapNumber);
 
 // Makes the next loadMap the first one again (tests).

@@ -54,7 +54,7 @@ std::vector<std::string> drawLegend(std::uint8_t legendMode, const LegendInputs&
         d.planeMask = 15;
         d.backgroundColour = 0;
         ega::setWriteMode(0);
-        ega::setColourAndFunction(-1, -1);
+        ega::loadDrawingSetUp();
         const std::string line1 = fullLegendSunLine(in);
         ega::drawText(centredX(line1), 335, line1);
         const std::string line2 = fullLegendObserverLine(in);

@@ -6,7 +6,10 @@
 #include "platform/numeric.h"
 #include "platform/platform.h"
 
-EntryState entryState;
+EntryState& entryState() {
+    static EntryState state;
+    return state;
+}
 
 namespace {
 
@@ -67,7 +70,7 @@ CharClass classOf(char c) {
 
 // The character at a 1-based position; the end mark beyond the line.
 char charAt(std::size_t pos) {
-    const std::string& line = entryState.entryLine;
+    const std::string& line = entryState().entryLine;
     return pos >= 1 && pos <= line.size() ? line[pos - 1] : '\0';
 }
 
@@ -88,25 +91,25 @@ double powerOfTen(std::int16_t n) {
 // A mark one column left of the scan position (column 1 at the least),
 // after those already on the marks line.
 void markEntryField() {
-    std::string& marks = entryState.errorMarks;
-    const std::size_t want = entryState.entryPos >= 2 ? entryState.entryPos - 2 : 0;
+    std::string& marks = entryState().errorMarks;
+    const std::size_t want = entryState().entryPos >= 2 ? entryState().entryPos - 2 : 0;
     if (marks.size() < want) marks.append(want - marks.size(), ' ');
     if (marks.size() < maxEntryLength) marks.push_back('^');
 }
 
-void resetEntryState() { entryState = EntryState{}; }
+void resetEntryState() { entryState() = EntryState{}; }
 
 void beginEntryLine(std::string_view text) {
     if (text.size() > maxEntryLength) text = text.substr(0, maxEntryLength);
-    entryState.entryLine.assign(text);
-    entryState.entryLine.push_back('\0');
-    entryState.errorMarks.clear();
-    entryState.entryPos = 1;
-    entryState.needNewLine = false;
+    entryState().entryLine.assign(text);
+    entryState().entryLine.push_back('\0');
+    entryState().errorMarks.clear();
+    entryState().entryPos = 1;
+    entryState().needNewLine = false;
 }
 
 double readRealField(double dflt) {
-    if (entryState.needNewLine) beginEntryLine(platform::readLine(maxEntryLength));
+    if (entryState().needNewLine) beginEntryLine(platform::readLine(maxEntryLength));
 
     double m = 0.0, q = 1.0, e = 0.0, s = 1.0, t = 1.0;
     State state = State::start;
@@ -114,7 +117,7 @@ double readRealField(double dflt) {
     // Every row sends the end mark to end, and the end mark is the last
     // character of the line, so the scan stops within the line.
     while (state != State::end) {
-        const char c = charAt(entryState.entryPos);
+        const char c = charAt(entryState().entryPos);
         const Transition tr = transitions[static_cast<std::size_t>(state)][static_cast<std::size_t>(classOf(c))];
         const double d = c - '0';
         switch (tr.action) {
@@ -133,14 +136,14 @@ double readRealField(double dflt) {
         }
         state = tr.next;
         last = tr.action;
-        ++entryState.entryPos;
+        ++entryState().entryPos;
     }
 
     // Back on the character that ended the field; skip blanks and one
     // separator, but never the end mark.
-    --entryState.entryPos;
-    while (charAt(entryState.entryPos) == ' ') ++entryState.entryPos;
-    if (isFieldSeparator(charAt(entryState.entryPos))) ++entryState.entryPos;
+    --entryState().entryPos;
+    while (charAt(entryState().entryPos) == ' ') ++entryState().entryPos;
+    if (isFieldSeparator(charAt(entryState().entryPos))) ++entryState().entryPos;
 
     switch (last) {
         case Action::takeDefault: return dflt;
@@ -167,12 +170,12 @@ std::int16_t readIntegerField(std::int16_t dflt) {
 }
 
 bool finishEntryLine(int indent) {
-    const bool accepted = entryState.errorMarks.empty();
+    const bool accepted = entryState().errorMarks.empty();
     if (!accepted) {
         if (indent > 0) platform::writeText(std::string(static_cast<std::size_t>(indent), ' '));
-        platform::writeText(entryState.errorMarks);
+        platform::writeText(entryState().errorMarks);
         platform::writeLine();
     }
-    entryState.needNewLine = true;
+    entryState().needNewLine = true;
     return accepted;
 }

@@ -26,7 +26,7 @@ struct EntryState {
 };
 
 // The one scanner state of the program.
-extern EntryState entryState;
+EntryState& entryState();
 
 // Back to the state at start-up (a new line is read by the next field).
 void resetEntryState();

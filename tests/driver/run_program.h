@@ -19,6 +19,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "temp_dir.h"
+
 struct RunResult {
     int status = -1;
     std::string out;
@@ -35,14 +37,6 @@ inline std::string readTextFile(const std::filesystem::path& p) {
 inline void writeTextFile(const std::filesystem::path& p, const std::string& text) {
     std::ofstream out(p, std::ios::binary);
     out << text;
-}
-
-// A fresh empty directory under the system's temporary directory.
-inline std::filesystem::path freshDirectory(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("solvarin-test-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
 }
 
 // The shipped world map, copied into a test directory.

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "ega/ega.h"
 #include "ega/font.h"
@@ -82,12 +84,16 @@ TEST(Differential, RandomOperationsMatchTheReferenceModel) {
         return values[rnd(0, 8)];
     };
 
-    constexpr int steps = 120000;
-    for (int step = 0; step < steps; ++step) {
-        const int kind = rnd(0, 99);
-        const char* op = "";
-        if (kind < 8) {
-            op = "register assignment";
+    // Each operation with its share of the steps (out of 100) and whether it
+    // changes whole pages, after which all of memory is compared.
+    struct Operation {
+        int weight;
+        const char* name;
+        bool wholePage;
+        std::function<void()> run;
+    };
+    const std::vector<Operation> operations{
+        {8, "register assignment", false, [&] {
             ega::AdapterRegisters& r = ega::adapterRegisters();
             switch (rnd(0, 5)) {
                 case 0: r.setReset = m.regs.setReset = static_cast<std::uint8_t>(rnd(0, 15)); break;
@@ -97,57 +103,61 @@ TEST(Differential, RandomOperationsMatchTheReferenceModel) {
                 case 4: r.bitMask = m.regs.bitMask = static_cast<std::uint8_t>(rnd(0, 255)); break;
                 default: r.mapMask = m.regs.mapMask = static_cast<std::uint8_t>(rnd(0, 15)); break;
             }
-        } else if (kind < 16) {
-            op = "draw state assignment";
+        }},
+        {8, "draw state assignment", false, [&] {
             ega::DrawState& s = ega::drawState();
             switch (rnd(0, 4)) {
                 case 0: s.colour = m.state.colour = static_cast<std::uint8_t>(rnd(0, 15)); break;
-                case 1: s.backgroundColour = m.state.backgroundColour = static_cast<std::uint8_t>(rnd(0, 3) ? rnd(0, 15) : 255); break;
+                case 1:
+                    s.backgroundColour = m.state.backgroundColour =
+                        static_cast<std::uint8_t>(rnd(0, 3) ? rnd(0, 15) : 255);
+                    break;
                 case 2: s.planeMask = m.state.planeMask = static_cast<std::uint8_t>(rnd(0, 255)); break;
                 case 3: s.fontSlot = m.state.fontSlot = static_cast<std::uint8_t>(rnd(0, 1) * 2); break;
                 default: s.drawPage = m.state.drawPage = static_cast<std::uint8_t>(rnd(0, 1)); break;
             }
-        } else if (kind < 26) {
-            op = "read";
+        }},
+        {10, "read", false, [&] {
             const auto o = static_cast<std::uint16_t>(rnd(0, 65535));
             ega::readDisplayByte(o);
             m.read(o);
-        } else if (kind < 36) {
-            op = "write";
+        }},
+        {10, "write", false, [&] {
             const auto o = static_cast<std::uint16_t>(rnd(0, 65535));
             const auto v = static_cast<std::uint8_t>(rnd(0, 255));
             ega::writeDisplayByte(o, v);
             m.write(o, v);
-        } else if (kind < 38) {
-            op = "bulk write";
+        }},
+        {2, "bulk write", false, [&] {
             std::vector<std::uint8_t> bytes(static_cast<std::size_t>(rnd(0, 300)));
             for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
             const auto o = static_cast<std::uint16_t>(rnd(0, 65535));
             ega::writeDisplayBytes(o, bytes);
             std::uint16_t q = o;
             for (auto b : bytes) m.write(q++, b);
-        } else if (kind < 44) {
-            op = "setColourAndFunction";
+        }},
+        {6, "setColourAndFunction", false, [&] {
             const int f = functionArg(), c = rnd(-2, 20);
             ega::setColourAndFunction(static_cast<std::int16_t>(f), static_cast<std::int16_t>(c));
             m.setColourAndFunction(static_cast<std::int16_t>(f), static_cast<std::int16_t>(c));
-        } else if (kind < 47) {
-            op = "setWriteMode";
+        }},
+        {3, "setWriteMode", false, [&] {
             const int mode = rnd(0, 3);
             ega::setWriteMode(static_cast<std::int16_t>(mode));
             m.setWriteMode(mode);
-        } else if (kind < 49) {
-            op = "fillDrawPage";
+        }},
+        {2, "fillDrawPage", true, [&] {
             const int c = rnd(-1, 17), planes = rnd(0, 20), f = functionArg();
-            ega::fillDrawPage(static_cast<std::int16_t>(c), static_cast<std::int16_t>(planes), static_cast<std::int16_t>(f));
-            m.fillDrawPage(static_cast<std::int16_t>(c), static_cast<std::int16_t>(planes), static_cast<std::int16_t>(f));
-        } else if (kind < 57) {
-            op = "plotPixel";
+            const auto c16 = static_cast<std::int16_t>(c), planes16 = static_cast<std::int16_t>(planes);
+            ega::fillDrawPage(c16, planes16, static_cast<std::int16_t>(f));
+            m.fillDrawPage(c16, planes16, static_cast<std::int16_t>(f));
+        }},
+        {8, "plotPixel", false, [&] {
             const int x = coordinate(639), y = coordinate(349);
             ega::plotPixel(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
             m.plotPixel(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
-        } else if (kind < 67) {
-            op = "drawLine";
+        }},
+        {10, "drawLine", false, [&] {
             int x1 = coordinate(639), y1 = coordinate(349), x2, y2;
             if (rnd(0, 3)) {
                 x2 = x1 + rnd(-60, 60);
@@ -160,14 +170,14 @@ TEST(Differential, RandomOperationsMatchTheReferenceModel) {
             const auto c = static_cast<std::int16_t>(x2), d = static_cast<std::int16_t>(y2);
             ega::drawLine(a, b, c, d);
             m.drawLine(a, b, c, d);
-        } else if (kind < 73) {
-            op = "drawEllipse";
+        }},
+        {6, "drawEllipse", false, [&] {
             const auto cx = static_cast<std::int16_t>(coordinate(639)), cy = static_cast<std::int16_t>(coordinate(349));
             const auto rx = static_cast<std::int16_t>(rnd(-2, 60)), ry = static_cast<std::int16_t>(rnd(-2, 60));
             ega::drawEllipse(cx, cy, rx, ry);
             m.drawEllipse(cx, cy, rx, ry);
-        } else if (kind < 85) {
-            op = "drawSpan";
+        }},
+        {12, "drawSpan", false, [&] {
             // Half of the spans short, around the 16-pixel switch between
             // the pixel-wise and the byte-wise paths.
             const auto x1 = static_cast<std::int16_t>(coordinate(639));
@@ -175,26 +185,39 @@ TEST(Differential, RandomOperationsMatchTheReferenceModel) {
             const auto y = static_cast<std::int16_t>(coordinate(349));
             ega::drawSpan(x1, y, x2);
             m.drawSpan(x1, y, x2);
-        } else if (kind < 95) {
-            op = "drawText";
+        }},
+        {10, "drawText", false, [&] {
             std::string text(static_cast<std::size_t>(rnd(0, 12)), ' ');
             for (char& ch : text) ch = static_cast<char>(rnd(0, 255));
             const auto x = static_cast<std::int16_t>(coordinate(639)), y = static_cast<std::int16_t>(coordinate(349));
             ega::drawText(x, y, text);
             m.drawText(x, y, text);
-        } else if (kind < 98) {
-            op = "copyPage";
+        }},
+        {3, "copyPage", true, [&] {
             const int from = rnd(0, 2), to = rnd(0, 2), planes = rnd(0, 255);
-            ega::copyPage(static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to), static_cast<std::uint8_t>(planes));
+            ega::copyPage(static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to),
+                          static_cast<std::uint8_t>(planes));
             m.copyPage(from, to, planes);
-        } else {
-            op = "fillPage";
+        }},
+        {2, "fillPage", true, [&] {
             const int page = rnd(0, 2), value = rnd(0, 255), planes = rnd(0, 255);
-            ega::fillPage(static_cast<std::uint8_t>(page), static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(planes));
+            ega::fillPage(static_cast<std::uint8_t>(page), static_cast<std::uint8_t>(value),
+                          static_cast<std::uint8_t>(planes));
             m.fillPage(page, value, planes);
-        }
-        expectSameState(m, op, step);
-        if (step % 50 == 0 || kind >= 95 || (kind >= 47 && kind < 49)) expectSameMemory(m, op, step);
+        }},
+    };
+    int totalWeight = 0;
+    for (const Operation& o : operations) totalWeight += o.weight;
+
+    constexpr int steps = 120000;
+    for (int step = 0; step < steps; ++step) {
+        int pick = rnd(0, totalWeight - 1);
+        std::size_t k = 0;
+        while (pick >= operations[k].weight) pick -= operations[k++].weight;
+        const Operation& op = operations[k];
+        op.run();
+        expectSameState(m, op.name, step);
+        if (step % 50 == 0 || op.wholePage) expectSameMemory(m, op.name, step);
         if (testing::Test::HasFatalFailure()) return;
     }
     expectSameMemory(m, "the last operation", steps);

@@ -1,5 +1,6 @@
-// Shared set-up for the driver tests: graphics on, pages and registers as
-// the display cycle leaves them, and pixel helpers reading display memory.
+// Shared set-up for the driver tests (and, as their base, the map tests):
+// graphics on, pages and registers as the display cycle leaves them, and
+// pixel helpers reading display memory.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,25 +11,27 @@
 
 #include "ega/ega.h"
 #include "ega/font.h"
+#include "pixel.h"
 
 struct EgaTest : testing::Test {
     void SetUp() override {
+        resetDriver();
+        ega::enterGraphicsMode();
+    }
+
+    // The driver as at start-up, graphics off: the fonts of the source
+    // tree, none loaded yet, the feature palette's defaults.
+    static void resetDriver() {
         setenv("SOLVARIN_FONT_DIR", SOLVARIN_SOURCE_DIR "/data/fonts", 1);
         ega::resetFeaturePalette();
         ega::resetFontSlots();
         ega::drawState().graphicsOn = false;
         ega::resetDriverState();
-        ega::enterGraphicsMode();
     }
 
-    static int pixel(int x, int y, int page = 0) {
-        int c = 0;
-        const std::size_t o = std::size_t(page) * 32768 + std::size_t(y) * 80 + std::size_t(x) / 8;
-        for (int p = 0; p < 4; ++p) {
-            if ((ega::frameBuffer()[p][o] >> (7 - x % 8)) & 1) c |= 1 << p;
-        }
-        return c;
-    }
+    static std::size_t byteOffset(int x, int y, int page = 0) { return pixelByteOffset(x, y, page); }
+    static bool bit(int plane, int x, int y, int page = 0) { return pixelBit(ega::frameBuffer(), plane, x, y, page); }
+    static int pixel(int x, int y, int page = 0) { return pixelIndex(ega::frameBuffer(), x, y, page); }
 
     // Pixels of page 0 that are not colour 0.
     static std::set<std::pair<int, int>> litPixels(int page = 0) {

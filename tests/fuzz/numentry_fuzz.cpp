@@ -19,30 +19,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     resetEntryState();
     beginEntryLine(line);
-    FUZZ_CHECK(entryState.entryLine.size() <= maxEntryLength + 1);
-    FUZZ_CHECK(entryState.entryLine.back() == '\0');
+    FUZZ_CHECK(entryState().entryLine.size() <= maxEntryLength + 1);
+    FUZZ_CHECK(entryState().entryLine.back() == '\0');
     for (int k = 0; k < fields; ++k) {
-        const std::size_t marksBefore = entryState.errorMarks.size();
-        const std::size_t posBefore = entryState.entryPos;
+        const std::size_t marksBefore = entryState().errorMarks.size();
+        const std::size_t posBefore = entryState().entryPos;
         if (integer) {
             const std::int16_t v = readIntegerField(dflt);
-            if (entryState.errorMarks.size() != marksBefore) FUZZ_CHECK(v == 0 || v == dflt);
+            if (entryState().errorMarks.size() != marksBefore) FUZZ_CHECK(v == 0 || v == dflt);
         } else {
             const double d = static_cast<double>(dflt) / 8.0;
             const double v = readRealField(d);
             FUZZ_CHECK(std::isfinite(v));
-            if (entryState.errorMarks.size() != marksBefore) FUZZ_CHECK(v == 0.0);
+            if (entryState().errorMarks.size() != marksBefore) FUZZ_CHECK(v == 0.0);
         }
         // The scan moves forward, never past the end mark.
-        FUZZ_CHECK(entryState.entryPos >= posBefore);
-        FUZZ_CHECK(entryState.entryPos >= 1 && entryState.entryPos <= entryState.entryLine.size());
+        FUZZ_CHECK(entryState().entryPos >= posBefore);
+        FUZZ_CHECK(entryState().entryPos >= 1 && entryState().entryPos <= entryState().entryLine.size());
         // At most one mark per field, and the marks line stays in bounds.
-        FUZZ_CHECK(entryState.errorMarks.size() <= marksBefore + maxEntryLength + 1);
-        FUZZ_CHECK(entryState.errorMarks.size() <= maxEntryLength);
-        if (entryState.errorMarks.size() != marksBefore) FUZZ_CHECK(entryState.errorMarks.back() == '^');
+        FUZZ_CHECK(entryState().errorMarks.size() <= marksBefore + maxEntryLength + 1);
+        FUZZ_CHECK(entryState().errorMarks.size() <= maxEntryLength);
+        if (entryState().errorMarks.size() != marksBefore) FUZZ_CHECK(entryState().errorMarks.back() == '^');
     }
-    const bool marked = !entryState.errorMarks.empty();
+    const bool marked = !entryState().errorMarks.empty();
     FUZZ_CHECK(finishEntryLine(static_cast<int>(data[0] >> 4)) == !marked);
-    FUZZ_CHECK(entryState.needNewLine);
+    FUZZ_CHECK(entryState().needNewLine);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "ega/palette.h"
 #include "map/colourset_editor.h"
 #include "platform/platform.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,7 @@ struct ColourSetEditor : testing::Test {
         platform::setVideoMode(3);
         platform::setTextAttribute(14);
         oldDir = fs::current_path();
-        dir = fs::temp_directory_path() / ("solvarin-cset-test-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = freshDirectory("cset");
         fs::current_path(dir);
     }
     void TearDown() override {

@@ -1,6 +1,6 @@
-// Shared set-up for the map tests: graphics on as the display cycle leaves
-// it, the whole-world geometry, helpers that read display memory and build
-// map image files byte by byte.
+// Shared set-up for the map tests: the driver tests' fixture with graphics
+// on as the display cycle leaves it, the whole-world geometry, and helpers
+// that build map image files byte by byte.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,18 +11,15 @@
 #include <vector>
 
 #include "ega/ega.h"
+#include "ega/ega_fixture.h"
 #include "ega/font.h"
 #include "map/mapfile.h"
 #include "map/projection.h"
 #include "platform/platform.h"
 
-struct MapTest : testing::Test {
+struct MapTest : EgaTest {
     void SetUp() override {
-        setenv("SOLVARIN_FONT_DIR", SOLVARIN_SOURCE_DIR "/data/fonts", 1);
-        ega::resetFeaturePalette();
-        ega::resetFontSlots();
-        ega::drawState().graphicsOn = false;
-        ega::resetDriverState();
+        resetDriver();
         ega::displayControl(ega::DC_GRAPHICS);
         resetMapGeometry();
         resetFirstMapLoad();
@@ -36,21 +33,6 @@ struct MapTest : testing::Test {
         record.leftLongitude = left;
         record.rightLongitude = right;
         ASSERT_EQ(geometryFromRecord(record, mapGeometry()), MapFault::none);
-    }
-
-    static std::size_t byteOffset(int x, int y, int page) {
-        return std::size_t(page) * 32768 + std::size_t(y) * 80 + std::size_t(x) / 8;
-    }
-
-    static bool bit(int plane, int x, int y, int page = 0) {
-        return (ega::frameBuffer()[std::size_t(plane)][byteOffset(x, y, page)] >> (7 - x % 8)) & 1;
-    }
-
-    static int pixel(int x, int y, int page = 0) {
-        int c = 0;
-        for (int p = 0; p < 4; ++p)
-            if (bit(p, x, y, page)) c |= 1 << p;
-        return c;
     }
 
     // The columns of a row whose overlay bit is set, as a 640-character

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "map/map_fixture.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -296,9 +297,7 @@ struct LoadMap : MapTest {
     void SetUp() override {
         MapTest::SetUp();
         oldDir = fs::current_path();
-        dir = fs::temp_directory_path() / ("solvarin-map-test-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = freshDirectory("map");
         fs::current_path(dir);
     }
     void TearDown() override {

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "pixel.h"
 #include "platform/platform.h"
 #include "platform/render.h"
 
@@ -66,13 +67,7 @@ struct GraphicsFixture : ::testing::Test {
     Rgb paletteRgb(unsigned index) const { return platform::colourCodeRgb(hw.palette[index]); }
 
     // Colour index of pixel (x, y) of a page, straight from the plane bits.
-    unsigned indexAt(int page, int x, int y) const {
-        const std::size_t off = static_cast<std::size_t>(page) * 32768 + static_cast<std::size_t>(y) * 80 +
-                                static_cast<std::size_t>(x) / 8;
-        unsigned idx = 0;
-        for (unsigned p = 0; p < 4; ++p) idx |= ((hw.planes[p][off] >> (7 - x % 8)) & 1u) << p;
-        return idx;
-    }
+    unsigned indexAt(int page, int x, int y) const { return static_cast<unsigned>(pixelIndex(hw.planes, x, y, page)); }
 };
 
 TEST_F(GraphicsFixture, PlaneBitsAddUpToThePaletteIndex) {

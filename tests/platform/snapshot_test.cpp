@@ -14,6 +14,7 @@
 #include "platform/backend.h"
 #include "platform/platform.h"
 #include "platform/render.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -47,11 +48,7 @@ Png readPng(const fs::path& p) {
 struct SnapshotFixture : ::testing::Test {
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("solvarin-shot-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = freshDirectory(std::string("shot-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     void TearDown() override {
         fs::remove_all(dir);

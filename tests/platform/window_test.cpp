@@ -113,18 +113,6 @@ TEST_F(WindowFixture, WaitingReturnsWithTheKey) {
     EXPECT_EQ(keys, Codes{27});
 }
 
-TEST_F(WindowFixture, PresentsEveryScreenWithoutFault) {
-    platform::setVideoMode(16);
-    platform::video().planes[0][100] = 0xAA;
-    for (int i = 0; i < 200; ++i) window->present();
-    platform::setVideoMode(3);
-    platform::writeText("text");
-    window->present();
-    std::deque<std::uint8_t> keys;
-    window->pumpEvents(keys, 30);
-    SUCCEED();
-}
-
 // The window's own surface, whichever window the fixture made.
 SDL_Surface* windowSurface() {
     for (Uint32 id = 1; id < 1000; ++id)
@@ -180,6 +168,42 @@ TEST_F(WindowFixture, AWaitDrawsTheShownPageIntoTheWindow) {
     std::set<std::uint32_t> colours;
     for (int y = top; y < top + ph; ++y) colours.insert(surfacePixel(s, left + pw / 3, y));
     EXPECT_LE(colours.size(), 4u);  // the two colours and their blends at the two edges
+}
+
+// However many presents come before it, a wait shows the latest screen:
+// a graphics page, then the text screen with its first characters at the
+// top left and nothing elsewhere.
+TEST_F(WindowFixture, AWaitShowsTheLatestScreen) {
+    platform::setVideoMode(16);
+    auto& v = platform::video();
+    for (std::size_t i = 0; i < 28000; ++i) v.planes[0][i] = 0xFF;  // colour 1
+    v.palette[1] = 1;  // 0x0000AA
+    for (int i = 0; i < 200; ++i) window->present();
+    std::deque<std::uint8_t> keys;
+    window->pumpEvents(keys, 1);
+    SDL_Surface* s = windowSurface();
+    ASSERT_NE(s, nullptr);
+    ASSERT_GE(SDL_BITSPERPIXEL(s->format->format), 24u);
+    const int pw = std::min(s->w, s->h * 4 / 3), ph = std::min(s->h, s->w * 3 / 4);
+    const int left = (s->w - pw) / 2, top = (s->h - ph) / 2;
+    EXPECT_EQ(surfacePixel(s, left + pw / 2, top + ph / 2), 0x0000AAu);
+
+    platform::setVideoMode(3);
+    platform::writeText("text");
+    window->present();
+    window->pumpEvents(keys, 30);
+    s = windowSurface();
+    // The colours of a block of text cells: columns c0 to c1-1, rows r0 to r1-1.
+    auto coloursOfCells = [&](int c0, int c1, int r0, int r1) {
+        std::set<std::uint32_t> colours;
+        for (int y = top + ph * r0 / 25; y < top + ph * r1 / 25; ++y)
+            for (int x = left + pw * c0 / 80; x < left + pw * c1 / 80; ++x) colours.insert(surfacePixel(s, x, y));
+        return colours;
+    };
+    const std::set<std::uint32_t> written = coloursOfCells(0, 4, 0, 1);
+    EXPECT_GE(written.size(), 2u);  // glyph pixels on the background
+    EXPECT_EQ(written.count(0x0000AAu), 0u);
+    EXPECT_EQ(coloursOfCells(20, 60, 5, 20).size(), 1u);  // blank cells, one colour
 }
 
 // The window is made in the child alone: a display connection must not be

@@ -32,7 +32,7 @@ TEST_F(NumberEntry, RealFieldValues) {
     };
     for (const auto& [line, value] : cases) {
         EXPECT_DOUBLE_EQ(realOf(line), value) << '"' << line << '"';
-        EXPECT_TRUE(entryState.errorMarks.empty()) << '"' << line << '"';
+        EXPECT_TRUE(entryState().errorMarks.empty()) << '"' << line << '"';
     }
 }
 
@@ -50,7 +50,7 @@ TEST_F(NumberEntry, FaultyRealFieldsAreMarked) {
     };
     for (const auto& [line, marks] : cases) {
         const double v = realOf(line);
-        EXPECT_EQ(entryState.errorMarks, marks) << '"' << line << '"';
+        EXPECT_EQ(entryState().errorMarks, marks) << '"' << line << '"';
         if (!marks.empty()) {
             EXPECT_EQ(v, 0.0) << '"' << line << '"';
         }
@@ -67,7 +67,7 @@ TEST_F(NumberEntry, ValuesBeyondTheDoubleRangeAreMarked) {
                                     std::string("1e65537"), std::string("1e-65546"), std::string("1e32767"),
                                     longExponent}) {
         EXPECT_EQ(realOf(line), 0.0) << line.substr(0, 20);
-        EXPECT_EQ(entryState.errorMarks.find('^') != std::string::npos, true) << line.substr(0, 20);
+        EXPECT_EQ(entryState().errorMarks.find('^') != std::string::npos, true) << line.substr(0, 20);
     }
 }
 
@@ -86,7 +86,7 @@ TEST_F(NumberEntry, DateLineGivesTheSixFields) {
         std::array<std::int16_t, 6> got{};
         for (std::size_t i = 0; i < 6; ++i) got[i] = readIntegerField(defaults[i]);
         EXPECT_EQ(got, expected) << line;
-        EXPECT_TRUE(entryState.errorMarks.empty()) << line;
+        EXPECT_TRUE(entryState().errorMarks.empty()) << line;
     }
 }
 
@@ -102,7 +102,7 @@ TEST_F(NumberEntry, CommaSeparatesFields) {
 TEST_F(NumberEntry, FaultyCharacterMarksEveryLaterField) {
     beginEntryLine("12x");
     for (int i = 0; i < 6; ++i) readIntegerField(1);
-    EXPECT_EQ(entryState.errorMarks, " ^^^^^^");
+    EXPECT_EQ(entryState().errorMarks, " ^^^^^^");
 }
 
 TEST_F(NumberEntry, IntegerFieldRangeAndRounding) {
@@ -113,7 +113,7 @@ TEST_F(NumberEntry, IntegerFieldRangeAndRounding) {
     for (const auto& [line, value] : accepted) {
         beginEntryLine(line);
         EXPECT_EQ(readIntegerField(99), value) << line;
-        EXPECT_TRUE(entryState.errorMarks.empty()) << line;
+        EXPECT_TRUE(entryState().errorMarks.empty()) << line;
     }
     // Outside -32768.4 .. 32767.4: the default, and a mark one left of the
     // field's end.
@@ -123,33 +123,33 @@ TEST_F(NumberEntry, IntegerFieldRangeAndRounding) {
     for (const auto& [line, marks] : refused) {
         beginEntryLine(line);
         EXPECT_EQ(readIntegerField(99), 99) << line;
-        EXPECT_EQ(entryState.errorMarks, marks) << line;
+        EXPECT_EQ(entryState().errorMarks, marks) << line;
     }
     beginEntryLine("1e400");
     EXPECT_EQ(readIntegerField(99), 0);
-    EXPECT_FALSE(entryState.errorMarks.empty());
+    EXPECT_FALSE(entryState().errorMarks.empty());
 }
 
 TEST_F(NumberEntry, LongLinesAreCutAndTheEndMarkStops) {
     beginEntryLine(std::string(300, '1'));
-    EXPECT_EQ(entryState.entryLine.size(), maxEntryLength + 1);
-    EXPECT_EQ(entryState.entryLine.back(), '\0');
+    EXPECT_EQ(entryState().entryLine.size(), maxEntryLength + 1);
+    EXPECT_EQ(entryState().entryLine.back(), '\0');
     EXPECT_NEAR(readRealField(0.0) / 1.1111111111111111e254, 1.0, 1e-12);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(readRealField(3.0), 3.0);
-    EXPECT_EQ(entryState.entryPos, maxEntryLength + 1);
+    EXPECT_EQ(entryState().entryPos, maxEntryLength + 1);
 
     // A line of faults fills at most 255 mark columns.
     beginEntryLine(std::string(254, ' ') + "x");
     for (int i = 0; i < 10; ++i) readIntegerField(0);
-    EXPECT_EQ(entryState.errorMarks.size(), maxEntryLength);
-    EXPECT_EQ(entryState.errorMarks.back(), '^');
+    EXPECT_EQ(entryState().errorMarks.size(), maxEntryLength);
+    EXPECT_EQ(entryState().errorMarks.back(), '^');
 }
 
 TEST_F(NumberEntry, FinishEntryLineAcceptsOrRefuses) {
     beginEntryLine("5");
     EXPECT_EQ(readRealField(0.0), 5.0);
     EXPECT_TRUE(finishEntryLine(35));
-    EXPECT_TRUE(entryState.needNewLine);
+    EXPECT_TRUE(entryState().needNewLine);
 
     // The rest of a line is dropped; marks are cleared by the next line.
     beginEntryLine("1 2");
@@ -157,7 +157,7 @@ TEST_F(NumberEntry, FinishEntryLineAcceptsOrRefuses) {
     EXPECT_TRUE(finishEntryLine(0));
     beginEntryLine("7");
     EXPECT_EQ(readRealField(0.0), 7.0);
-    EXPECT_TRUE(entryState.errorMarks.empty());
+    EXPECT_TRUE(entryState().errorMarks.empty());
 }
 
 // Through the console: the typed line is read when a field needs it, and a

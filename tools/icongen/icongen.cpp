@@ -40,7 +40,7 @@ bool drawPicture(double t, std::vector<std::uint32_t>& pixels) {
     std::int16_t mapNumber = 1;
     ega::drawState().colour = 15;
     if (loadMap(mapNumber) != MapLoadResult::imageLoaded) return false;
-    ega::displayControl(9);  // draw on the shown page 0, its overlay cleared
+    ega::displayControl(ega::DC_GRAPHICS | ega::DC_CLEAR_OVERLAY);  // draw on the shown page 0, its overlay cleared
     const SunPosition sun = sunPosition(t);
     std::uint8_t key = ' ';
     shadeSunlitArea(sun.latitude, sun.longitude, 0.0, key);
