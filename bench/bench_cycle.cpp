@@ -121,7 +121,7 @@ void StepLegend(benchmark::State& state) {
                                               cityList().observerLongitude);
     in.legendTimeText = "88/06/12 12:00:00 EST";
     in.observerName = cityList().cities[0].name;
-    for (auto _ : state) benchmark::DoNotOptimize(drawLegend(2, in));
+    for (auto _ : state) benchmark::DoNotOptimize(drawLegend(LegendMode::full, in));
 }
 BENCHMARK(StepLegend)->Unit(benchmark::kMicrosecond);
 
@@ -222,7 +222,7 @@ Planes realSteps(const SunPosition& sun, const LegendInputs& in) {
     std::uint8_t key = ' ';
     ega::displayControl(11);
     shadeSunlitArea(sun.latitude, sun.longitude, 0.0, key);
-    drawLegend(2, in);
+    drawLegend(LegendMode::full, in);
     Planes out;
     for (unsigned p = 0; p < 4; ++p)
         out[p].assign(ega::frameBuffer()[p].begin() + 32768, ega::frameBuffer()[p].begin() + 32768 + 28000);

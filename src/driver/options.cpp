@@ -46,9 +46,9 @@ void applyKeyword(const std::string& word) {
     if (w == "SOUND") o.quiet = false;
     if (w == "QUIET") o.quiet = true;
     if (w == "NOCOPY") o.showTitle = false;
-    if (w == "NONE") o.legendMode = 0;
-    if (w == "TIME") o.legendMode = 1;
-    if (w == "FULL") o.legendMode = 2;
+    if (w == "NONE") o.legendMode = LegendMode::none;
+    if (w == "TIME") o.legendMode = LegendMode::time;
+    if (w == "FULL") o.legendMode = LegendMode::full;
     if (w == "CSET") editColourSet();
     if (w == "TWILIGHT") o.twilight = true;
     if (w == "NOTWILIGHT") o.twilight = false;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "solar/legend.h"
+
 struct DisplayOptions {
     double shadeOffset = 0.0;      // 0 NORM, 180 REV
     std::int16_t mapNumber = 1;    // 0: no map image
@@ -12,7 +14,7 @@ struct DisplayOptions {
     bool showCityMarks = false;
     bool quiet = true;
     bool showTitle = true;
-    std::uint8_t legendMode = 2;   // 0 NONE, 1 TIME, 2 FULL
+    LegendMode legendMode = LegendMode::full;
     bool twilight = false;         // TWILIGHT: the twilight bands beside the lit area
     bool precise = false;          // PRECISE: the sun from the ephemeris; MODEL: the empirical model
 };

@@ -47,9 +47,9 @@ std::string fullLegendObserverLine(const LegendInputs& in) {
                legendNumber(in.azimuthElevation.sunElevation));
 }
 
-std::vector<std::string> drawLegend(std::uint8_t legendMode, const LegendInputs& in) {
+std::vector<std::string> drawLegend(LegendMode legendMode, const LegendInputs& in) {
     std::vector<std::string> drawn;
-    if (legendMode == 2) {
+    if (legendMode == LegendMode::full) {
         ega::DrawState& d = ega::drawState();
         d.planeMask = 15;
         d.backgroundColour = 0;
@@ -60,7 +60,7 @@ std::vector<std::string> drawLegend(std::uint8_t legendMode, const LegendInputs&
         const std::string line2 = fullLegendObserverLine(in);
         ega::drawText(centredX(line2), 321, line2);
         drawn = {line1, line2};
-    } else if (legendMode == 1) {
+    } else if (legendMode == LegendMode::time) {
         const std::string date = piece(in.legendTimeText, 1, 8);
         const std::string time = piece(in.legendTimeText, 10, 17);
         const std::string zone = piece(in.legendTimeText, 19, 21);

@@ -29,6 +29,10 @@ std::string legendNumber(double v);
 std::string fullLegendSunLine(const LegendInputs& in);
 std::string fullLegendObserverLine(const LegendInputs& in);
 
-// Draws the legend for legendMode (0 NONE, 1 TIME, 2 FULL) and returns the
+// What the legend shows: nothing (NONE), the date and time at the map's
+// legend place (TIME), or the full two lines (FULL).
+enum class LegendMode : std::uint8_t { none = 0, time = 1, full = 2 };
+
+// Draws the legend for legendMode and returns the
 // texts drawn, in drawing order.  Ends with the replace write function.
-std::vector<std::string> drawLegend(std::uint8_t legendMode, const LegendInputs& in);
+std::vector<std::string> drawLegend(LegendMode legendMode, const LegendInputs& in);
