@@ -343,7 +343,7 @@ int currentPass() { return state().pass; }
 bool traceEnabled() { return state().trace.fd >= 0; }
 
 void writeTraceLine(const std::string& jsonLine) {
-    writeOutput(state().trace, "the trace file", jsonLine + "\n");
+    writeOutput(state().trace, jsonLine + "\n");
 }
 
 void pacePass() {
@@ -373,14 +373,14 @@ void pacePass() {
 
 void toneStart(int hertz) {
     State& s = state();
-    writeOutput(s.soundLog, "the sound log", "start " + std::to_string(hertz) + " pass " + std::to_string(s.pass) + "\n");
+    writeOutput(s.soundLog, "start " + std::to_string(hertz) + " pass " + std::to_string(s.pass) + "\n");
     s.toneOn = true;
     backend().toneStart(hertz);
 }
 
 void toneStop() {
     State& s = state();
-    writeOutput(s.soundLog, "the sound log", "stop pass " + std::to_string(s.pass) + "\n");
+    writeOutput(s.soundLog, "stop pass " + std::to_string(s.pass) + "\n");
     s.toneOn = false;
     backend().toneStop();
 }

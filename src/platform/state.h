@@ -26,6 +26,7 @@ struct SimulatedHardware {
 struct OutputFile {
     int fd = -1;
     std::string path;
+    const char* what = "";  // its name in messages: "the trace file"
 };
 
 struct State {
@@ -107,7 +108,7 @@ bool writeAll(int fd, const void* data, std::size_t size);
 // Writes to the trace or the sound log; a failure closes the file and ends
 // the run as a run-time failure whose report names the file ("cannot write
 // " + what + " " + path + ": " + the reason).
-void writeOutput(OutputFile& file, const char* what, std::string_view text);
+void writeOutput(OutputFile& file, std::string_view text);
 
 // A value quoted in an error message, cut to its first 40 characters so
 // that a hostile value of any length gives a short message.
