@@ -371,18 +371,4 @@ void pacePass() {
     s.passDueMs = now;
 }
 
-void toneStart(int hertz) {
-    State& s = state();
-    writeOutput(s.soundLog, "start " + std::to_string(hertz) + " pass " + std::to_string(s.pass) + "\n");
-    s.toneOn = true;
-    backend().toneStart(hertz);
-}
-
-void toneStop() {
-    State& s = state();
-    writeOutput(s.soundLog, "stop pass " + std::to_string(s.pass) + "\n");
-    s.toneOn = false;
-    backend().toneStop();
-}
-
 }  // namespace platform

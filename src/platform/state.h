@@ -74,7 +74,6 @@ struct State {
 
     OutputFile trace;
     OutputFile soundLog;
-    bool toneOn = false;
 
     std::unique_ptr<Backend> backend;
 };
