@@ -230,14 +230,14 @@ bool cycleLimitReached() {
     return s.pass >= 1 && !s.inDialogue && s.keysThisPass >= 1;
 }
 
-}  // namespace
-
 // A window run with a script goes over to the real keyboard once the
 // script has been played.
 void leaveScriptWhenPlayed() {
     State& s = state();
     if (s.scripted && !s.headless && s.script.empty() && s.typed.empty()) s.scripted = false;
 }
+
+}  // namespace
 
 bool keyPressed() {
     checkSignals();
@@ -338,7 +338,6 @@ void beginPass(int pass) {
 }
 
 void setDialogue(bool inDialogue) { state().inDialogue = inDialogue; }
-int currentPass() { return state().pass; }
 
 bool traceEnabled() { return state().trace.fd >= 0; }
 

@@ -40,9 +40,6 @@ void initialise(int argc, char** argv, Presentation presentation = Presentation:
 int paramCount();
 std::string paramStr(int index);
 
-// True when running without a window (SOLVARIN_VIDEO=headless).
-bool headless();
-
 // ---------------------------------------------------------------- clock
 
 struct ClockReading {
@@ -262,7 +259,6 @@ void screenChanged();
 // script key is offered per pass, dialogues get theirs at once.
 void beginPass(int pass);
 void setDialogue(bool inDialogue);
-int currentPass();
 
 // Per-pass trace (SOLVARIN_TRACE): true when a trace file was asked for.
 bool traceEnabled();

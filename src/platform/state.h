@@ -70,7 +70,6 @@ struct State {
 
     ExitHandler exitHandler = nullptr;
     std::string pendingTempFile;  // removed when the program ends before it is renamed
-    std::string failureReport;
 
     OutputFile trace;
     OutputFile soundLog;

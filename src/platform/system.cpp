@@ -260,8 +260,6 @@ std::string paramStr(int index) {
     return a[static_cast<std::size_t>(index - 1)];
 }
 
-bool headless() { return state().headless; }
-
 // ---------------------------------------------------------------- clock
 
 void holdClock(const ClockReading& reading) {
@@ -418,7 +416,6 @@ void endProgram(int status) { finishRun(status, status != 0); }
 
 void runtimeFailure(int status, const std::string& report) {
     State& s = state();
-    s.failureReport = report;
     // The exit chain runs first (the abnormal-end lines), then the report.
     for (int guard = 0; s.exitHandler && guard < 64; ++guard) {
         ExitHandler h = s.exitHandler;
