@@ -354,6 +354,18 @@ void closeOutput(OutputFile& file, std::string& report) {
         report = std::string("cannot write ") + file.what + " " + file.path + ": " + std::strerror(errno);
 }
 
+// The exit chain: each handler is taken out before it runs and may put
+// back its predecessor.  A bound guards against a handler that keeps
+// re-installing itself.
+void runExitChain() {
+    State& s = state();
+    for (int guard = 0; s.exitHandler && guard < 64; ++guard) {
+        ExitHandler h = s.exitHandler;
+        s.exitHandler = nullptr;
+        h();
+    }
+}
+
 // Standard output and error: a reader that has gone away loses the text,
 // and the status stays what the run has made it.
 void writeStandard(std::FILE* stream, const std::string& text) {
@@ -368,14 +380,7 @@ void finishRun(int status, bool screenOnStandardError) {
     std::string lost;
     closeOutput(s.trace, lost);
     closeOutput(s.soundLog, lost);
-    // The exit chain: each handler is taken out before it runs and may put
-    // back its predecessor.  A bound guards against a handler that keeps
-    // re-installing itself.
-    for (int guard = 0; s.exitHandler && guard < 64; ++guard) {
-        ExitHandler h = s.exitHandler;
-        s.exitHandler = nullptr;
-        h();
-    }
+    runExitChain();
     // The terminal gets its own screen back before anything is printed.
     if (s.backend) s.backend->leaveScreen();
     if (!s.pendingTempFile.empty()) {
@@ -417,11 +422,7 @@ void endProgram(int status) { finishRun(status, status != 0); }
 void runtimeFailure(int status, const std::string& report) {
     State& s = state();
     // The exit chain runs first (the abnormal-end lines), then the report.
-    for (int guard = 0; s.exitHandler && guard < 64; ++guard) {
-        ExitHandler h = s.exitHandler;
-        s.exitHandler = nullptr;
-        h();
-    }
+    runExitChain();
     if (s.backend) s.backend->leaveScreen();
     std::fprintf(stderr, "%s: run-time failure: %s\n", s.programName.c_str(), report.c_str());
     // Without a screen the text screen goes to stderr too: once is enough.
