@@ -11,16 +11,11 @@ VideoHardware& video() {
     return v;
 }
 
-namespace {
-// The palette a mode set loads: 0-5, 20, 7, 56-63, border 0.
-constexpr std::uint8_t defaultPalette[17] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63, 0};
-}  // namespace
-
 void setVideoMode(int mode) {
     VideoHardware& v = video();
     v.mode = mode == 16 ? 16 : 3;
     v.shownPage = 0;
-    for (int i = 0; i < 17; ++i) v.palette[static_cast<std::size_t>(i)] = defaultPalette[i];
+    v.palette = defaultPalette;
     if (v.mode == 16) {
         for (auto& plane : v.planes) plane.fill(0);
     } else {
