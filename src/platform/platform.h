@@ -5,9 +5,9 @@
 // machine only through these functions.
 //
 // The presentation is pluggable: a headless backend (key script, virtual
-// clock, snapshots) and a window backend.  They differ only in how keys
-// arrive, how the screen is shown and how time passes; the console model,
-// the display memory and the exit chain are shared.
+// clock, snapshots), a window backend and a terminal backend.  They differ
+// only in how keys arrive, how the screen is shown and how time passes;
+// the console model, the display memory and the exit chain are shared.
 #pragma once
 
 #include <array>

@@ -1,4 +1,8 @@
-// Internal to the platform layer: the one record of platform state.
+// Internal to the platform layer: the record of the platform's run state
+// (command line, clock, keys, pacing, outputs, backend).  The two screens
+// keep records of their own, each with one owner: the text screen in the
+// console (textScreen()) and the display memory with its display side in
+// the video services (video()).
 #pragma once
 
 #include <chrono>
@@ -77,7 +81,7 @@ struct State {
     std::unique_ptr<Backend> backend;
 };
 
-// The one platform state, reached from every part of the platform (and
+// The platform's run state, reached from every part of the platform (and
 // on every keyboard poll, so inline).
 inline State& state() {
     static State s;
