@@ -62,6 +62,20 @@ void writeDisplayBytes(std::uint16_t offset, std::span<const std::uint8_t> bytes
 
 // ---------------------------------------------------------------- modes and pages
 
+namespace {
+
+// The drawing colours and rule at their start: white over black, all
+// planes, replace.  The page drawn on and the graphics flag are kept.
+void resetDrawColours(DrawState& s) {
+    const DrawState start;
+    s.backgroundColour = start.backgroundColour;
+    s.colour = start.colour;
+    s.planeMask = start.planeMask;
+    s.writeFunction = start.writeFunction;
+}
+
+}  // namespace
+
 void resetDriverState() {
     ScreenGeometry& g = screenGeometry();
     g.maxX = 639;
@@ -69,10 +83,7 @@ void resetDriverState() {
     g.lastPageWord = 13999;
     g.lastPageByte = 27999;
     DrawState& s = drawState();
-    s.backgroundColour = 0;
-    s.colour = 15;
-    s.planeMask = 15;
-    s.writeFunction = FN_REPLACE;
+    resetDrawColours(s);
     s.fontSlot = 0;
 }
 
@@ -92,11 +103,7 @@ void resetAdapterRegisters() {
     r.mapMask = 15;
     r.functionSelect = FN_REPLACE;
     r.writeMode = 0;
-    DrawState& s = drawState();
-    s.backgroundColour = 0;
-    s.colour = 15;
-    s.planeMask = 15;
-    s.writeFunction = FN_REPLACE;
+    resetDrawColours(drawState());
 }
 
 void enterGraphicsMode() {

@@ -28,8 +28,8 @@ namespace ega {
 // ---------------------------------------------------------------- memory
 
 constexpr std::size_t planeBytes = 65536;
-constexpr std::uint16_t pageStride = 32768;  // offset of page 1
-constexpr std::uint16_t pageBytes = 28000;   // bytes of one page in one plane
+using platform::pageStride;  // offset of page 1
+using platform::pageBytes;   // bytes of one page in one plane
 constexpr int screenWidth = 640;
 constexpr int screenHeight = 350;
 constexpr int bytesPerRow = 80;

@@ -12,8 +12,9 @@
 namespace platform {
 
 // How the screen is shown and where typed keys come from.  The headless
-// backend shows nothing and types nothing; the window backend presents the
-// shown page or the text screen and turns window key events into PC codes.
+// backend shows nothing and types nothing; the window and terminal
+// backends present the shown page or the text screen and turn their key
+// events into PC codes.
 struct Backend {
     virtual ~Backend() = default;
     // Collect what the user typed into keys (PC codes: an extended key is 0

@@ -154,6 +154,9 @@ std::uint8_t typedCharacterToCp437(char32_t codePoint) {
     return 0;
 }
 
+namespace {
+
+// Row r trimmed of trailing blanks, as UTF-8.
 std::string rowText(int r) {
     const TextScreen& s = screen();
     auto blank = [&](int c) {
@@ -167,6 +170,8 @@ std::string rowText(int r) {
         appendUtf8(out, cp437ToUnicode(s.cells[static_cast<std::size_t>(r * textColumns + c)].ch));
     return out;
 }
+
+}  // namespace
 
 // All 25 rows, each trimmed of trailing blanks and ended with a line feed.
 std::string screenText() {

@@ -230,14 +230,14 @@ bool cycleLimitReached() {
     return s.pass >= 1 && !s.inDialogue && s.keysThisPass >= 1;
 }
 
-}  // namespace
-
 // A window run with a script goes over to the real keyboard once the
 // script has been played.
 void leaveScriptWhenPlayed() {
     State& s = state();
     if (s.scripted && !s.headless && s.script.empty() && s.typed.empty()) s.scripted = false;
 }
+
+}  // namespace
 
 bool keyPressed() {
     checkSignals();
@@ -338,12 +338,11 @@ void beginPass(int pass) {
 }
 
 void setDialogue(bool inDialogue) { state().inDialogue = inDialogue; }
-int currentPass() { return state().pass; }
 
 bool traceEnabled() { return state().trace.fd >= 0; }
 
 void writeTraceLine(const std::string& jsonLine) {
-    writeOutput(state().trace, "the trace file", jsonLine + "\n");
+    writeOutput(state().trace, jsonLine + "\n");
 }
 
 void pacePass() {
@@ -369,20 +368,6 @@ void pacePass() {
         }
     }
     s.passDueMs = now;
-}
-
-void toneStart(int hertz) {
-    State& s = state();
-    writeOutput(s.soundLog, "the sound log", "start " + std::to_string(hertz) + " pass " + std::to_string(s.pass) + "\n");
-    s.toneOn = true;
-    backend().toneStart(hertz);
-}
-
-void toneStop() {
-    State& s = state();
-    writeOutput(s.soundLog, "the sound log", "stop pass " + std::to_string(s.pass) + "\n");
-    s.toneOn = false;
-    backend().toneStop();
 }
 
 }  // namespace platform

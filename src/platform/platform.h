@@ -5,9 +5,9 @@
 // machine only through these functions.
 //
 // The presentation is pluggable: a headless backend (key script, virtual
-// clock, snapshots) and a window backend.  They differ only in how keys
-// arrive, how the screen is shown and how time passes; the console model,
-// the display memory and the exit chain are shared.
+// clock, snapshots), a window backend and a terminal backend.  They differ
+// only in how keys arrive, how the screen is shown and how time passes;
+// the console model, the display memory and the exit chain are shared.
 #pragma once
 
 #include <array>
@@ -39,9 +39,6 @@ void initialise(int argc, char** argv, Presentation presentation = Presentation:
 // Command-line parameters, numbered from 1 as on the PC.
 int paramCount();
 std::string paramStr(int index);
-
-// True when running without a window (SOLVARIN_VIDEO=headless).
-bool headless();
 
 // ---------------------------------------------------------------- clock
 
@@ -227,6 +224,14 @@ FileResult readWholeFile(const std::string& path, std::size_t maxBytes = 16u << 
 
 // ---------------------------------------------------------------- video
 
+// The two graphics pages in each plane: page 0 at offset 0, page 1 at
+// pageStride, each pageBytes long (80 bytes a row, 350 rows).
+constexpr std::uint16_t pageStride = 32768;
+constexpr std::uint16_t pageBytes = 28000;
+
+// The palette a mode set loads: 0-5, 20, 7, 56-63, border 0.
+constexpr std::array<std::uint8_t, 17> defaultPalette{0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63, 0};
+
 // The adapter's display memory and its display side: four planes of 64 KiB,
 // the video mode (3 text, 16 graphics), the shown page and the palette.
 struct VideoHardware {
@@ -234,8 +239,11 @@ struct VideoHardware {
     int mode = 3;
     int shownPage = 0;
     // 16 entries and the border; at start the palette a mode set loads.
-    std::array<std::uint8_t, 17> palette{0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63, 0};
+    std::array<std::uint8_t, 17> palette = defaultPalette;
 };
+
+// The offset in each plane of the page that is shown.
+inline std::size_t shownPageOffset(const VideoHardware& hw) { return hw.shownPage == 1 ? pageStride : 0; }
 
 VideoHardware& video();
 
@@ -262,7 +270,6 @@ void screenChanged();
 // script key is offered per pass, dialogues get theirs at once.
 void beginPass(int pass);
 void setDialogue(bool inDialogue);
-int currentPass();
 
 // Per-pass trace (SOLVARIN_TRACE): true when a trace file was asked for.
 bool traceEnabled();

@@ -15,9 +15,7 @@ namespace platform {
 
 namespace {
 
-constexpr std::size_t pageStride = 32768;          // plane offset of page 1
-constexpr std::size_t bytesPerLine = 80;
-constexpr std::size_t pageBytes = bytesPerLine * screenPixelsHigh;  // 28,000
+static_assert(std::size_t{pageBytes} * 8 == screenPixelCount, "a page holds the whole screen");
 constexpr int cellWidth = 8;
 constexpr int cellHeight = 14;
 // The underline cursor of the 8x14 text mode covers these glyph rows.
@@ -36,7 +34,7 @@ PixelTable palettePixels(const std::array<std::uint8_t, 17>& palette) {
 struct PagePlanes {
     const std::uint8_t* p[4];
     explicit PagePlanes(const VideoHardware& hw) {
-        const std::size_t base = hw.shownPage == 1 ? pageStride : 0;
+        const std::size_t base = shownPageOffset(hw);
         for (std::size_t k = 0; k < 4; ++k) p[k] = hw.planes[k].data() + base;
     }
 };
@@ -231,6 +229,14 @@ std::uint32_t colourCodePixel(std::uint8_t code) {
 
 void renderGraphicsPixels(const VideoHardware& hw, std::uint32_t* pixels) {
     renderGraphicsBy(widestPath(), hw, pixels);
+}
+
+void copyShownPage(const VideoHardware& hw, std::vector<std::uint8_t>& out) {
+    const std::size_t base = shownPageOffset(hw);
+    out.resize(4 * std::size_t{pageBytes} + hw.palette.size());
+    for (std::size_t p = 0; p < 4; ++p)
+        std::memcpy(out.data() + p * pageBytes, hw.planes[p].data() + base, pageBytes);
+    std::memcpy(out.data() + 4 * std::size_t{pageBytes}, hw.palette.data(), hw.palette.size());
 }
 
 void shownPageIndices(const VideoHardware& hw, std::uint8_t* indices) {

@@ -50,6 +50,11 @@ void renderGraphicsPixels(const VideoHardware& hw, std::uint32_t* pixels);
 void renderTextPixels(const TextScreen& screen, const std::array<std::uint8_t, 17>& palette,
                       const std::uint8_t* font8x14, RenderPhase phase, std::uint32_t* pixels);
 
+// The shown page of each plane, then the palette: all that a graphics
+// picture depends on, for telling whether it has changed since it was
+// drawn.
+void copyShownPage(const VideoHardware& hw, std::vector<std::uint8_t>& out);
+
 // The shown page as one byte per pixel, its colour index 0-15 (the sum of
 // its plane bits), row by row: screenPixelCount bytes.
 void shownPageIndices(const VideoHardware& hw, std::uint8_t* indices);

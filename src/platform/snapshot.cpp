@@ -1,10 +1,11 @@
-// Pictures of the screen for snapshots: NAME.png (what the screen shows,
-// 640x350 RGB, in both modes) and, in graphics mode, NAME.planes (the
-// whole display memory, plane 0 first).  Both are byte-for-byte the same
-// for the same screen: the PNG carries no time or text chunks and is
-// written with fixed compression settings.
+// Snapshots of the screen: NAME.txt (the text rows), NAME.png (what the
+// screen shows, 640x350 RGB, in both modes) and, in graphics mode,
+// NAME.planes (the whole display memory, plane 0 first).  The pictures
+// are byte-for-byte the same for the same screen: the PNG carries no time
+// or text chunks and is written with fixed compression settings.
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include <unistd.h>
@@ -55,7 +56,25 @@ std::string writePicture(const std::string& path) {
     return sink.error == 0 ? std::string() : cannotWrite(path, sink.error);
 }
 
+// NAME plus the extension, in SOLVARIN_SHOTS when it is set.
+std::string shotPath(const std::string& name, const char* ext) {
+    const std::string& dir = state().shotDir;
+    std::filesystem::path p = dir.empty() ? std::filesystem::path(name + ext)
+                                          : std::filesystem::path(dir) / (name + ext);
+    return p.string();
+}
+
 }  // namespace
+
+// The text rows first, then the pictures.  A snapshot that cannot be
+// written ends the run: a harness must not read status 0 over a missing
+// picture.
+void writeSnapshot(const std::string& name) {
+    const std::string text = screenText();
+    std::string report = writeSnapshotFile(shotPath(name, ".txt"), text.data(), text.size());
+    if (report.empty()) report = writeGraphicsSnapshot(shotPath(name, ""));
+    if (!report.empty()) runtimeFailure(runtimeFailureStatus, report);
+}
 
 std::string writeSnapshotFile(const std::string& path, const void* data, std::size_t size) {
     const int fd = openOutputFile(path);

@@ -1,4 +1,8 @@
-// Internal to the platform layer: the one record of platform state.
+// Internal to the platform layer: the record of the platform's run state
+// (command line, clock, keys, pacing, outputs, backend).  The two screens
+// keep records of their own, each with one owner: the text screen in the
+// console (textScreen()) and the display memory with its display side in
+// the video services (video()).
 #pragma once
 
 #include <chrono>
@@ -26,6 +30,7 @@ struct SimulatedHardware {
 struct OutputFile {
     int fd = -1;
     std::string path;
+    const char* what = "";  // its name in messages: "the trace file"
 };
 
 struct State {
@@ -69,16 +74,14 @@ struct State {
 
     ExitHandler exitHandler = nullptr;
     std::string pendingTempFile;  // removed when the program ends before it is renamed
-    std::string failureReport;
 
     OutputFile trace;
     OutputFile soundLog;
-    bool toneOn = false;
 
     std::unique_ptr<Backend> backend;
 };
 
-// The one platform state, reached from every part of the platform (and
+// The platform's run state, reached from every part of the platform (and
 // on every keyboard poll, so inline).
 inline State& state() {
     static State s;
@@ -107,7 +110,7 @@ bool writeAll(int fd, const void* data, std::size_t size);
 // Writes to the trace or the sound log; a failure closes the file and ends
 // the run as a run-time failure whose report names the file ("cannot write
 // " + what + " " + path + ": " + the reason).
-void writeOutput(OutputFile& file, const char* what, std::string_view text);
+void writeOutput(OutputFile& file, std::string_view text);
 
 // A value quoted in an error message, cut to its first 40 characters so
 // that a hostile value of any length gives a short message.

@@ -32,9 +32,10 @@ Backend& backend() {
 
 namespace {
 
-std::string envOr(const char* name, const char* fallback) {
+// The value of an environment variable, empty when unset.
+std::string envText(const char* name) {
     const char* v = std::getenv(name);
-    return v ? std::string(v) : std::string(fallback);
+    return v ? std::string(v) : std::string();
 }
 
 // "YYYY-MM-DD hh:mm:ss" to seconds of a virtual local clock (days counted
@@ -83,7 +84,68 @@ void applyHardwareList(const std::string& list) {
 constexpr double minPassRate = 1e-6;
 constexpr double maxPassRate = 1e6;
 
-void openOutputOrExit(OutputFile& file, const std::string& path, const char* what) {
+// SOLVARIN_CLOCK: when set, the clock is virtual and starts at that time.
+void readClockSetting() {
+    State& s = state();
+    const std::string clock = envText("SOLVARIN_CLOCK");
+    if (clock.empty()) return;
+    if (!parseClock(clock, s.virtualSeconds)) {
+        std::fprintf(stderr, "solvarin: SOLVARIN_CLOCK must read \"YYYY-MM-DD hh:mm:ss\" (got \"%s\")\n",
+                     echoed(clock).c_str());
+        std::exit(1);
+    }
+    s.virtualClock = true;
+    s.virtualMs = 0;
+}
+
+// SOLVARIN_VIDEO, checked.  Unset: a window, or the terminal where no
+// display answers.
+std::string readVideoSetting() {
+    const std::string videoMode = envText("SOLVARIN_VIDEO");
+    if (videoMode.empty() || videoMode == "window" || videoMode == "terminal" || videoMode == "headless")
+        return videoMode;
+    std::fprintf(stderr, "solvarin: SOLVARIN_VIDEO must be \"window\", \"terminal\" or \"headless\" (got \"%s\")\n",
+                 echoed(videoMode).c_str());
+    std::exit(1);
+}
+
+// SOLVARIN_PASS_RATE in passes a second, or the fallback when unset.
+double readPassRate(double fallback) {
+    const std::string rate = envText("SOLVARIN_PASS_RATE");
+    if (rate.empty()) return fallback;
+    char* end = nullptr;
+    const double r = std::strtod(rate.c_str(), &end);
+    // Below the lower bound the period of a pass (1000 / N milliseconds) is
+    // longer than one wait can hold; at the upper bound a millisecond of
+    // the clock still comes every thousand passes.
+    if (end == rate.c_str() || *end != '\0' || !(r >= 0) || (r > 0 && r < minPassRate) || r > maxPassRate) {
+        std::fprintf(stderr,
+                     "solvarin: SOLVARIN_PASS_RATE must be 0 (as fast as the machine goes) or from 0.000001 "
+                     "to 1000000 passes a second (got \"%s\")\n",
+                     echoed(rate).c_str());
+        std::exit(1);
+    }
+    return r;
+}
+
+// SOLVARIN_KEYS: a headless run always plays a script, empty when unset.
+void readKeyScript() {
+    State& s = state();
+    const char* keys = std::getenv("SOLVARIN_KEYS");
+    if (!keys && !s.headless) return;
+    s.scripted = true;
+    std::string error;
+    if (!parseKeyScript(keys ? keys : "", s.script, error)) {
+        std::fprintf(stderr, "solvarin: SOLVARIN_KEYS: %s\n", error.c_str());
+        std::exit(3);
+    }
+}
+
+// Opens the file the variable names, if it names one; what names the file
+// in every message about it.
+void openLog(OutputFile& file, const char* variable, const char* what) {
+    file.what = what;
+    const std::string path = envText(variable);
     if (path.empty()) return;
     file.fd = openOutputFile(path);
     if (file.fd < 0) {
@@ -91,6 +153,34 @@ void openOutputOrExit(OutputFile& file, const std::string& path, const char* wha
         std::exit(1);
     }
     file.path = path;
+}
+
+// The backend the video setting asks for; ends the program with a plain
+// message when none can start.
+std::unique_ptr<Backend> startBackend(const std::string& videoMode) {
+    if (videoMode == "headless") return makeHeadlessBackend();
+    std::string whyNot;
+    if (videoMode == "terminal") {
+        std::unique_ptr<Backend> terminal = makeTerminalBackend(whyNot);
+        if (terminal) return terminal;
+        std::fprintf(stderr, "solvarin: cannot run in the terminal (%s).\n", whyNot.c_str());
+        std::exit(1);
+    }
+    std::unique_ptr<Backend> window = makeWindowBackend(whyNot);
+    if (window) return window;
+    if (videoMode.empty() && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+        std::string whyNotTerminal;
+        std::fprintf(stderr, "solvarin: cannot open a window (%s): the clock runs in this terminal.\n",
+                     whyNot.c_str());
+        std::unique_ptr<Backend> terminal = makeTerminalBackend(whyNotTerminal);
+        if (terminal) return terminal;
+        whyNot += "; nor in the terminal: " + whyNotTerminal;
+    }
+    std::fprintf(stderr,
+                 "solvarin: cannot open a window (%s).\n"
+                 "Run it on a graphical desktop, or set SOLVARIN_VIDEO=headless to run without a window.\n",
+                 whyNot.c_str());
+    std::exit(1);
 }
 
 volatile std::sig_atomic_t pendingSignal = 0;
@@ -136,23 +226,10 @@ void initialise(int argc, char** argv, Presentation presentation) {
     s.args.clear();
     for (int i = 1; i < argc; ++i) s.args.emplace_back(argv[i]);
     s.presentation = presentation;
-
-    s.dataDir = envOr("SOLVARIN_DIR", "");
-    s.shotDir = envOr("SOLVARIN_SHOTS", "");
-
-    if (presentation == Presentation::screen) applyHardwareList(envOr("SOLVARIN_HARDWARE", ""));
-
-    const std::string clock = envOr("SOLVARIN_CLOCK", "");
-    if (!clock.empty()) {
-        if (!parseClock(clock, s.virtualSeconds)) {
-            std::fprintf(stderr,
-                         "solvarin: SOLVARIN_CLOCK must read \"YYYY-MM-DD hh:mm:ss\" (got \"%s\")\n",
-                         echoed(clock).c_str());
-            std::exit(1);
-        }
-        s.virtualClock = true;
-        s.virtualMs = 0;
-    }
+    s.dataDir = envText("SOLVARIN_DIR");
+    s.shotDir = envText("SOLVARIN_SHOTS");
+    if (presentation == Presentation::screen) applyHardwareList(envText("SOLVARIN_HARDWARE"));
+    readClockSetting();
 
     if (presentation == Presentation::none) {
         // No screen: unpaced, no key script, nothing shown.
@@ -165,74 +242,13 @@ void initialise(int argc, char** argv, Presentation presentation) {
         return;
     }
 
-    const std::string rate = envOr("SOLVARIN_PASS_RATE", "");
-    // Unset: a window, or the terminal where no display answers.
-    const std::string videoMode = envOr("SOLVARIN_VIDEO", "");
-    if (videoMode == "headless") {
-        s.headless = true;
-    } else if (videoMode != "window" && videoMode != "terminal" && !videoMode.empty()) {
-        std::fprintf(stderr,
-                     "solvarin: SOLVARIN_VIDEO must be \"window\", \"terminal\" or \"headless\" (got \"%s\")\n",
-                     echoed(videoMode).c_str());
-        std::exit(1);
-    }
-    s.passRate = s.headless ? 0.0 : 10.0;
-    if (!rate.empty()) {
-        char* end = nullptr;
-        double r = std::strtod(rate.c_str(), &end);
-        // Below the lower bound the period of a pass (1000 / N
-        // milliseconds) is longer than one wait can hold; at the upper bound
-        // a millisecond of the clock still comes every thousand passes.
-        if (end == rate.c_str() || *end != '\0' || !(r >= 0) || (r > 0 && r < minPassRate) || r > maxPassRate) {
-            std::fprintf(stderr,
-                         "solvarin: SOLVARIN_PASS_RATE must be 0 (as fast as the machine goes) or from 0.000001 "
-                         "to 1000000 passes a second (got \"%s\")\n",
-                         echoed(rate).c_str());
-            std::exit(1);
-        }
-        s.passRate = r;
-    }
-
-    const char* keys = std::getenv("SOLVARIN_KEYS");
-    if (keys || s.headless) {
-        s.scripted = true;
-        std::string error;
-        if (!parseKeyScript(keys ? keys : "", s.script, error)) {
-            std::fprintf(stderr, "solvarin: SOLVARIN_KEYS: %s\n", error.c_str());
-            std::exit(3);
-        }
-    }
-
-    openOutputOrExit(s.trace, envOr("SOLVARIN_TRACE", ""), "the trace file");
-    openOutputOrExit(s.soundLog, envOr("SOLVARIN_SOUND_LOG", ""), "the sound log");
-
-    if (s.headless) {
-        s.backend = makeHeadlessBackend();
-    } else if (videoMode == "terminal") {
-        std::string whyNot;
-        s.backend = makeTerminalBackend(whyNot);
-        if (!s.backend) {
-            std::fprintf(stderr, "solvarin: cannot run in the terminal (%s).\n", whyNot.c_str());
-            std::exit(1);
-        }
-    } else {
-        std::string whyNot;
-        s.backend = makeWindowBackend(whyNot);
-        if (!s.backend && videoMode.empty() && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-            std::string whyNotTerminal;
-            std::fprintf(stderr, "solvarin: cannot open a window (%s): the clock runs in this terminal.\n",
-                         whyNot.c_str());
-            s.backend = makeTerminalBackend(whyNotTerminal);
-            if (!s.backend) whyNot += "; nor in the terminal: " + whyNotTerminal;
-        }
-        if (!s.backend) {
-            std::fprintf(stderr,
-                         "solvarin: cannot open a window (%s).\n"
-                         "Run it on a graphical desktop, or set SOLVARIN_VIDEO=headless to run without a window.\n",
-                         whyNot.c_str());
-            std::exit(1);
-        }
-    }
+    const std::string videoMode = readVideoSetting();
+    if (videoMode == "headless") s.headless = true;
+    s.passRate = readPassRate(s.headless ? 0.0 : 10.0);
+    readKeyScript();
+    openLog(s.trace, "SOLVARIN_TRACE", "the trace file");
+    openLog(s.soundLog, "SOLVARIN_SOUND_LOG", "the sound log");
+    s.backend = startBackend(videoMode);
     s.startMs = std::chrono::steady_clock::now();
 }
 
@@ -243,8 +259,6 @@ std::string paramStr(int index) {
     if (index < 1 || index > static_cast<int>(a.size())) return {};
     return a[static_cast<std::size_t>(index - 1)];
 }
-
-bool headless() { return state().headless; }
 
 // ---------------------------------------------------------------- clock
 
@@ -332,12 +346,24 @@ void setExitHandler(ExitHandler handler) { state().exitHandler = handler; }
 namespace {
 
 // Closes a file of the test interface; a failure adds to the report.
-void closeOutput(OutputFile& file, const char* what, std::string& report) {
+void closeOutput(OutputFile& file, std::string& report) {
     if (file.fd < 0) return;
     const int fd = file.fd;
     file.fd = -1;
     if (::close(fd) != 0 && report.empty())
-        report = std::string("cannot write ") + what + " " + file.path + ": " + std::strerror(errno);
+        report = std::string("cannot write ") + file.what + " " + file.path + ": " + std::strerror(errno);
+}
+
+// The exit chain: each handler is taken out before it runs and may put
+// back its predecessor.  A bound guards against a handler that keeps
+// re-installing itself.
+void runExitChain() {
+    State& s = state();
+    for (int guard = 0; s.exitHandler && guard < 64; ++guard) {
+        ExitHandler h = s.exitHandler;
+        s.exitHandler = nullptr;
+        h();
+    }
 }
 
 // Standard output and error: a reader that has gone away loses the text,
@@ -352,16 +378,9 @@ void writeStandard(std::FILE* stream, const std::string& text) {
 void finishRun(int status, bool screenOnStandardError) {
     State& s = state();
     std::string lost;
-    closeOutput(s.trace, "the trace file", lost);
-    closeOutput(s.soundLog, "the sound log", lost);
-    // The exit chain: each handler is taken out before it runs and may put
-    // back its predecessor.  A bound guards against a handler that keeps
-    // re-installing itself.
-    for (int guard = 0; s.exitHandler && guard < 64; ++guard) {
-        ExitHandler h = s.exitHandler;
-        s.exitHandler = nullptr;
-        h();
-    }
+    closeOutput(s.trace, lost);
+    closeOutput(s.soundLog, lost);
+    runExitChain();
     // The terminal gets its own screen back before anything is printed.
     if (s.backend) s.backend->leaveScreen();
     if (!s.pendingTempFile.empty()) {
@@ -402,13 +421,8 @@ void endProgram(int status) { finishRun(status, status != 0); }
 
 void runtimeFailure(int status, const std::string& report) {
     State& s = state();
-    s.failureReport = report;
     // The exit chain runs first (the abnormal-end lines), then the report.
-    for (int guard = 0; s.exitHandler && guard < 64; ++guard) {
-        ExitHandler h = s.exitHandler;
-        s.exitHandler = nullptr;
-        h();
-    }
+    runExitChain();
     if (s.backend) s.backend->leaveScreen();
     std::fprintf(stderr, "%s: run-time failure: %s\n", s.programName.c_str(), report.c_str());
     // Without a screen the text screen goes to stderr too: once is enough.
@@ -466,12 +480,6 @@ bool numericSupportMissing() { return !state().hw.fpu; }
 namespace {
 
 namespace fs = std::filesystem;
-
-// The value of an environment variable, empty when unset.
-std::string envText(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? std::string(v) : std::string();
-}
 
 // Adds dir (when absolute and not yet listed) to the places.
 void addPlace(std::vector<std::string>& places, const fs::path& dir) {
@@ -650,10 +658,10 @@ bool writeAll(int fd, const void* data, std::size_t size) {
     return true;
 }
 
-void writeOutput(OutputFile& file, const char* what, std::string_view text) {
+void writeOutput(OutputFile& file, std::string_view text) {
     if (file.fd < 0) return;
     if (writeAll(file.fd, text.data(), text.size())) return;
-    const std::string report = std::string("cannot write ") + what + " " + file.path + ": " + std::strerror(errno);
+    const std::string report = std::string("cannot write ") + file.what + " " + file.path + ": " + std::strerror(errno);
     ::close(file.fd);
     file.fd = -1;
     runtimeFailure(runtimeFailureStatus, report);

@@ -382,12 +382,7 @@ struct TerminalBackend final : Backend {
 
     void renderGraphics(std::string& out) {
         const VideoHardware& v = video();
-        constexpr std::size_t pageBytes = 28000;
-        const std::size_t base = v.shownPage == 1 ? 32768 : 0;
-        pageScratch.resize(4 * pageBytes + v.palette.size());
-        for (std::size_t p = 0; p < 4; ++p)
-            std::memcpy(pageScratch.data() + p * pageBytes, v.planes[p].data() + base, pageBytes);
-        std::memcpy(pageScratch.data() + 4 * pageBytes, v.palette.data(), v.palette.size());
+        copyShownPage(v, pageScratch);
         startShowing(Shown::graphics, out);
         if (pageScratch == shownPage) return;
         shownPage.swap(pageScratch);

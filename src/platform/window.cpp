@@ -236,13 +236,8 @@ struct WindowBackend final : Backend {
             renderedPage.clear();
             return false;
         }
-        constexpr std::size_t pageBytes = 28000;
-        const std::size_t base = v.shownPage == 1 ? 32768 : 0;
         std::vector<std::uint8_t>& page = pageScratch;
-        page.resize(4 * pageBytes + v.palette.size());
-        for (std::size_t p = 0; p < 4; ++p)
-            std::memcpy(page.data() + p * pageBytes, v.planes[p].data() + base, pageBytes);
-        std::memcpy(page.data() + 4 * pageBytes, v.palette.data(), v.palette.size());
+        copyShownPage(v, page);
         if (page == renderedPage) return true;
         renderedPage.swap(page);
         return false;
