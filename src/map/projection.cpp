@@ -37,7 +37,7 @@ std::int16_t toScreen(long double v, std::int16_t origin, std::uint16_t limit) {
 // value, so they round alike unless the fraction lies within that of one
 // half; only there (and for values beyond the fast range, NaN included)
 // is the extended product taken.
-std::int16_t toScreenOf(double a, double b, double scale, std::int16_t origin, std::uint16_t limit) {
+[[gnu::always_inline]] inline std::int16_t toScreenOf(double a, double b, double scale, std::int16_t origin, std::uint16_t limit) {
     const double plain = (a - b) * scale;
     if (plain > -1e9 && plain < 1e9) {
         const long nearest = std::lrint(plain);
@@ -65,11 +65,10 @@ std::int16_t projectLongitude(double longitude) {
 
 void projectLongitudes(std::span<const double> longitudes, std::span<std::int16_t> columns) {
     const MapGeometry& g = theGeometry;
-    const long double left = g.leftLongitude, scale = g.xScale;
     const std::uint16_t maxX = ega::screenGeometry().maxX;
     const std::size_t n = std::min(longitudes.size(), columns.size());
     for (std::size_t i = 0; i < n; ++i)
-        columns[i] = toScreen((static_cast<long double>(longitudes[i]) - left) * scale, g.xOrigin, maxX);
+        columns[i] = toScreenOf(longitudes[i], g.leftLongitude, g.xScale, g.xOrigin, maxX);
 }
 
 std::int16_t projectLatitude(double latitude) {
