@@ -11,7 +11,7 @@
 namespace ega {
 
 void drawRowMask(std::int16_t y, const std::array<std::uint8_t, bytesPerRow>& mask) {
-    setColourAndFunction(drawState().writeFunction, drawState().colour);
+    setColourAndFunction(-1, -1);  // the colour and function as they are
     const ScreenGeometry& g = screenGeometry();
     if (y < 0 || y > g.maxY || static_cast<std::size_t>(y) >= g.rowOffset.size()) return;
     const unsigned row = detail::pageBase(drawState().drawPage) + g.rowOffset[static_cast<std::size_t>(y)];

@@ -71,6 +71,11 @@ void projectLongitudes(std::span<const double> longitudes, std::span<std::int16_
         columns[i] = toScreenOf(longitudes[i], g.leftLongitude, g.xScale, g.xOrigin, maxX);
 }
 
+LongitudeLine longitudeLine() {
+    const MapGeometry& g = theGeometry;
+    return {g.xScale, g.xOrigin - g.leftLongitude * g.xScale, ega::screenGeometry().maxX};
+}
+
 std::int16_t projectLatitude(double latitude) {
     const MapGeometry& g = theGeometry;
     return toScreenOf(g.topLatitude, latitude, g.yScale, g.yOrigin, ega::screenGeometry().maxY);
@@ -83,28 +88,33 @@ double latitudeOfRow(std::int16_t row) {
 
 namespace {
 
-constexpr int screenRows = 350;
-
 struct RowSines {
     double topLatitude = 0, yScale = 0;
     std::int16_t yOrigin = 0;
     bool valid = false;
-    std::array<double, screenRows> sine{};
+    std::array<double, screenRowCount> sine{};
 };
 
-}  // namespace
-
-double sineOfRowLatitude(std::int16_t row) {
+// The cached sines, brought up to date with the geometry.
+const RowSines& rowSines() {
     static RowSines cache;
-    if (row < 0 || row >= screenRows) return std::sin(latitudeOfRow(row) * degToRad);
     const MapGeometry& g = theGeometry;
     if (!cache.valid || cache.topLatitude != g.topLatitude || cache.yScale != g.yScale || cache.yOrigin != g.yOrigin) {
-        for (int r = 0; r < screenRows; ++r)
+        for (int r = 0; r < screenRowCount; ++r)
             cache.sine[static_cast<std::size_t>(r)] = std::sin(latitudeOfRow(static_cast<std::int16_t>(r)) * degToRad);
         cache.topLatitude = g.topLatitude;
         cache.yScale = g.yScale;
         cache.yOrigin = g.yOrigin;
         cache.valid = true;
     }
-    return cache.sine[static_cast<std::size_t>(row)];
+    return cache;
 }
+
+}  // namespace
+
+double sineOfRowLatitude(std::int16_t row) {
+    if (row < 0 || row >= screenRowCount) return std::sin(latitudeOfRow(row) * degToRad);
+    return rowSines().sine[static_cast<std::size_t>(row)];
+}
+
+const std::array<double, screenRowCount>& sinesOfRowLatitudes() { return rowSines().sine; }

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <span>
+#include <utility>
 
 #include "ega/ega.h"
 #include "map/projection.h"
@@ -49,10 +49,13 @@ double acosDegrees(double x) {
                                    -6.033968891946036e-07, 2.3213187697971685e-07, -6.77055140840821e-08};
     const double a = std::fabs(x);
     const double t = 2.0 * a - 1.0;
-    // Horner's rule written out: the loop form is not unrolled at -O2.
-    const double p =
-        ((((((((((c[11] * t + c[10]) * t + c[9]) * t + c[8]) * t + c[7]) * t + c[6]) * t + c[5]) * t + c[4]) * t +
-             c[3]) * t + c[2]) * t + c[1]) * t + c[0];
+    // Evaluated in pairs of terms, then pairs of pairs (Estrin's scheme):
+    // the row's arcs wait on a few products instead of a chain of twelve.
+    const double t2 = t * t, t4 = t2 * t2, t8 = t4 * t4;
+    const double q0 = (c[0] + c[1] * t) + (c[2] + c[3] * t) * t2;
+    const double q1 = (c[4] + c[5] * t) + (c[6] + c[7] * t) * t2;
+    const double q2 = (c[8] + c[9] * t) + (c[10] + c[11] * t) * t2;
+    const double p = (q0 + q1 * t4) + q2 * t8;
     const double h = std::sqrt(std::max(0.0, 1.0 - a)) * p * radToDeg;
     return x < 0.0 ? 180.0 - h : h;
 }
@@ -84,7 +87,7 @@ constexpr std::uint64_t everyByte(std::uint8_t b) { return 0x0101010101010101u *
 // between: the arcs are added from the outermost in, and an inner arc's
 // pattern holds every pixel of an outer one's.  With inverted the mask
 // holds the pixels outside the patterns instead (taken out at the ends).
-void addColumns(RowWords& mask, int x1, int x2, std::uint64_t pattern, bool inverted) {
+[[gnu::always_inline]] inline void addColumns(RowWords& mask, int x1, int x2, std::uint64_t pattern, bool inverted) {
     const auto first = static_cast<std::size_t>(std::max(x1, 0) / 64);
     const auto last = static_cast<std::size_t>(std::min(x2, 64 * static_cast<int>(rowWords) - 1) / 64);
     const std::uint64_t firstBits = ~std::uint64_t{0} >> (x1 & 63);
@@ -107,22 +110,24 @@ void addColumns(RowWords& mask, int x1, int x2, std::uint64_t pattern, bool inve
 std::array<std::uint8_t, ega::bytesPerRow> rowBytes(const RowWords& mask) {
     static_assert(std::endian::native == std::endian::little);
     std::array<std::uint8_t, ega::bytesPerRow> bytes;
-    for (std::size_t w = 0; w < rowWords; ++w) {
-        const std::uint64_t v = __builtin_bswap64(mask[w]);
-        std::memcpy(bytes.data() + 8 * w, &v, 8);
-    }
+    // Written out word by word: the loop form is not unrolled at -O2.
+    [&]<std::size_t... w>(std::index_sequence<w...>) {
+        ((void)[&] {
+            const std::uint64_t v = __builtin_bswap64(mask[w]);
+            std::memcpy(bytes.data() + 8 * w, &v, 8);
+        }(), ...);
+    }(std::make_index_sequence<rowWords>{});
     return bytes;
 }
 
-// Where a row's arc lies: none of the row, the whole row, or the pair of
-// projected ends from `at` on; split when bringing the ends into [-180,
-// 180] took a turn, and the arc then runs from its west end to the map's
-// east edge and from the map's west edge to its east end.
-struct Arc {
-    std::int16_t at;
-    bool split;
+// A row's arc in columns: one or two spans, each empty when its first
+// column lies past its last.  An arc whose ends, brought into [-180, 180],
+// took a turn runs from its west end to the map's east edge and from the
+// map's west edge to its east end.
+struct ArcSpans {
+    std::int16_t x1, x2, x3, x4;
 };
-constexpr std::int16_t noArc = -1, wholeRow = -2;
+constexpr ArcSpans noSpans{1, 0, 1, 0};
 
 constexpr int maxRows = 350;
 constexpr int bandCount = 3;
@@ -162,44 +167,51 @@ void shadeTwilightBands(double delta, double lambda, bool nightSide, std::uint8_
     auto litWhole = [&](int y) { return (delta > 0.0 && y < yTop) || (delta < 0.0 && y > yBottom); };
     auto leftAlone = [&](int y) { return (y < yTop || y > yBottom) && !litWhole(y); };
 
-    // Every row's arcs first, so that the rows' trigonometry overlaps, and
-    // the ends of the arcs that are neither none nor whole projected
-    // together; then the drawing, polling the keyboard before each row
-    // that changes.
-    std::array<std::array<Arc, bandCount>, maxRows> arcs;
+    // Every row's arcs first, so that the rows' arithmetic overlaps; then
+    // the drawing, polling the keyboard before each row that changes.
+    const LongitudeLine line = longitudeLine();
+    const auto west180 = static_cast<std::int16_t>(line.column(-180.0));
+    const auto east180 = static_cast<std::int16_t>(line.column(180.0));
+    std::array<std::array<ArcSpans, bandCount>, maxRows> arcs;
     std::array<bool, maxRows> changes{};
-    std::array<double, maxRows * bandCount * 2> longitudes;
-    std::size_t count = 0;
+    const auto& sines = sinesOfRowLatitudes();
     for (int k = 0; k < rows; ++k) {
         const int y = yFirst + k;
         if (nightSide ? leftAlone(y) : litWhole(y)) continue;
         // Rows lie within +-90 degrees, where the cosine is not negative.
-        const double sinPhi = sineOfRowLatitude(static_cast<std::int16_t>(y));
+        const double sinPhi =
+            y < screenRowCount ? sines[static_cast<std::size_t>(y)] : sineOfRowLatitude(static_cast<std::int16_t>(y));
         const double cosPhi = std::sqrt(std::max(0.0, 1.0 - sinPhi * sinPhi));
         const double across = sinPhi * sinDelta, den = cosPhi * cosDelta;
         auto& row = arcs[static_cast<std::size_t>(k)];
+        bool outermostEmpty = false, innermostWhole = false;
         for (std::size_t b = 0; b < bandCount; ++b) {
             const double h = arcHalfWidth(sinLimit[b] - across, den);
+            ArcSpans& a = row[b];
             if (h < 0.0) {
-                row[b] = {noArc, false};
+                a = noSpans;
             } else if (h >= wholeWidth) {
-                row[b] = {wholeRow, false};
+                a = {west180, east180, 1, 0};
             } else {
+                // The ends and the split worked out without branches: they
+                // wait on the arc cosine, and a guess made before it is ready
+                // costs more than the few extra operations.
                 const double w = lambda - h, e = lambda + h;
-                longitudes[count] = w < -180.0 ? w + 360.0 : w;
-                longitudes[count + 1] = e > 180.0 ? e - 360.0 : e;
-                row[b] = {static_cast<std::int16_t>(count), w < -180.0 || e > 180.0};
-                count += 2;
+                const bool turnsWest = w < -180.0, turnsEast = e > 180.0;
+                const auto west = static_cast<std::int16_t>(line.column(w + (turnsWest ? 360.0 : 0.0)));
+                const auto east = static_cast<std::int16_t>(line.column(e - (turnsEast ? 360.0 : 0.0)));
+                const bool split = turnsWest || turnsEast;
+                a = {west, split ? east180 : east, split ? west180 : std::int16_t{1}, split ? east : std::int16_t{0}};
             }
+            outermostEmpty = h < 0.0;
+            innermostWhole = h >= wholeWidth;
         }
-        // The innermost limit on the night side, the outermost on the day side.
-        changes[static_cast<std::size_t>(k)] = nightSide ? row[2].at != wholeRow : row[2].at != noArc;
+        // The last limit is the innermost on the night side, the outermost
+        // on the day side.
+        changes[static_cast<std::size_t>(k)] = nightSide ? !innermostWhole : !outermostEmpty;
     }
-    std::array<std::int16_t, maxRows * bandCount * 2> columns;
-    projectLongitudes(std::span(longitudes).first(count), columns);
 
     d.colour = nightSide ? 0 : 15;
-    const int west180 = projectLongitude(-180.0), east180 = projectLongitude(180.0);
     for (int k = 0; k < rows; ++k) {
         const auto r = static_cast<std::size_t>(k);
         if (!changes[r]) continue;
@@ -214,24 +226,10 @@ void shadeTwilightBands(double delta, double lambda, bool nightSide, std::uint8_
         RowWords mask;
         mask.fill(nightSide ? ~everyByte(shade[1]) : 0);
         for (int b : order) {
-            const Arc& a = arcs[r][static_cast<std::size_t>(b)];
+            const ArcSpans& a = arcs[r][static_cast<std::size_t>(b)];
             const std::uint64_t pattern = everyByte(shade[static_cast<std::size_t>(quarters[b])]);
-            auto add = [&](int x1, int x2) {
-                if (x1 <= x2) addColumns(mask, x1, x2, pattern, nightSide);
-            };
-            if (a.at == noArc) continue;
-            if (a.at == wholeRow) {
-                add(west180, east180);
-                continue;
-            }
-            const int west = columns[static_cast<std::size_t>(a.at)];
-            const int east = columns[static_cast<std::size_t>(a.at) + 1];
-            if (a.split) {
-                add(west, east180);
-                add(west180, east);
-            } else {
-                add(west, east);
-            }
+            if (a.x1 <= a.x2) addColumns(mask, a.x1, a.x2, pattern, nightSide);
+            if (a.x3 <= a.x4) addColumns(mask, a.x3, a.x4, pattern, nightSide);
         }
         ega::drawRowMask(static_cast<std::int16_t>(y), rowBytes(mask));
     }
