@@ -35,13 +35,13 @@ constexpr std::array<std::array<std::uint8_t, 5>, 4> ditherBytes = [] {
     return bytes;
 }();
 
-// acos(x) in degrees for x in [-1, 1], to about 1e-9 degrees: for |x| the
+// acos(x) in degrees for x in [-1, 1], to within 1e-9 degrees: for |x| the
 // product of sqrt(1 - |x|) and a polynomial in 2|x| - 1 (the interpolant of
-// acos(x) / sqrt(1 - x) at the Chebyshev points of degree 11, taken to
-// powers), and 180 less that for negative x.  A band edge then lies within
-// a hundred-millionth of a pixel of the exact one, so it can only differ
-// where the exact edge falls on a half column; the library's function
-// would cost a fifth of the shading.
+// acos(x) / sqrt(1 - x) at the 12 Chebyshev points, taken to powers), and
+// 180 less that for negative x.  A band edge can then differ from the exact
+// one only where the exact edge falls within that error of a half column.
+// The library's function costs several times as much, and three of them
+// per row were a large part of the bands' cost.
 double acosDegrees(double x) {
     static constexpr double c[] = {1.4809609793763723,     -0.076016091231782,     0.011029314019073994,
                                    -0.0021491360674099624, 0.0004820459735750404,  -0.00011741008651385462,
@@ -88,8 +88,9 @@ constexpr std::uint64_t everyByte(std::uint8_t b) { return 0x0101010101010101u *
 // pattern holds every pixel of an outer one's.  With inverted the mask
 // holds the pixels outside the patterns instead (taken out at the ends).
 [[gnu::always_inline]] inline void addColumns(RowWords& mask, int x1, int x2, std::uint64_t pattern, bool inverted) {
-    const auto first = static_cast<std::size_t>(std::max(x1, 0) / 64);
-    const auto last = static_cast<std::size_t>(std::min(x2, 64 * static_cast<int>(rowWords) - 1) / 64);
+    x1 = std::max(x1, 0);
+    x2 = std::min(x2, 64 * static_cast<int>(rowWords) - 1);
+    const auto first = static_cast<std::size_t>(x1 / 64), last = static_cast<std::size_t>(x2 / 64);
     const std::uint64_t firstBits = ~std::uint64_t{0} >> (x1 & 63);
     const std::uint64_t lastBits = ~std::uint64_t{0} << (63 - (x2 & 63));
     auto put = [&](std::size_t w, std::uint64_t bits) {
@@ -167,14 +168,13 @@ void shadeTwilightBands(double delta, double lambda, bool nightSide, std::uint8_
     auto litWhole = [&](int y) { return (delta > 0.0 && y < yTop) || (delta < 0.0 && y > yBottom); };
     auto leftAlone = [&](int y) { return (y < yTop || y > yBottom) && !litWhole(y); };
 
-    // Every row's arcs first, so that the rows' arithmetic overlaps; then
-    // the drawing, polling the keyboard before each row that changes.
+    // Each row's arcs, then its mask, polling the keyboard before each row
+    // that changes.
     const LongitudeLine line = longitudeLine();
     const auto west180 = static_cast<std::int16_t>(line.column(-180.0));
     const auto east180 = static_cast<std::int16_t>(line.column(180.0));
-    std::array<std::array<ArcSpans, bandCount>, maxRows> arcs;
-    std::array<bool, maxRows> changes{};
     const auto& sines = sinesOfRowLatitudes();
+    d.colour = nightSide ? 0 : 15;
     for (int k = 0; k < rows; ++k) {
         const int y = yFirst + k;
         if (nightSide ? leftAlone(y) : litWhole(y)) continue;
@@ -183,50 +183,41 @@ void shadeTwilightBands(double delta, double lambda, bool nightSide, std::uint8_
             y < screenRowCount ? sines[static_cast<std::size_t>(y)] : sineOfRowLatitude(static_cast<std::int16_t>(y));
         const double cosPhi = std::sqrt(std::max(0.0, 1.0 - sinPhi * sinPhi));
         const double across = sinPhi * sinDelta, den = cosPhi * cosDelta;
-        auto& row = arcs[static_cast<std::size_t>(k)];
-        bool outermostEmpty = false, innermostWhole = false;
+        std::array<ArcSpans, bandCount> row;
+        double h[bandCount];
         for (std::size_t b = 0; b < bandCount; ++b) {
-            const double h = arcHalfWidth(sinLimit[b] - across, den);
+            h[b] = arcHalfWidth(sinLimit[b] - across, den);
             ArcSpans& a = row[b];
-            if (h < 0.0) {
+            if (h[b] < 0.0) {
                 a = noSpans;
-            } else if (h >= wholeWidth) {
+            } else if (h[b] >= wholeWidth) {
                 a = {west180, east180, 1, 0};
             } else {
                 // The ends and the split worked out without branches: they
                 // wait on the arc cosine, and a guess made before it is ready
                 // costs more than the few extra operations.
-                const double w = lambda - h, e = lambda + h;
+                const double w = lambda - h[b], e = lambda + h[b];
                 const bool turnsWest = w < -180.0, turnsEast = e > 180.0;
                 const auto west = static_cast<std::int16_t>(line.column(w + (turnsWest ? 360.0 : 0.0)));
                 const auto east = static_cast<std::int16_t>(line.column(e - (turnsEast ? 360.0 : 0.0)));
                 const bool split = turnsWest || turnsEast;
                 a = {west, split ? east180 : east, split ? west180 : std::int16_t{1}, split ? east : std::int16_t{0}};
             }
-            outermostEmpty = h < 0.0;
-            innermostWhole = h >= wholeWidth;
         }
-        // The last limit is the innermost on the night side, the outermost
-        // on the day side.
-        changes[static_cast<std::size_t>(k)] = nightSide ? !innermostWhole : !outermostEmpty;
-    }
-
-    d.colour = nightSide ? 0 : 15;
-    for (int k = 0; k < rows; ++k) {
-        const auto r = static_cast<std::size_t>(k);
-        if (!changes[r]) continue;
+        // Nothing to change: on the night side the innermost arc holds the
+        // whole row, on the day side the outermost none of it.
+        if (nightSide ? h[2] >= wholeWidth : h[2] < 0.0) continue;
         if (platform::keyPressed()) {
             pendingKey = platform::readKey();
             if (stopsShading(pendingKey)) break;
         }
-        const int y = yFirst + k;
         const auto& shade = ditherBytes[static_cast<std::size_t>(y & 3)];
         // The night side's mask: the pixels to clear, all but those of the
         // lightest shade to begin with.
         RowWords mask;
         mask.fill(nightSide ? ~everyByte(shade[1]) : 0);
         for (int b : order) {
-            const ArcSpans& a = arcs[r][static_cast<std::size_t>(b)];
+            const ArcSpans& a = row[static_cast<std::size_t>(b)];
             const std::uint64_t pattern = everyByte(shade[static_cast<std::size_t>(quarters[b])]);
             if (a.x1 <= a.x2) addColumns(mask, a.x1, a.x2, pattern, nightSide);
             if (a.x3 <= a.x4) addColumns(mask, a.x3, a.x4, pattern, nightSide);
