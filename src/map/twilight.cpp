@@ -40,8 +40,7 @@ constexpr std::array<std::array<std::uint8_t, 5>, 4> ditherBytes = [] {
 // acos(x) / sqrt(1 - x) at the 12 Chebyshev points, taken to powers), and
 // 180 less that for negative x.  A band edge can then differ from the exact
 // one only where the exact edge falls within that error of a half column.
-// The library's function costs several times as much, and three of them
-// per row were a large part of the bands' cost.
+// The library's function costs several times as much, three times a row.
 double acosDegrees(double x) {
     static constexpr double c[] = {1.4809609793763723,     -0.076016091231782,     0.011029314019073994,
                                    -0.0021491360674099624, 0.0004820459735750404,  -0.00011741008651385462,
