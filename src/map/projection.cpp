@@ -37,7 +37,7 @@ std::int16_t toScreen(long double v, std::int16_t origin, std::uint16_t limit) {
 // value, so they round alike unless the fraction lies within that of one
 // half; only there (and for values beyond the fast range, NaN included)
 // is the extended product taken.
-std::int16_t toScreenOf(double a, double b, double scale, std::int16_t origin, std::uint16_t limit) {
+[[gnu::always_inline]] inline std::int16_t toScreenOf(double a, double b, double scale, std::int16_t origin, std::uint16_t limit) {
     const double plain = (a - b) * scale;
     if (plain > -1e9 && plain < 1e9) {
         const long nearest = std::lrint(plain);
@@ -65,11 +65,15 @@ std::int16_t projectLongitude(double longitude) {
 
 void projectLongitudes(std::span<const double> longitudes, std::span<std::int16_t> columns) {
     const MapGeometry& g = theGeometry;
-    const long double left = g.leftLongitude, scale = g.xScale;
     const std::uint16_t maxX = ega::screenGeometry().maxX;
     const std::size_t n = std::min(longitudes.size(), columns.size());
     for (std::size_t i = 0; i < n; ++i)
-        columns[i] = toScreen((static_cast<long double>(longitudes[i]) - left) * scale, g.xOrigin, maxX);
+        columns[i] = toScreenOf(longitudes[i], g.leftLongitude, g.xScale, g.xOrigin, maxX);
+}
+
+LongitudeLine longitudeLine() {
+    const MapGeometry& g = theGeometry;
+    return {g.xScale, g.xOrigin - g.leftLongitude * g.xScale, ega::screenGeometry().maxX};
 }
 
 std::int16_t projectLatitude(double latitude) {
@@ -84,28 +88,33 @@ double latitudeOfRow(std::int16_t row) {
 
 namespace {
 
-constexpr int screenRows = 350;
-
 struct RowSines {
     double topLatitude = 0, yScale = 0;
     std::int16_t yOrigin = 0;
     bool valid = false;
-    std::array<double, screenRows> sine{};
+    std::array<double, screenRowCount> sine{};
 };
 
-}  // namespace
-
-double sineOfRowLatitude(std::int16_t row) {
+// The cached sines, brought up to date with the geometry.
+const RowSines& rowSines() {
     static RowSines cache;
-    if (row < 0 || row >= screenRows) return std::sin(latitudeOfRow(row) * degToRad);
     const MapGeometry& g = theGeometry;
     if (!cache.valid || cache.topLatitude != g.topLatitude || cache.yScale != g.yScale || cache.yOrigin != g.yOrigin) {
-        for (int r = 0; r < screenRows; ++r)
+        for (int r = 0; r < screenRowCount; ++r)
             cache.sine[static_cast<std::size_t>(r)] = std::sin(latitudeOfRow(static_cast<std::int16_t>(r)) * degToRad);
         cache.topLatitude = g.topLatitude;
         cache.yScale = g.yScale;
         cache.yOrigin = g.yOrigin;
         cache.valid = true;
     }
-    return cache.sine[static_cast<std::size_t>(row)];
+    return cache;
 }
+
+}  // namespace
+
+double sineOfRowLatitude(std::int16_t row) {
+    if (row < 0 || row >= screenRowCount) return std::sin(latitudeOfRow(row) * degToRad);
+    return rowSines().sine[static_cast<std::size_t>(row)];
+}
+
+const std::array<double, screenRowCount>& sinesOfRowLatitudes() { return rowSines().sine; }

@@ -4,6 +4,9 @@
 // read the one MapGeometry record the map loader installs.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <span>
 
@@ -39,6 +42,22 @@ std::int16_t projectLongitude(double longitude);
 // projectLongitude of each longitude, into columns (as many as longitudes).
 void projectLongitudes(std::span<const double> longitudes, std::span<std::int16_t> columns);
 
+// projectLongitude as a straight line, for loops over many longitudes
+// whose columns may round either way where the product falls on a half:
+// the nearest column to longitude * scale + offset, clamped to 0..maxX.
+// Taken from the geometry when made; a map load does not change it.
+struct LongitudeLine {
+    double scale = 0, offset = 0;
+    int maxX = 0;
+    int column(double longitude) const {
+        // Clamped first, so that the conversion is in range whatever the
+        // longitude (NaN ends at 0).
+        const double v = std::min(static_cast<double>(maxX), std::max(0.0, longitude * scale + offset));
+        return static_cast<int>(std::lrint(v));
+    }
+};
+LongitudeLine longitudeLine();
+
 // Row of a latitude, 0 to maxY, in the same way.
 std::int16_t projectLatitude(double latitude);
 
@@ -50,3 +69,7 @@ double latitudeOfRow(std::int16_t row);
 // geometry that places the rows stays the same: a map is loaded seldom,
 // the shading asks for every row in every pass.
 double sineOfRowLatitude(std::int16_t row);
+
+// sineOfRowLatitude of every screen row, for loops over many rows.
+constexpr int screenRowCount = 350;
+const std::array<double, screenRowCount>& sinesOfRowLatitudes();

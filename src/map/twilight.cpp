@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
-#include <span>
+#include <cstring>
+#include <utility>
 
 #include "ega/ega.h"
 #include "map/projection.h"
@@ -33,61 +35,99 @@ constexpr std::array<std::array<std::uint8_t, 5>, 4> ditherBytes = [] {
     return bytes;
 }();
 
-// An arc of a row, as the half-width in degrees on either side of the
-// sun's longitude: in (0, 180), the whole row (180) or none of it.
-constexpr double wholeRow = 180.0;
-constexpr double noArc = -1.0;
-
-// The half-width of the arc where the sun stands higher than the altitude
-// whose sine is sinA: cos H = (sin a - sin phi sin delta) / (cos phi cos
-// delta), limited to the whole row or none of it where no hour angle fits.
-double arcHalfWidth(double sinA, double sinPhi, double cosPhi, double sinDelta, double cosDelta) {
-    const double num = sinA - sinPhi * sinDelta;
-    const double den = cosPhi * cosDelta;
-    if (!(den > 0.0)) return num < 0.0 ? wholeRow : noArc;  // a pole row: the height does not change
-    if (num <= -den) return wholeRow;
-    if (num >= den) return noArc;
-    return std::acos(num / den) * radToDeg;
+// acos(x) in degrees for x in [-1, 1], to within 1e-9 degrees: for |x| the
+// product of sqrt(1 - |x|) and a polynomial in 2|x| - 1 (the interpolant of
+// acos(x) / sqrt(1 - x) at the 12 Chebyshev points, taken to powers), and
+// 180 less that for negative x.  A band edge can then differ from the exact
+// one only where the exact edge falls within that error of a half column.
+// The library's function costs several times as much, three times a row.
+double acosDegrees(double x) {
+    static constexpr double c[] = {1.4809609793763723,     -0.076016091231782,     0.011029314019073994,
+                                   -0.0021491360674099624, 0.0004820459735750404,  -0.00011741008651385462,
+                                   3.022138671641509e-05,  -8.073719597471532e-06, 2.151685670526149e-06,
+                                   -6.033968891946036e-07, 2.3213187697971685e-07, -6.77055140840821e-08};
+    const double a = std::fabs(x);
+    const double t = 2.0 * a - 1.0;
+    // Evaluated in pairs of terms, then pairs of pairs (Estrin's scheme):
+    // the row's arcs wait on a few products instead of a chain of twelve.
+    const double t2 = t * t, t4 = t2 * t2, t8 = t4 * t4;
+    const double q0 = (c[0] + c[1] * t) + (c[2] + c[3] * t) * t2;
+    const double q1 = (c[4] + c[5] * t) + (c[6] + c[7] * t) * t2;
+    const double q2 = (c[8] + c[9] * t) + (c[10] + c[11] * t) * t2;
+    const double p = (q0 + q1 * t4) + q2 * t8;
+    const double h = std::sqrt(std::max(0.0, 1.0 - a)) * p * radToDeg;
+    return x < 0.0 ? 180.0 - h : h;
 }
 
-using RowMask = std::array<std::uint8_t, ega::bytesPerRow>;
+// The half-width in degrees, on either side of the sun's longitude, of the
+// arc of a row where the sun stands higher than altitude a: cos H = num /
+// den with num = sin a - sin phi sin delta and den = cos phi cos delta.
+// Where no hour angle fits the arc is the whole row (180) or none of it.
+constexpr double wholeWidth = 180.0;
+constexpr double noWidth = -1.0;
+
+double arcHalfWidth(double num, double den) {
+    if (!(den > 0.0)) return num < 0.0 ? wholeWidth : noWidth;  // a pole row: the height does not change
+    if (num <= -den) return wholeWidth;
+    if (num >= den) return noWidth;
+    return acosDegrees(num / den);
+}
+
+// A row's mask as words: column x is bit 63 - x mod 64 of word x / 64, so
+// that a run of columns is a run of bits.  A pattern byte repeats every 8
+// columns and reads the same in this order as in the row's bytes.
+constexpr std::size_t rowWords = ega::bytesPerRow / 8;
+using RowWords = std::array<std::uint64_t, rowWords>;
+
+constexpr std::uint64_t everyByte(std::uint8_t b) { return 0x0101010101010101u * b; }
 
 // Puts the pattern into the mask over columns x1..x2 (on the screen,
-// x1 <= x2), ORed into the bytes at the two ends and stored in the bytes
+// x1 <= x2), ORed into the words at the two ends and stored in the words
 // between: the arcs are added from the outermost in, and an inner arc's
 // pattern holds every pixel of an outer one's.  With inverted the mask
-// holds the pixels outside the patterns instead (ANDed at the ends).
-void addColumns(RowMask& mask, int x1, int x2, std::uint8_t pattern, bool inverted) {
-    const auto first = static_cast<std::size_t>(x1 / 8), last = static_cast<std::size_t>(x2 / 8);
-    const auto firstBits = static_cast<std::uint8_t>(0xFFu >> (x1 & 7));
-    const auto lastBits = static_cast<std::uint8_t>((0xFFu << (7 - (x2 & 7))) & 0xFFu);
-    auto put = [&](std::size_t b, std::uint8_t bits) {
-        const auto p = static_cast<std::uint8_t>(pattern & bits);
-        mask[b] = inverted ? static_cast<std::uint8_t>(mask[b] & ~p) : static_cast<std::uint8_t>(mask[b] | p);
+// holds the pixels outside the patterns instead (taken out at the ends).
+[[gnu::always_inline]] inline void addColumns(RowWords& mask, int x1, int x2, std::uint64_t pattern, bool inverted) {
+    x1 = std::max(x1, 0);
+    x2 = std::min(x2, 64 * static_cast<int>(rowWords) - 1);
+    const auto first = static_cast<std::size_t>(x1 / 64), last = static_cast<std::size_t>(x2 / 64);
+    const std::uint64_t firstBits = ~std::uint64_t{0} >> (x1 & 63);
+    const std::uint64_t lastBits = ~std::uint64_t{0} << (63 - (x2 & 63));
+    auto put = [&](std::size_t w, std::uint64_t bits) {
+        mask[w] = inverted ? mask[w] & ~(pattern & bits) : mask[w] | (pattern & bits);
     };
     if (first == last) {
-        put(first, static_cast<std::uint8_t>(firstBits & lastBits));
+        put(first, firstBits & lastBits);
         return;
     }
     put(first, firstBits);
-    std::fill(mask.begin() + static_cast<std::ptrdiff_t>(first + 1), mask.begin() + static_cast<std::ptrdiff_t>(last),
-              inverted ? static_cast<std::uint8_t>(~pattern) : pattern);
+    const std::uint64_t between = inverted ? ~pattern : pattern;
+    for (std::size_t w = first + 1; w < last; ++w) mask[w] = between;
     put(last, lastBits);
 }
 
-// An arc's columns: the projections of its west and east ends brought
-// into [-180, 180] as the lit area's arcs are; when that took a turn the
-// arc is split at 180 degrees into the part from its west end to the map's
-// east edge and the part from the map's west edge to its east end.
-struct ArcEnds {
-    double west, east;  // longitudes to project
-    bool split;
-};
-
-ArcEnds arcEnds(double lambda, double h) {
-    const double w = lambda - h, e = lambda + h;
-    return {w < -180.0 ? w + 360.0 : w, e > 180.0 ? e - 360.0 : e, w < -180.0 || e > 180.0};
+// The mask in the row's bytes: bit 7 - x mod 8 of byte x / 8, the words
+// stored most significant byte first.
+std::array<std::uint8_t, ega::bytesPerRow> rowBytes(const RowWords& mask) {
+    static_assert(std::endian::native == std::endian::little);
+    std::array<std::uint8_t, ega::bytesPerRow> bytes;
+    // Written out word by word: the loop form is not unrolled at -O2.
+    [&]<std::size_t... w>(std::index_sequence<w...>) {
+        ((void)[&] {
+            const std::uint64_t v = __builtin_bswap64(mask[w]);
+            std::memcpy(bytes.data() + 8 * w, &v, 8);
+        }(), ...);
+    }(std::make_index_sequence<rowWords>{});
+    return bytes;
 }
+
+// A row's arc in columns: one or two spans, each empty when its first
+// column lies past its last.  An arc whose ends, brought into [-180, 180],
+// took a turn runs from its west end to the map's east edge and from the
+// map's west edge to its east end.
+struct ArcSpans {
+    std::int16_t x1, x2, x3, x4;
+};
+constexpr ArcSpans noSpans{1, 0, 1, 0};
 
 constexpr int maxRows = 350;
 constexpr int bandCount = 3;
@@ -127,35 +167,45 @@ void shadeTwilightBands(double delta, double lambda, bool nightSide, std::uint8_
     auto litWhole = [&](int y) { return (delta > 0.0 && y < yTop) || (delta < 0.0 && y > yBottom); };
     auto leftAlone = [&](int y) { return (y < yTop || y > yBottom) && !litWhole(y); };
 
-    // Every row's arcs first, so that the rows' trigonometry overlaps, and
-    // their ends projected together; then the drawing, polling the
-    // keyboard before each row that changes.
-    std::array<std::array<double, bandCount>, maxRows> arcs;
-    std::array<std::array<ArcEnds, bandCount>, maxRows> ends;
-    std::array<double, maxRows * bandCount * 2> longitudes{};
-    for (int k = 0; k < rows; ++k) {
-        // Rows lie within +-90 degrees, where the cosine is not negative.
-        const double sinPhi = sineOfRowLatitude(static_cast<std::int16_t>(yFirst + k));
-        const double cosPhi = std::sqrt(std::max(0.0, 1.0 - sinPhi * sinPhi));
-        const auto r = static_cast<std::size_t>(k);
-        for (std::size_t b = 0; b < bandCount; ++b) {
-            const double h = arcHalfWidth(sinLimit[b], sinPhi, cosPhi, sinDelta, cosDelta);
-            arcs[r][b] = h;
-            ends[r][b] = arcEnds(lambda, h);
-            longitudes[(r * bandCount + b) * 2] = ends[r][b].west;
-            longitudes[(r * bandCount + b) * 2 + 1] = ends[r][b].east;
-        }
-    }
-    std::array<std::int16_t, maxRows * bandCount * 2> columns{};
-    projectLongitudes(std::span(longitudes).first(static_cast<std::size_t>(rows) * bandCount * 2), columns);
-
+    // Each row's arcs, then its mask, polling the keyboard before each row
+    // that changes.
+    const LongitudeLine line = longitudeLine();
+    const auto west180 = static_cast<std::int16_t>(line.column(-180.0));
+    const auto east180 = static_cast<std::int16_t>(line.column(180.0));
+    const auto& sines = sinesOfRowLatitudes();
     d.colour = nightSide ? 0 : 15;
-    const int west180 = projectLongitude(-180.0), east180 = projectLongitude(180.0);
     for (int k = 0; k < rows; ++k) {
         const int y = yFirst + k;
-        const auto r = static_cast<std::size_t>(k);
-        const auto& a = arcs[r];
-        if (nightSide ? leftAlone(y) || a[2] >= wholeRow : litWhole(y) || a[2] < 0.0) continue;
+        if (nightSide ? leftAlone(y) : litWhole(y)) continue;
+        // Rows lie within +-90 degrees, where the cosine is not negative.
+        const double sinPhi =
+            y < screenRowCount ? sines[static_cast<std::size_t>(y)] : sineOfRowLatitude(static_cast<std::int16_t>(y));
+        const double cosPhi = std::sqrt(std::max(0.0, 1.0 - sinPhi * sinPhi));
+        const double across = sinPhi * sinDelta, den = cosPhi * cosDelta;
+        std::array<ArcSpans, bandCount> row;
+        double h[bandCount];
+        for (std::size_t b = 0; b < bandCount; ++b) {
+            h[b] = arcHalfWidth(sinLimit[b] - across, den);
+            ArcSpans& a = row[b];
+            if (h[b] < 0.0) {
+                a = noSpans;
+            } else if (h[b] >= wholeWidth) {
+                a = {west180, east180, 1, 0};
+            } else {
+                // The ends and the split worked out without branches: they
+                // wait on the arc cosine, and a guess made before it is ready
+                // costs more than the few extra operations.
+                const double w = lambda - h[b], e = lambda + h[b];
+                const bool turnsWest = w < -180.0, turnsEast = e > 180.0;
+                const auto west = static_cast<std::int16_t>(line.column(w + (turnsWest ? 360.0 : 0.0)));
+                const auto east = static_cast<std::int16_t>(line.column(e - (turnsEast ? 360.0 : 0.0)));
+                const bool split = turnsWest || turnsEast;
+                a = {west, split ? east180 : east, split ? west180 : std::int16_t{1}, split ? east : std::int16_t{0}};
+            }
+        }
+        // Nothing to change: on the night side the innermost arc holds the
+        // whole row, on the day side the outermost none of it.
+        if (nightSide ? h[2] >= wholeWidth : h[2] < 0.0) continue;
         if (platform::keyPressed()) {
             pendingKey = platform::readKey();
             if (stopsShading(pendingKey)) break;
@@ -163,28 +213,15 @@ void shadeTwilightBands(double delta, double lambda, bool nightSide, std::uint8_
         const auto& shade = ditherBytes[static_cast<std::size_t>(y & 3)];
         // The night side's mask: the pixels to clear, all but those of the
         // lightest shade to begin with.
-        RowMask mask{};
-        if (nightSide) mask.fill(static_cast<std::uint8_t>(~shade[1]));
+        RowWords mask;
+        mask.fill(nightSide ? ~everyByte(shade[1]) : 0);
         for (int b : order) {
-            const auto i = static_cast<std::size_t>(b);
-            const std::uint8_t pattern = shade[static_cast<std::size_t>(quarters[b])];
-            auto add = [&](int x1, int x2) {
-                if (x1 <= x2) addColumns(mask, x1, x2, pattern, nightSide);
-            };
-            if (a[i] < 0.0) continue;
-            if (a[i] >= wholeRow) {
-                add(west180, east180);
-                continue;
-            }
-            const int west = columns[(r * bandCount + i) * 2], east = columns[(r * bandCount + i) * 2 + 1];
-            if (ends[r][i].split) {
-                add(west, east180);
-                add(west180, east);
-            } else {
-                add(west, east);
-            }
+            const ArcSpans& a = row[static_cast<std::size_t>(b)];
+            const std::uint64_t pattern = everyByte(shade[static_cast<std::size_t>(quarters[b])]);
+            if (a.x1 <= a.x2) addColumns(mask, a.x1, a.x2, pattern, nightSide);
+            if (a.x3 <= a.x4) addColumns(mask, a.x3, a.x4, pattern, nightSide);
         }
-        ega::drawRowMask(static_cast<std::int16_t>(y), mask);
+        ega::drawRowMask(static_cast<std::int16_t>(y), rowBytes(mask));
     }
     d.colour = 15;
 }

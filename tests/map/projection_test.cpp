@@ -177,3 +177,41 @@ TEST_F(Projection, PlainAndExtendedProductsRoundAlike) {
 }
 
 }  // namespace
+
+namespace {
+
+// The straight-line projection lands on projectLongitude's column wherever
+// the product is not within a hair of a half, and clamps like it.
+TEST_F(Projection, LongitudeLineMatchesTheExactColumnAwayFromHalves) {
+    for (const MapGeometry& g : {MapGeometry{}, regional(72.0, 34.0, -25.0, 45.0), regional(-10.0, -48.0, 112.0, 179.9)}) {
+        mapGeometry() = g;
+        const LongitudeLine line = longitudeLine();
+        int compared = 0;
+        for (int i = -4000; i <= 4000; ++i) {
+            const double lon = i * 0.0573;  // -229 to 229 degrees, off both edges
+            const double product = (lon - g.leftLongitude) * g.xScale;
+            if (std::fabs(product - std::floor(product) - 0.5) < 1e-9) continue;
+            ASSERT_EQ(line.column(lon), projectLongitude(lon)) << lon << " left " << g.leftLongitude;
+            ++compared;
+        }
+        EXPECT_GT(compared, 7900);
+        EXPECT_EQ(line.column(std::numeric_limits<double>::quiet_NaN()), 0);
+        EXPECT_EQ(line.column(1e300), 639);
+        EXPECT_EQ(line.column(-std::numeric_limits<double>::infinity()), 0);
+    }
+}
+
+// The table of row sines follows the geometry, as the single look-up does.
+TEST_F(Projection, RowSinesTableFollowsTheGeometry) {
+    for (const MapGeometry& g : {MapGeometry{}, regional(72.0, 34.0, -25.0, 45.0), MapGeometry{}}) {
+        mapGeometry() = g;
+        const auto& sines = sinesOfRowLatitudes();
+        for (std::int16_t y = 0; y < 350; ++y) {
+            ASSERT_DOUBLE_EQ(sines[static_cast<std::size_t>(y)], std::sin(latitudeOfRow(y) * std::numbers::pi / 180.0))
+                << y;
+            ASSERT_EQ(sineOfRowLatitude(y), sines[static_cast<std::size_t>(y)]) << y;
+        }
+    }
+}
+
+}  // namespace
