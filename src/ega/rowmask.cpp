@@ -11,7 +11,7 @@
 namespace ega {
 
 void drawRowMask(std::int16_t y, const std::array<std::uint8_t, bytesPerRow>& mask) {
-    setColourAndFunction(-1, -1);  // the colour and function as they are
+    loadDrawingSetUp();  // the colour and function as they are
     const ScreenGeometry& g = screenGeometry();
     if (y < 0 || y > g.maxY || static_cast<std::size_t>(y) >= g.rowOffset.size()) return;
     const unsigned row = detail::pageBase(drawState().drawPage) + g.rowOffset[static_cast<std::size_t>(y)];
@@ -49,8 +49,7 @@ void drawRowMask(std::int16_t y, const std::array<std::uint8_t, bytesPerRow>& ma
         std::uint8_t* q = fb[p].data() + row;
         const std::uint8_t keep = w.keep[p], flip = w.flip[p];
         // The whole row: a fixed count the compiler runs many bytes at a time.
-        for (std::size_t b = 0; b < bytesPerRow; ++b)
-            q[b] = static_cast<std::uint8_t>((((q[b] & keep) ^ flip) & bytes[b]) | (q[b] & ~bytes[b]));
+        for (std::size_t b = 0; b < bytesPerRow; ++b) q[b] = detail::keepFlip(q[b], keep, flip, bytes[b]);
     }
     r.bitMask = bytes[last];
 }
