@@ -79,21 +79,21 @@ void passes(benchmark::State& state, bool precise, double rateHours) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void WholePass(benchmark::State& state) { passes(state, false, 0.0); }
-BENCHMARK(WholePass)->Unit(benchmark::kMicrosecond);
+void BM_WholePass(benchmark::State& state) { passes(state, false, 0.0); }
+BENCHMARK(BM_WholePass)->Unit(benchmark::kMicrosecond);
 
-void WholePassPrecise(benchmark::State& state) { passes(state, true, 0.0); }
-BENCHMARK(WholePassPrecise)->Unit(benchmark::kMicrosecond);
+void BM_WholePassPrecise(benchmark::State& state) { passes(state, true, 0.0); }
+BENCHMARK(BM_WholePassPrecise)->Unit(benchmark::kMicrosecond);
 
-void WholePassDaily(benchmark::State& state) { passes(state, false, 24.0); }
-BENCHMARK(WholePassDaily)->Unit(benchmark::kMicrosecond);
+void BM_WholePassDaily(benchmark::State& state) { passes(state, false, 24.0); }
+BENCHMARK(BM_WholePassDaily)->Unit(benchmark::kMicrosecond);
 
-void WholePassDailyPrecise(benchmark::State& state) { passes(state, true, 24.0); }
-BENCHMARK(WholePassDailyPrecise)->Unit(benchmark::kMicrosecond);
+void BM_WholePassDailyPrecise(benchmark::State& state) { passes(state, true, 24.0); }
+BENCHMARK(BM_WholePassDailyPrecise)->Unit(benchmark::kMicrosecond);
 
 const SunPosition noonSun = sunPosition(15869.208333333334);
 
-void StepShading(benchmark::State& state) {
+void BM_StepShading(benchmark::State& state) {
     setUpOnce();
     std::uint8_t key = ' ';
     for (auto _ : state) {
@@ -101,17 +101,17 @@ void StepShading(benchmark::State& state) {
         shadeSunlitArea(noonSun.latitude, noonSun.longitude, 0.0, key);
     }
 }
-BENCHMARK(StepShading)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepShading)->Unit(benchmark::kMicrosecond);
 
-void StepSunMarker(benchmark::State& state) {
+void BM_StepSunMarker(benchmark::State& state) {
     setUpOnce();
     const auto x = projectLongitude(noonSun.longitude);
     const auto y = projectLatitude(noonSun.latitude);
     for (auto _ : state) drawSunMarker(x, y);
 }
-BENCHMARK(StepSunMarker)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepSunMarker)->Unit(benchmark::kMicrosecond);
 
-void StepLegend(benchmark::State& state) {
+void BM_StepLegend(benchmark::State& state) {
     setUpOnce();
     LegendInputs in;
     in.sun = noonSun;
@@ -123,9 +123,9 @@ void StepLegend(benchmark::State& state) {
     in.observerName = cityList().cities[0].name;
     for (auto _ : state) benchmark::DoNotOptimize(drawLegend(LegendMode::full, in));
 }
-BENCHMARK(StepLegend)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepLegend)->Unit(benchmark::kMicrosecond);
 
-void StepFlip(benchmark::State& state) {
+void BM_StepFlip(benchmark::State& state) {
     setUpOnce();
     std::uint16_t flip = 11;
     for (auto _ : state) {
@@ -133,7 +133,7 @@ void StepFlip(benchmark::State& state) {
         flip = static_cast<std::uint16_t>(24 - flip);
     }
 }
-BENCHMARK(StepFlip)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepFlip)->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------- the floor
 
@@ -241,7 +241,7 @@ LegendInputs legendInputsOf(const SunPosition& sun, double day) {
     return in;
 }
 
-void FloorPass(benchmark::State& state) {
+void BM_FloorPass(benchmark::State& state) {
     setUpOnce();
     const double day = 15869.208333333334;
     const SunPosition sun = sunPosition(day);
@@ -280,6 +280,6 @@ void FloorPass(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(FloorPass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloorPass)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

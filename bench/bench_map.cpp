@@ -29,7 +29,7 @@ void graphicsAsTheCycleLeavesIt() {
     resetMapGeometry();
 }
 
-void BM_loadMap1(benchmark::State& state) {
+void BM_LoadMap1(benchmark::State& state) {
     if (!std::filesystem::exists(worldMap)) {
         state.SkipWithError("data/Map1.ega is missing");
         return;
@@ -41,9 +41,9 @@ void BM_loadMap1(benchmark::State& state) {
         benchmark::DoNotOptimize(loadMap(number));
     }
 }
-BENCHMARK(BM_loadMap1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadMap1)->Unit(benchmark::kMicrosecond);
 
-void BM_unpackMap1(benchmark::State& state) {
+void BM_UnpackMap1(benchmark::State& state) {
     const platform::FileResult file = platform::readWholeFile(worldMap);
     if (!file.ok) {
         state.SkipWithError("data/Map1.ega is missing");
@@ -56,14 +56,14 @@ void BM_unpackMap1(benchmark::State& state) {
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * 4 * 28000);
 }
-BENCHMARK(BM_unpackMap1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UnpackMap1)->Unit(benchmark::kMicrosecond);
 
 // A June sun over the Atlantic, as on 12 June 1988 at noon in the east of
 // North America.
 constexpr double sunLat = 23.1;
 constexpr double sunLon = -75.0;
 
-void BM_shadeSunlitArea(benchmark::State& state) {
+void BM_ShadeSunlitArea(benchmark::State& state) {
     graphicsAsTheCycleLeavesIt();
     for (auto _ : state) {
         std::uint8_t key = ' ';
@@ -71,11 +71,11 @@ void BM_shadeSunlitArea(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_shadeSunlitArea)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShadeSunlitArea)->Unit(benchmark::kMicrosecond);
 
 // The same shading with and without the twilight bands, for the day side
 // (offset 0) and the night side (offset 180).
-void BM_shadeSunlitAreaTwilight(benchmark::State& state) {
+void BM_ShadeSunlitAreaTwilight(benchmark::State& state) {
     graphicsAsTheCycleLeavesIt();
     const auto offset = static_cast<double>(state.range(0));
     const bool twilight = state.range(1) != 0;
@@ -85,14 +85,14 @@ void BM_shadeSunlitAreaTwilight(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_shadeSunlitAreaTwilight)
+BENCHMARK(BM_ShadeSunlitAreaTwilight)
     ->ArgsProduct({{0, 180}, {0, 1}})
     ->ArgNames({"offset", "twilight"})
     ->Unit(benchmark::kMicrosecond);
 
 // The same area pixel by pixel: the sun's height at every pixel centre
 // with its own trigonometry, and the overlay bit set where it is positive.
-void BM_naivePerPixelShading(benchmark::State& state) {
+void BM_NaivePerPixelShading(benchmark::State& state) {
     graphicsAsTheCycleLeavesIt();
     const MapGeometry& g = mapGeometry();
     constexpr double rad = std::numbers::pi / 180.0;
@@ -112,6 +112,6 @@ void BM_naivePerPixelShading(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_naivePerPixelShading)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NaivePerPixelShading)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

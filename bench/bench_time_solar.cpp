@@ -18,16 +18,16 @@ namespace {
 // A spread of display times: one pass every 37 minutes from 12 June 1988.
 double passTime(std::int64_t i) { return 15869.5 + static_cast<double>(i % 100000) * (37.0 / 1440.0); }
 
-void BM_sunPosition(benchmark::State& state) {
+void BM_SunPosition(benchmark::State& state) {
     std::int64_t i = 0;
     for (auto _ : state) {
         SunPosition s = sunPosition(passTime(i++) + 5.0 / 24.0 - 0.5);
         benchmark::DoNotOptimize(s);
     }
 }
-BENCHMARK(BM_sunPosition);
+BENCHMARK(BM_SunPosition);
 
-void BM_riseSetTimes(benchmark::State& state) {
+void BM_RiseSetTimes(benchmark::State& state) {
     std::int64_t i = 0;
     const double lat = 40.0 * degToRad;
     const double lon = -75.0 * degToRad;
@@ -38,9 +38,9 @@ void BM_riseSetTimes(benchmark::State& state) {
         benchmark::DoNotOptimize(r);
     }
 }
-BENCHMARK(BM_riseSetTimes);
+BENCHMARK(BM_RiseSetTimes);
 
-void BM_sunAzimuthElevation(benchmark::State& state) {
+void BM_SunAzimuthElevation(benchmark::State& state) {
     std::int64_t i = 0;
     const double lat = 40.0 * degToRad;
     const double lon = -75.0 * degToRad;
@@ -51,12 +51,12 @@ void BM_sunAzimuthElevation(benchmark::State& state) {
         benchmark::DoNotOptimize(a);
     }
 }
-BENCHMARK(BM_sunAzimuthElevation);
+BENCHMARK(BM_SunAzimuthElevation);
 
 // The sun of a pass and the observer's values, the model's against the
 // ephemeris's.  The passes are 37 minutes apart, so with the ephemeris one
 // pass in about 39 starts a new local day and works out its rise and set.
-void BM_passSunAndObserverModel(benchmark::State& state) {
+void BM_PassSunAndObserverModel(benchmark::State& state) {
     std::int64_t i = 0;
     const double lat = 40.0 * degToRad;
     const double lon = -75.0 * degToRad;
@@ -69,9 +69,9 @@ void BM_passSunAndObserverModel(benchmark::State& state) {
         benchmark::DoNotOptimize(a);
     }
 }
-BENCHMARK(BM_passSunAndObserverModel);
+BENCHMARK(BM_PassSunAndObserverModel);
 
-void BM_passSunAndObserverPrecise(benchmark::State& state) {
+void BM_PassSunAndObserverPrecise(benchmark::State& state) {
     std::int64_t i = 0;
     const double lat = 40.0 * degToRad;
     const double lon = -75.0 * degToRad;
@@ -87,20 +87,20 @@ void BM_passSunAndObserverPrecise(benchmark::State& state) {
         benchmark::DoNotOptimize(a);
     }
 }
-BENCHMARK(BM_passSunAndObserverPrecise);
+BENCHMARK(BM_PassSunAndObserverPrecise);
 
 // The parts: one place straight from the ephemeris; the sun interpolated
 // between cached places; the rise and set of the next day (one new place).
-void BM_apparentSunAt(benchmark::State& state) {
+void BM_ApparentSunAt(benchmark::State& state) {
     std::int64_t i = 0;
     for (auto _ : state) {
         ApparentSun s = apparentSunAt(passTime(i++) + 5.0 / 24.0 - 0.5);
         benchmark::DoNotOptimize(s);
     }
 }
-BENCHMARK(BM_apparentSunAt);
+BENCHMARK(BM_ApparentSunAt);
 
-void BM_apparentSunInterpolated(benchmark::State& state) {
+void BM_ApparentSunInterpolated(benchmark::State& state) {
     std::int64_t i = 0;
     EphemerisCache places;
     for (auto _ : state) {
@@ -108,9 +108,9 @@ void BM_apparentSunInterpolated(benchmark::State& state) {
         benchmark::DoNotOptimize(s);
     }
 }
-BENCHMARK(BM_apparentSunInterpolated);
+BENCHMARK(BM_ApparentSunInterpolated);
 
-void BM_almanacDayOfTheNextDay(benchmark::State& state) {
+void BM_AlmanacDayOfTheNextDay(benchmark::State& state) {
     std::int64_t i = 0;
     EphemerisCache places;
     for (auto _ : state) {
@@ -119,15 +119,15 @@ void BM_almanacDayOfTheNextDay(benchmark::State& state) {
         benchmark::DoNotOptimize(day);
     }
 }
-BENCHMARK(BM_almanacDayOfTheNextDay);
+BENCHMARK(BM_AlmanacDayOfTheNextDay);
 
-void BM_formatDateTime(benchmark::State& state) {
+void BM_FormatDateTime(benchmark::State& state) {
     std::int64_t i = 0;
     for (auto _ : state) {
         std::string text = formatDateTime(passTime(i++));
         benchmark::DoNotOptimize(text);
     }
 }
-BENCHMARK(BM_formatDateTime);
+BENCHMARK(BM_FormatDateTime);
 
 }  // namespace
