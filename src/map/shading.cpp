@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 #include "ega/ega.h"
 #include "map/projection.h"
@@ -55,10 +56,17 @@ void shadeSunlitArea(double sunLat, double sunLon, double shadeOffset, std::uint
     };
     std::array<RowSpans, maxRows> spans;
     const int rows = yTop <= yBottom ? std::min(yBottom - yTop + 1, maxRows) : 0;
+    const auto& sines = sinesOfRowLatitudes();
+    // The two longitudes of each row's arc, brought into [-180, 180], then
+    // projected together; the map's edges are the same for every row.
+    std::array<double, 2 * maxRows> ends;
+    std::array<std::int16_t, 2 * maxRows> columns;
+    std::array<std::uint8_t, maxRows> turn;  // 0, or 1 west or 2 east of the date line
     for (int k = 0; k < rows; ++k) {
         const int row = yTop + k;
         const double phi = latitudeOfRow(static_cast<std::int16_t>(row));
-        const double t = sineOfRowLatitude(static_cast<std::int16_t>(row));
+        const double t = row >= 0 && row < screenRowCount ? sines[static_cast<std::size_t>(row)]
+                                                          : sineOfRowLatitude(static_cast<std::int16_t>(row));
         const double d = c2 - t * t;
         double h;
         if (d > 0.0) {
@@ -70,14 +78,20 @@ void shadeSunlitArea(double sunLat, double sunLon, double shadeOffset, std::uint
         }
         const double w = lambda - h;
         const double e = lambda + h;
-        RowSpans& r = spans[static_cast<std::size_t>(k)];
-        if (w < -180.0) {
-            r = {projectLongitude(-180.0), projectLongitude(e), projectLongitude(w + 360.0), projectLongitude(180.0), true};
-        } else if (e > 180.0) {
-            r = {projectLongitude(w), projectLongitude(180.0), projectLongitude(-180.0), projectLongitude(e - 360.0), true};
-        } else {
-            r = {projectLongitude(w), projectLongitude(e), 0, 0, false};
-        }
+        const auto i = static_cast<std::size_t>(k);
+        turn[i] = w < -180.0 ? 1 : e > 180.0 ? 2 : 0;
+        ends[2 * i] = turn[i] == 1 ? w + 360.0 : w;
+        ends[2 * i + 1] = turn[i] == 2 ? e - 360.0 : e;
+    }
+    const auto count = static_cast<std::size_t>(rows);
+    projectLongitudes(std::span<const double>(ends).first(2 * count), std::span<std::int16_t>(columns).first(2 * count));
+    const std::int16_t west180 = projectLongitude(-180.0), east180 = projectLongitude(180.0);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int16_t west = columns[2 * i], east = columns[2 * i + 1];
+        RowSpans& r = spans[i];
+        if (turn[i] == 1) r = {west180, east, west, east180, true};
+        else if (turn[i] == 2) r = {west, east180, west180, east, true};
+        else r = {west, east, 0, 0, false};
     }
     for (int k = 0; k < rows; ++k) {
         if (platform::keyPressed()) {
