@@ -10,6 +10,7 @@
 
 #include "platform/numeric.h"
 #include "time/calendar.h"
+#include "time/make_date.h"
 
 namespace {
 
@@ -50,13 +51,7 @@ constexpr double riseSetTolerance = 1.0;       // minutes
 DayNumber displayDayOf(const char* text) {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0;
     EXPECT_EQ(std::sscanf(text, "%d-%d-%d %d:%d", &y, &mo, &d, &h, &mi), 5) << text;
-    CalendarDate date;
-    date.year = static_cast<std::uint16_t>(y);
-    date.month = static_cast<std::uint16_t>(mo);
-    date.day = static_cast<std::uint16_t>(d);
-    date.hour = static_cast<std::uint16_t>(h);
-    date.minute = static_cast<std::uint16_t>(mi);
-    return dayNumberFromDate(date);
+    return dayNumberFromDate(makeDate(y, mo, d, h, mi));
 }
 
 // The pass's universal time and the local day's midnight, as the display
