@@ -13,12 +13,6 @@ void setDefaultOptions() { displayOptions() = DisplayOptions{}; }
 
 namespace {
 
-std::string upperCase(std::string word) {
-    for (char& c : word)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return word;
-}
-
 // The number after MAP: an optionally signed decimal whole number that
 // fills the rest of the word.  Anything else, and a number outside the
 // 16-bit range, selects no map.
@@ -29,8 +23,15 @@ std::int16_t mapNumberOf(const std::string& rest) {
 
 }  // namespace
 
+std::string keywordForm(const std::string& word) {
+    std::string w = word.substr(0, maxWordLength);
+    for (char& c : w)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return w;
+}
+
 void applyKeyword(const std::string& word) {
-    const std::string w = upperCase(word.substr(0, maxWordLength));
+    const std::string w = keywordForm(word);
     DisplayOptions& o = displayOptions();
     if (w == "NORM") o.shadeOffset = 0.0;
     if (w == "REV") o.shadeOffset = 180.0;

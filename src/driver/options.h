@@ -28,4 +28,8 @@ void setDefaultOptions();
 constexpr std::size_t maxWordLength = 20;
 
 // Applies one parameter word (cut to 20 characters by the caller).
+// A word as applyKeyword compares it: its first maxWordLength characters,
+// letters a to z in upper case.
+std::string keywordForm(const std::string& word);
+
 void applyKeyword(const std::string& word);

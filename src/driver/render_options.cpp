@@ -101,12 +101,6 @@ bool field(const std::string& text, std::size_t at, std::size_t count, int& valu
     return true;
 }
 
-std::string upperCase(std::string word) {
-    for (char& c : word)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return word;
-}
-
 }  // namespace
 
 std::optional<CalendarDate> parseMoment(const std::string& text) {
@@ -139,7 +133,7 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderRequest& r
         const std::string& arg = args[i];
         if (arg.empty() || arg[0] != '-') {
             // HELP and CSET are dialogues of the clock's screen.
-            const std::string w = upperCase(arg.substr(0, maxWordLength));
+            const std::string w = keywordForm(arg);
             if (w == "HELP" || w == "CSET") {
                 error = "the word " + w + " needs the clock's screen and keyboard (run solvarin " + w + ")";
                 return false;
