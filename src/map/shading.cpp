@@ -15,8 +15,6 @@ namespace {
 
 void fullWidthRow(std::int16_t y) { ega::drawSpan(projectLongitude(-180.0), y, projectLongitude(180.0)); }
 
-bool stopsShading(std::uint8_t key) { return key == 27 || key == 'x' || key == 'X'; }
-
 // Rows of the band: projected rows always lie on the screen.
 constexpr int maxRows = 350;
 

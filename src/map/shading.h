@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+// The keys that end the shading at once: Escape, "x" and "X".
+inline bool stopsShading(std::uint8_t key) { return key == 27 || key == 'x' || key == 'X'; }
+
 // Shades the area lit by a sun at (sunLat, sunLon), degrees.  shadeOffset
 // is 0 for the day side and 180 for the night side (the antipode, whose
 // latitude is taken negative when the offset is over 10).  Preconditions:

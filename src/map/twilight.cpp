@@ -9,12 +9,11 @@
 
 #include "ega/ega.h"
 #include "map/projection.h"
+#include "map/shading.h"
 #include "platform/numeric.h"
 #include "platform/platform.h"
 
 namespace {
-
-bool stopsShading(std::uint8_t key) { return key == 27 || key == 'x' || key == 'X'; }
 
 // The 4x4 ordered-dither matrix, indexed [y mod 4][x mod 4] by screen row
 // and column: a shade of k quarters sets the pixels whose entry is below 4k.

@@ -447,7 +447,7 @@ struct TerminalBackend final : Backend {
                 lastFg = fg;
                 lastBg = bg;
             }
-            appendUtf8(s, cell.ch == 0 ? U' ' : cp437ToUnicode(cell.ch));
+            appendUtf8(s, cp437ToUnicode(cell.ch));
         }
         s += plain;
         return s;
