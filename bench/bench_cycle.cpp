@@ -20,10 +20,11 @@
 #include "driver/program.h"
 #include "driver/timebase.h"
 #include "ega/ega.h"
+#include "headless/headless.h"
 #include "map/marks.h"
 #include "map/projection.h"
 #include "map/shading.h"
-#include "platform/numeric.h"
+#include "base/numeric.h"
 #include "platform/platform.h"
 #include "solar/legend.h"
 #include "solar/sun.h"
@@ -55,7 +56,9 @@ void setUpOnce() {
     char city[] = "CITY";
     char nocopy[] = "NOCOPY";
     char* argv[] = {name, mark, city, nocopy, nullptr};
-    platform::initialise(4, argv);
+    platform::Presentations offered;
+    offered.headless = platform::makeHeadlessBackend;
+    platform::initialise(4, argv, offered);
     startUp();
     runPass(1);  // the first pass draws the map and the cities
 }

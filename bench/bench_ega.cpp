@@ -9,7 +9,7 @@
 
 #include "ega/ega.h"
 #include "ega/font.h"
-#include "platform/render.h"
+#include "picture/render.h"
 
 namespace {
 

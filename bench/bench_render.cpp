@@ -11,7 +11,8 @@
 #include "driver/options.h"
 #include "driver/program.h"
 #include "driver/timebase.h"
-#include "platform/picture.h"
+#include "headless/headless.h"
+#include "picture/picture.h"
 #include "platform/platform.h"
 
 namespace {
@@ -30,7 +31,9 @@ void setUpOnce() {
     setenv("SOLVARIN_FONT_DIR", (data + "/fonts").c_str(), 1);
     char name[] = "solvarin-render";
     char* argv[] = {name, nullptr};
-    platform::initialise(1, argv, platform::Presentation::none);
+    platform::Presentations offered;
+    offered.headless = platform::makeHeadlessBackend;
+    platform::initialise(1, argv, offered, platform::Presentation::none);
     prepareState();
     applyKeyword("MARK");
     applyKeyword("CITY");

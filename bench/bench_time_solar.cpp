@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/numeric.h"
+#include "base/numeric.h"
 #include "solar/ephemeris.h"
 #include "solar/riseset.h"
 #include "solar/sun.h"

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/numeric.h"
+#include "base/numeric.h"
 #include "platform/platform.h"
 
 CityList& cityList() {

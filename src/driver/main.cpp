@@ -1,3 +1,17 @@
 #include "driver/program.h"
+#include "headless/headless.h"
+#include "picture/snapshot.h"
+#include "platform/platform.h"
+#include "terminal/terminal.h"
+#include "window/window.h"
 
-int main(int argc, char** argv) { return runProgram(argc, argv); }
+int main(int argc, char** argv) {
+    // The clock offers a window, the terminal and the headless run, and
+    // snapshots with their pictures.
+    platform::Presentations offered;
+    offered.headless = platform::makeHeadlessBackend;
+    offered.window = platform::makeWindowBackend;
+    offered.terminal = platform::makeTerminalBackend;
+    offered.snapshotPictures = platform::writeGraphicsSnapshot;
+    return runProgram(argc, argv, offered);
+}

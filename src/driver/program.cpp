@@ -254,9 +254,9 @@ bool runPass(int pass) {
     return true;
 }
 
-int runProgram(int argc, char** argv) {
+int runProgram(int argc, char** argv, const platform::Presentations& offered) {
     if (const int status = printInformationWord(argc, argv); status >= 0) return status;
-    platform::initialise(argc, argv);
+    platform::initialise(argc, argv, offered);
     startUp();
     for (int pass = 1;; ++pass) {
         if (!runPass(pass)) shutDown();

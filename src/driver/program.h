@@ -2,7 +2,12 @@
 #pragma once
 
 // The whole program: start-up, the cycle until a leave key, the normal end.
-int runProgram(int argc, char** argv);
+namespace platform {
+struct Presentations;
+}
+
+// The clock program, with the presentations its main offers.
+int runProgram(int argc, char** argv, const platform::Presentations& offered);
 
 // Start-up in its fixed order, from the console set-up to graphics mode
 // (after platform::initialise).

@@ -14,7 +14,8 @@
 #include "driver/program.h"
 #include "driver/render_options.h"
 #include "driver/timebase.h"
-#include "platform/picture.h"
+#include "headless/headless.h"
+#include "picture/picture.h"
 #include "platform/platform.h"
 #include "time/calendar.h"
 
@@ -118,7 +119,9 @@ int main(int argc, char** argv) {
 
     // The clock's start-up without its console: no hardware check, no
     // title screen; the words as on its command line.
-    platform::initialise(argc > 0 ? 1 : 0, argv, platform::Presentation::none);
+    platform::Presentations offered;
+    offered.headless = platform::makeHeadlessBackend;
+    platform::initialise(argc > 0 ? 1 : 0, argv, offered, platform::Presentation::none);
     // A file size limit makes a write fail (and be reported, the temporary
     // file removed) instead of ending the program on the spot.
     std::signal(SIGXFSZ, SIG_IGN);

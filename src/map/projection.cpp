@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "ega/ega.h"
-#include "platform/numeric.h"
+#include "base/numeric.h"
 
 namespace {
 

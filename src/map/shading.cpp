@@ -8,7 +8,7 @@
 #include "ega/ega.h"
 #include "map/projection.h"
 #include "map/twilight.h"
-#include "platform/numeric.h"
+#include "base/numeric.h"
 #include "platform/platform.h"
 
 namespace {

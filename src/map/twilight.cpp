@@ -10,7 +10,7 @@
 #include "ega/ega.h"
 #include "map/projection.h"
 #include "map/shading.h"
-#include "platform/numeric.h"
+#include "base/numeric.h"
 #include "platform/platform.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "platform/backend.h"
-#include "platform/codepage437.h"
+#include "platform/seam.h"
+#include "base/codepage437.h"
 #include "platform/state.h"
 
 namespace platform {

@@ -1,60 +1,18 @@
-// Snapshots of the screen: NAME.txt (the text rows), NAME.png (what the
-// screen shows, 640x350 RGB, in both modes) and, in graphics mode,
-// NAME.planes (the whole display memory, plane 0 first).  The pictures
-// are byte-for-byte the same for the same screen: the PNG carries no time
-// or text chunks and is written with fixed compression settings.
+// Snapshots of the screen: NAME.txt (the text rows), then the pictures the
+// program offers (picture/snapshot.h).
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <vector>
 
 #include <unistd.h>
 
-#include "platform/backend.h"
-#include "platform/picture.h"
-#include "platform/render.h"
+#include "platform/seam.h"
+#include "platform/snapshot.h"
 #include "platform/state.h"
 
 namespace platform {
 
 namespace {
-
-std::string cannotWrite(const std::string& path, int err) {
-    return "cannot write the snapshot " + path + ": " + std::strerror(err);
-}
-
-// Where the picture's bytes go: the open file, and the first fault met.
-struct FileSink {
-    int fd = -1;
-    int error = 0;
-};
-
-bool toFileSink(void* context, const std::uint8_t* bytes, std::size_t size) {
-    auto* sink = static_cast<FileSink*>(context);
-    if (writeAll(sink->fd, bytes, size)) return true;
-    sink->error = errno;
-    return false;
-}
-
-std::string writePicture(const std::string& path) {
-    std::vector<std::uint8_t> rgb;
-    int width = 0, height = 0;
-    // The steady picture: blinking characters in their visible phase, no cursor.
-    renderScreen(rgb, width, height, RenderPhase{true, false});
-    PngImage image;
-    image.width = width;
-    image.height = height;
-    for (int y = 0; y < height; ++y) image.rows.push_back(rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3);
-
-    FileSink sink;
-    sink.fd = openOutputFile(path);
-    if (sink.fd < 0) return cannotWrite(path, errno);
-    const bool written = writePng(image, toFileSink, &sink);
-    // Out of memory inside libpng leaves no errno of the file.
-    if (!written && sink.error == 0) sink.error = ENOMEM;
-    if (::close(sink.fd) != 0 && sink.error == 0) sink.error = errno;
-    return sink.error == 0 ? std::string() : cannotWrite(path, sink.error);
-}
 
 // NAME plus the extension, in SOLVARIN_SHOTS when it is set.
 std::string shotPath(const std::string& name, const char* ext) {
@@ -66,34 +24,26 @@ std::string shotPath(const std::string& name, const char* ext) {
 
 }  // namespace
 
+std::string cannotWriteSnapshot(const std::string& path, int err) {
+    return "cannot write the snapshot " + path + ": " + std::strerror(err);
+}
+
 // The text rows first, then the pictures.  A snapshot that cannot be
 // written ends the run: a harness must not read status 0 over a missing
 // picture.
 void writeSnapshot(const std::string& name) {
     const std::string text = screenText();
     std::string report = writeSnapshotFile(shotPath(name, ".txt"), text.data(), text.size());
-    if (report.empty()) report = writeGraphicsSnapshot(shotPath(name, ""));
+    if (report.empty() && state().snapshotPictures) report = state().snapshotPictures(shotPath(name, ""));
     if (!report.empty()) runtimeFailure(runtimeFailureStatus, report);
 }
 
 std::string writeSnapshotFile(const std::string& path, const void* data, std::size_t size) {
     const int fd = openOutputFile(path);
-    if (fd < 0) return cannotWrite(path, errno);
+    if (fd < 0) return cannotWriteSnapshot(path, errno);
     int error = writeAll(fd, data, size) ? 0 : errno;
     if (::close(fd) != 0 && error == 0) error = errno;
-    return error == 0 ? std::string() : cannotWrite(path, error);
-}
-
-std::string writeGraphicsSnapshot(const std::string& base) {
-    std::string report = writePicture(base + ".png");
-    if (report.empty() && video().mode == 16) {
-        const VideoHardware& v = video();
-        std::vector<std::uint8_t> planes;
-        planes.reserve(v.planes.size() * v.planes[0].size());
-        for (const auto& plane : v.planes) planes.insert(planes.end(), plane.begin(), plane.end());
-        report = writeSnapshotFile(base + ".planes", planes.data(), planes.size());
-    }
-    return report;
+    return error == 0 ? std::string() : cannotWriteSnapshot(path, error);
 }
 
 }  // namespace platform

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/backend.h"
+#include "platform/seam.h"
 #include "platform/state.h"
 
 namespace platform {

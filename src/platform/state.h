@@ -13,7 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/outputs.h"
+#include "platform/seam.h"
 
 namespace platform {
 
@@ -79,6 +80,8 @@ struct State {
     OutputFile soundLog;
 
     std::unique_ptr<Backend> backend;
+    // The pictures of a snapshot, as the program offers them.
+    std::string (*snapshotPictures)(const std::string& base) = nullptr;
 };
 
 // The platform's run state, reached from every part of the platform (and
@@ -91,21 +94,17 @@ inline State& state() {
 void advanceVirtualClock(std::int64_t ms);
 std::string nonBlankScreenRows();
 void resetTextScreen();
-// Ends the program if a termination signal has arrived.
-void checkSignals();
+// The value of an environment variable, empty when unset.
+std::string envText(const char* name);
+
+// Notes SIGINT, SIGTERM and SIGHUP for checkSignals; ignores SIGPIPE.
+void installSignalHandlers();
 
 // The end of every run: the exit chain, the test interface's files closed
 // (a failure to close one is reported and turns status 0 into the
 // run-time failure status), what stays on the text screen written to
 // standard output and, with screenOnStandardError, to standard error too.
 [[noreturn]] void finishRun(int status, bool screenOnStandardError);
-
-// Files of the test interface (trace, sound log, snapshots).  Opened for
-// writing, created or emptied, without waiting: a named pipe without a
-// reader is refused (ENXIO) instead of blocking the run.  Both return a
-// failure with errno set; writeAll writes everything or fails.
-int openOutputFile(const std::string& path);
-bool writeAll(int fd, const void* data, std::size_t size);
 
 // Writes to the trace or the sound log; a failure closes the file and ends
 // the run as a run-time failure whose report names the file ("cannot write

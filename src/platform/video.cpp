@@ -1,7 +1,7 @@
 // Video services: mode set, shown page, palette registers, and the display
 // memory the adapter model writes.
 
-#include "platform/backend.h"
+#include "platform/seam.h"
 #include "platform/state.h"
 
 namespace platform {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/numeric.h"
+#include "base/numeric.h"
 
 namespace {
 

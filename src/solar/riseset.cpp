@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/numeric.h"
+#include "base/numeric.h"
 
 namespace {
 

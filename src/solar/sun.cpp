@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/numeric.h"
+#include "base/numeric.h"
 
 double evaluatePolynomial(const std::array<double, 13>& coefficients, double f) {
     double a = 0.0;

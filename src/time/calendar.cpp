@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/numeric.h"
+#include "base/numeric.h"
 #include "platform/platform.h"
 
 namespace {

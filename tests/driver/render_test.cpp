@@ -7,7 +7,7 @@
 #include <csignal>
 #include <set>
 
-#include "platform/picture_reader.h"
+#include "picture/picture_reader.h"
 #include "run_program.h"
 
 namespace {

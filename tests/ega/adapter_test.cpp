@@ -7,7 +7,7 @@
 
 #include "ega/internal.h"
 #include "platform/platform.h"
-#include "platform/render.h"
+#include "picture/render.h"
 
 namespace {
 

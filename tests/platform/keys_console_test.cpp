@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/seam.h"
 #include "platform/platform.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/numeric.h"
+#include "base/numeric.h"
 #include "time/calendar.h"
 #include "time/make_date.h"
 

@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/numeric.h"
+#include "base/numeric.h"
 
 namespace {
 

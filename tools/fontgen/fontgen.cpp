@@ -17,7 +17,7 @@
 
 #include <zlib.h>
 
-#include "platform/codepage437.h"
+#include "base/codepage437.h"
 
 #include <array>
 #include <cstdint>

@@ -19,8 +19,8 @@
 #include "map/marks.h"
 #include "map/projection.h"
 #include "map/shading.h"
-#include "platform/picture.h"
-#include "platform/render.h"
+#include "picture/picture.h"
+#include "picture/render.h"
 #include "solar/sun.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "mapfile.h"
 #include "topology.h"
-#include "../../src/platform/numeric.h"
+#include "base/numeric.h"
 
 #include <algorithm>
 #include <array>

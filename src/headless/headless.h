@@ -1,0 +1,13 @@
+// The headless presentation: shows nothing and types nothing.  The key
+// script, the virtual clock and the snapshots do the rest.
+#pragma once
+
+#include <memory>
+
+#include "platform/seam.h"
+
+namespace platform {
+
+std::unique_ptr<Backend> makeHeadlessBackend();
+
+}  // namespace platform

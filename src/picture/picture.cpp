@@ -1,0 +1,411 @@
+// Pictures of the shown page for files: indices, enlargement, fitting
+// (the window's own scaler), PNG (libpng) and animated GIF (giflib).
+
+#include "picture/picture.h"
+
+#include <gif_lib.h>
+#include <png.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "picture/render.h"
+#include "picture/scale.h"
+#include "platform/platform.h"
+
+namespace platform {
+
+IndexedPicture shownPagePicture(const VideoHardware& hw) {
+    IndexedPicture p;
+    p.width = screenPixelsWide;
+    p.height = screenPixelsHigh;
+    p.indices.resize(screenPixelCount);
+    shownPageIndices(hw, p.indices.data());
+    return p;
+}
+
+IndexedPicture enlargePicture(const IndexedPicture& picture, int factor) {
+    if (factor <= 1) return picture;
+    const auto f = static_cast<std::size_t>(factor);
+    const auto w = static_cast<std::size_t>(picture.width);
+    IndexedPicture big;
+    big.width = picture.width * factor;
+    big.height = picture.height * factor;
+    big.indices.resize(static_cast<std::size_t>(big.width) * static_cast<std::size_t>(big.height));
+    const std::size_t bigW = w * f;
+    for (std::size_t y = 0; y < static_cast<std::size_t>(picture.height); ++y) {
+        std::uint8_t* row = big.indices.data() + y * f * bigW;
+        const std::uint8_t* src = picture.indices.data() + y * w;
+        for (std::size_t x = 0; x < w; ++x) std::memset(row + x * f, src[x], f);
+        for (std::size_t k = 1; k < f; ++k) std::memcpy(row + k * bigW, row, bigW);
+    }
+    return big;
+}
+
+PictureArea fourByThreeArea(int width, int height) {
+    PictureArea r{0, 0, width, height};
+    if (static_cast<long>(width) * 3 > static_cast<long>(height) * 4)
+        r.width = static_cast<int>(static_cast<long>(height) * 4 / 3);
+    else
+        r.height = static_cast<int>(static_cast<long>(width) * 3 / 4);
+    r.x = (width - r.width) / 2;
+    r.y = (height - r.height) / 2;
+    return r;
+}
+
+RgbPicture fitPicture(const IndexedPicture& picture, const PaletteTable& palette, int width, int height) {
+    RgbPicture out;
+    out.width = width;
+    out.height = height;
+    out.rgb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, 0);
+    const PictureArea area = fourByThreeArea(width, height);
+    if (area.width < 1 || area.height < 1 || picture.width < 1 || picture.height < 1) return out;
+
+    std::array<std::uint32_t, 16> colours{};
+    for (std::size_t k = 0; k < 16; ++k) colours[k] = colourCodePixel(palette[k]);
+    std::vector<std::uint32_t> source(picture.indices.size());
+    for (std::size_t i = 0; i < source.size(); ++i) source[i] = colours[picture.indices[i] & 15u];
+    // The window's own scaling: sharp whole-number steps, then a linear step.
+    PictureScale scale;
+    setPictureScale(scale, picture.width, picture.height, area.width, area.height);
+    scaleSourceRows(scale, source.data(), 0, picture.height);
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(area.width));
+    for (int y = 0; y < area.height; ++y) {
+        scaleOutputRow(scale, y, row.data());
+        const std::size_t at =
+            (static_cast<std::size_t>(area.y + y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(area.x)) * 3;
+        pixelsToRgb(row.data(), row.size(), out.rgb.data() + at);
+    }
+    return out;
+}
+
+namespace {
+
+// libpng's faults end in the longjmp below without a message of their
+// own: the caller reports the failure once, naming the file.
+void pngFault(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void pngWarning(png_structp, png_const_charp) {}
+
+struct SinkOf {
+    ByteSink sink;
+    void* context;
+};
+
+void pngWrite(png_structp png, png_bytep data, png_size_t size) {
+    const auto* to = static_cast<const SinkOf*>(png_get_io_ptr(png));
+    if (!to->sink(to->context, data, size)) png_error(png, "write");
+}
+void pngFlush(png_structp) {}
+
+bool toFile(void* context, const std::uint8_t* bytes, std::size_t size) {
+    return std::fwrite(bytes, 1, size, static_cast<std::FILE*>(context)) == size;
+}
+
+int pngColourType(PngColours c) {
+    switch (c) {
+        case PngColours::rgba: return PNG_COLOR_TYPE_RGBA;
+        case PngColours::palette: return PNG_COLOR_TYPE_PALETTE;
+        case PngColours::rgb: break;
+    }
+    return PNG_COLOR_TYPE_RGB;
+}
+
+// libpng reports faults through longjmp; nothing with a destructor is
+// made between setjmp and the calls that may jump.
+bool encodePng(const PngImage& image, SinkOf& to, const png_color* palette, png_bytep* rows) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFault, pngWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, &to, pngWrite, pngFlush);
+    png_set_compression_level(png, image.compression);
+    const bool paletted = image.colours == PngColours::palette;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height),
+                 paletted ? image.bitDepth : 8, pngColourType(image.colours), PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (paletted) {
+        png_set_PLTE(png, info, palette, static_cast<int>(image.palette.size()));
+        // Palette images compress best unfiltered.
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    }
+    png_write_info(png, info);
+    if (paletted && image.bitDepth < 8) png_set_packing(png);  // rows hold one index a byte
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+bool writePng(const PngImage& image, ByteSink sink, void* context) {
+    if (image.width < 1 || image.height < 1 || image.rows.size() != static_cast<std::size_t>(image.height)) return false;
+    if (image.colours == PngColours::palette && (image.palette.empty() || image.palette.size() > 256)) return false;
+    std::vector<png_color> palette;
+    for (const auto& c : image.palette) palette.push_back(png_color{c[0], c[1], c[2]});
+    // libpng takes the rows as writable pointers; it only reads them.
+    std::vector<png_bytep> rows;
+    rows.reserve(image.rows.size());
+    for (const std::uint8_t* r : image.rows) rows.push_back(const_cast<png_bytep>(r));
+    SinkOf to{sink, context};
+    return encodePng(image, to, palette.data(), rows.data());
+}
+
+bool writePng(const PngImage& image, std::FILE* out) { return writePng(image, toFile, out); }
+
+namespace {
+
+template <typename Byte>
+std::vector<const std::uint8_t*> rowPointers(const Byte* data, int height, std::size_t stride) {
+    std::vector<const std::uint8_t*> rows(static_cast<std::size_t>(height));
+    for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = data + y * stride;
+    return rows;
+}
+
+}  // namespace
+
+bool writePalettePng(std::FILE* out, const IndexedPicture& picture, const PaletteTable& palette) {
+    PngImage image;
+    image.width = picture.width;
+    image.height = picture.height;
+    image.colours = PngColours::palette;
+    image.bitDepth = 4;
+    for (std::size_t k = 0; k < 16; ++k) image.palette.push_back(colourCodeRgb(palette[k]));
+    image.rows = rowPointers(picture.indices.data(), picture.height, static_cast<std::size_t>(picture.width));
+    return writePng(image, out);
+}
+
+bool writeRgbPng(std::FILE* out, const RgbPicture& picture) {
+    PngImage image;
+    image.width = picture.width;
+    image.height = picture.height;
+    image.rows = rowPointers(picture.rgb.data(), picture.height, static_cast<std::size_t>(picture.width) * 3);
+    return writePng(image, out);
+}
+
+// ---------------------------------------------------------------- GIF
+
+namespace {
+
+int gifOutput(GifFileType* gif, const GifByteType* bytes, int length) {
+    auto* out = static_cast<std::FILE*>(gif->UserData);
+    if (length <= 0) return 0;
+    return static_cast<int>(std::fwrite(bytes, 1, static_cast<std::size_t>(length), out));
+}
+
+GifFileType* asGif(void* p) { return static_cast<GifFileType*>(p); }
+
+}  // namespace
+
+GifWriter::~GifWriter() {
+    if (gif_) {
+        int err = 0;
+        EGifCloseFile(asGif(gif_), &err);
+    }
+}
+
+bool GifWriter::fail(int code) {
+    const char* text = GifErrorString(code);
+    error_ = text ? text : "GIF encoder failed";
+    return false;
+}
+
+bool GifWriter::begin(std::FILE* out, int width, int height, const PaletteTable& palette) {
+    int err = 0;
+    GifFileType* gif = EGifOpen(out, gifOutput, &err);
+    if (!gif) return fail(err);
+    gif_ = gif;
+    width_ = width;
+    height_ = height;
+    first_ = true;
+    EGifSetGifVersion(gif, true);
+    GifColorType colours[16];
+    for (std::size_t k = 0; k < 16; ++k) {
+        const auto c = colourCodeRgb(palette[k]);
+        colours[k] = GifColorType{c[0], c[1], c[2]};
+    }
+    ColorMapObject* map = GifMakeMapObject(16, colours);
+    if (!map) return fail(E_GIF_ERR_NOT_ENOUGH_MEM);
+    const int put = EGifPutScreenDesc(gif, width, height, 4, 0, map);  // copies the map
+    GifFreeMapObject(map);
+    if (put != GIF_OK) return fail(gif->Error);
+    // Loop for ever: the application extension browsers read.
+    static const GifByteType loopName[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+    static const GifByteType loopForEver[] = {1, 0, 0};
+    if (EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
+        EGifPutExtensionBlock(gif, sizeof loopName, loopName) != GIF_OK ||
+        EGifPutExtensionBlock(gif, sizeof loopForEver, loopForEver) != GIF_OK ||
+        EGifPutExtensionTrailer(gif) != GIF_OK)
+        return fail(gif->Error);
+    return true;
+}
+
+bool GifWriter::addFrame(const IndexedPicture& frame, int delayCentiseconds) {
+    GifFileType* gif = asGif(gif_);
+    if (!gif || frame.width != width_ || frame.height != height_) {
+        error_ = "GIF frame of the wrong size";
+        return false;
+    }
+    const auto w = static_cast<std::size_t>(width_);
+    const auto h = static_cast<std::size_t>(height_);
+    // The rectangle that differs from the frame before (all of the first).
+    std::size_t left = 0, top = 0, right = w, bottom = h;
+    if (!first_) {
+        top = h;
+        bottom = 0;
+        left = w;
+        right = 0;
+        for (std::size_t y = 0; y < h; ++y) {
+            const std::uint8_t* a = frame.indices.data() + y * w;
+            const std::uint8_t* b = previous_.data() + y * w;
+            if (std::memcmp(a, b, w) == 0) continue;
+            if (top == h) top = y;
+            bottom = y + 1;
+            std::size_t l = 0;
+            while (a[l] == b[l]) ++l;
+            std::size_t r = w;
+            while (a[r - 1] == b[r - 1]) --r;
+            left = std::min(left, l);
+            right = std::max(right, r);
+        }
+        if (top == h) {
+            // Nothing changed: one pixel as it stands.
+            top = left = 0;
+            bottom = right = 1;
+        }
+    }
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.UserInputFlag = false;
+    control.DelayTime = std::clamp(delayCentiseconds, 0, 65535);
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    GifByteType controlBytes[4];
+    EGifGCBToExtension(&control, controlBytes);
+    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, sizeof controlBytes, controlBytes) != GIF_OK)
+        return fail(gif->Error);
+    if (EGifPutImageDesc(gif, static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                         static_cast<int>(bottom - top), false, nullptr) != GIF_OK)
+        return fail(gif->Error);
+    std::vector<GifPixelType> line(right - left);
+    for (std::size_t y = top; y < bottom; ++y) {
+        std::memcpy(line.data(), frame.indices.data() + y * w + left, line.size());
+        if (EGifPutLine(gif, line.data(), static_cast<int>(line.size())) != GIF_OK) return fail(gif->Error);
+    }
+    previous_ = frame.indices;
+    first_ = false;
+    return true;
+}
+
+bool GifWriter::finish() {
+    GifFileType* gif = asGif(gif_);
+    gif_ = nullptr;
+    if (!gif) return false;
+    int err = 0;
+    if (EGifCloseFile(gif, &err) != GIF_OK) return fail(err);
+    return true;
+}
+
+// ---------------------------------------------------------------- files
+
+bool isStreamName(const std::string& path) {
+    if (path == "-") return true;
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+bool openPictureFile(const std::string& path, PictureFile& file, std::string& error) {
+    file = PictureFile{};
+    file.path = path;
+    if (path == "-") {
+        file.stream = stdout;
+        return true;
+    }
+    if (isStreamName(path)) {
+        file.stream = std::fopen(path.c_str(), "wb");
+        if (!file.stream) {
+            error = "cannot write " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+    const std::filesystem::path final(path);
+    const std::filesystem::path dir = final.parent_path();
+    std::string temp = (dir / ("." + final.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    setPendingTempFile(temp);
+    // mkstemp makes the file private; a picture gets the usual permissions.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, static_cast<mode_t>(0666 & ~mask));
+    file.stream = ::fdopen(fd, "wb");
+    if (!file.stream) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        ::close(fd);
+        ::unlink(temp.c_str());
+        setPendingTempFile({});
+        return false;
+    }
+    file.tempPath = temp;
+    return true;
+}
+
+bool commitPictureFile(PictureFile& file, bool encoded, const std::string& encoderError, std::string& error) {
+    std::FILE* f = file.stream;
+    file.stream = nullptr;
+    if (!f) {
+        error = "cannot write " + file.path;
+        return false;
+    }
+    bool ok = encoded && !std::ferror(f);
+    // A failed write leaves its errno; an encoder's own fault has none.
+    int why = std::ferror(f) ? errno : 0;
+    if (ok && std::fflush(f) != 0) {
+        ok = false;
+        why = errno;
+    }
+    // On disk before it takes the final name.
+    if (ok && !file.tempPath.empty() && ::fsync(::fileno(f)) != 0) {
+        ok = false;
+        why = errno;
+    }
+    if (f != stdout) {
+        if (std::fclose(f) != 0 && ok) {
+            ok = false;
+            why = errno;
+        }
+    }
+    // A signal that came while the picture was written: no final name.
+    if (ok) checkSignals();
+    if (ok && !file.tempPath.empty() && ::rename(file.tempPath.c_str(), file.path.c_str()) != 0) {
+        ok = false;
+        why = errno;
+    }
+    if (!file.tempPath.empty()) {
+        if (!ok) ::unlink(file.tempPath.c_str());
+        setPendingTempFile({});
+    }
+    if (!ok) {
+        error = "cannot write " + (file.path == "-" ? std::string("the standard output") : file.path) + ": ";
+        error += why != 0 ? std::strerror(why) : (encoderError.empty() ? "the encoder failed" : encoderError.c_str());
+    }
+    return ok;
+}
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+// The system clock and the waits.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+struct ClockReading {
+    int year = 1988, month = 1, day = 1, dayOfWeek = 0;
+    int hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+
+// One sample of the local clock of the city list's zone: date and time of
+// day belong to the same instant.  The operating system's clock is read as
+// universal time and setClockZone's hours are taken from it, so the
+// machine's own time zone and daylight saving play no part.  With
+// SOLVARIN_CLOCK the clock is virtual: it reads that local time and moves
+// only by the program's own waits.
+ClockReading readClock();
+
+// The zone of the clock: hours to add to its local time for universal time
+// (the city list's zoneHours).  Until it is set the clock reads universal
+// time.
+void setClockZone(int zoneHours);
+
+// From now on readClock gives this reading and nothing moves it (a picture
+// of one moment, or a time-lapse whose frames must not drift with the
+// seconds the drawing takes).
+void holdClock(const ClockReading& reading);
+
+// Wait a number of milliseconds (moves the virtual clock on).
+void delayMs(int ms);
+
+// Milliseconds of a steady time base that does not jump with the wall clock
+// (midnight, daylight saving); virtual when the clock is virtual.
+std::int64_t steadyMs();
+
+}  // namespace platform

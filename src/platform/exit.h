@@ -1,0 +1,38 @@
+// Program end: the exit-handler chain, the end with a status and run-time
+// failures.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// The exit-handler chain.  On every end of the program the current handler
+// is taken out and called, until none is left; a handler chains on by
+// putting back the one that was installed before it.
+using ExitHandler = void (*)();
+ExitHandler exitHandler();
+void setExitHandler(ExitHandler handler);
+
+// End with a status: runs the exit chain, shows what stays on the text
+// screen on standard output (and, for a status other than 0, on standard
+// error as well), and exits.
+[[noreturn]] void endProgram(int status);
+
+// A run-time failure: the report goes to standard error (after the exit
+// chain has run) and the program ends with the status.
+[[noreturn]] void runtimeFailure(int status, const std::string& report);
+
+// Status of run-time failures (unreadable files and data).
+constexpr int runtimeFailureStatus = 2;
+
+// Ends the program, through the exit chain with status 128 + signal, if
+// SIGINT, SIGTERM or SIGHUP has arrived since the last look.  The program
+// looks wherever it waits or polls the keyboard; a long computation
+// without either can look itself.
+void checkSignals();
+
+// A temporary file being written (a picture before it takes its final
+// name): removed if the program ends first.  An empty path forgets it.
+void setPendingTempFile(const std::string& path);
+
+}  // namespace platform

@@ -1,0 +1,166 @@
+// Data files: the places they are looked for, the search by name and the
+// reading of a whole file.
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/seam.h"
+#include "platform/state.h"
+
+namespace platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Adds dir (when absolute and not yet listed) to the places.
+void addPlace(std::vector<std::string>& places, const fs::path& dir) {
+    if (dir.empty() || !dir.is_absolute()) return;
+    const std::string text = dir.lexically_normal().string();
+    for (const std::string& p : places)
+        if (p == text) return;
+    places.push_back(text);
+}
+
+std::string lowerAscii(std::string t) {
+    for (char& c : t)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return t;
+}
+
+}  // namespace
+
+std::vector<std::string> installedDataDirectories() {
+    std::vector<std::string> places;
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) addPlace(places, program.parent_path() / SOLVARIN_DATA_FROM_PROGRAM);
+    std::string dataDirs = envText("XDG_DATA_DIRS");
+    if (dataDirs.empty()) dataDirs = "/usr/local/share:/usr/share";
+    std::stringstream entries(dataDirs);
+    for (std::string entry; std::getline(entries, entry, ':');)
+        if (!entry.empty()) addPlace(places, fs::path(entry) / "solvarin");
+    return places;
+}
+
+std::vector<std::string> dataDirectories() {
+    const std::string& dir = state().dataDir;
+    if (!dir.empty()) return {dir};
+    std::vector<std::string> places{"."};
+    const std::string configHome = envText("XDG_CONFIG_HOME");
+    const std::string home = envText("HOME");
+    if (!configHome.empty() && fs::path(configHome).is_absolute())
+        addPlace(places, fs::path(configHome) / "solvarin");
+    else if (!home.empty())
+        addPlace(places, fs::path(home) / ".config" / "solvarin");
+    for (const std::string& p : installedDataDirectories()) addPlace(places, p);
+    return places;
+}
+
+DataFileLookup findDataFile(const std::string& name) {
+    DataFileLookup r;
+    const std::vector<std::string> places = dataDirectories();
+    const auto pathIn = [](const std::string& place, const std::string& file) {
+        return place == "." ? file : (fs::path(place) / file).string();
+    };
+    const std::string want = lowerAscii(name);
+    for (const std::string& place : places) {
+        std::error_code ec;
+        r.looked.push_back(place == "." ? fs::current_path(ec).string() : place);
+        if (ec) r.looked.back() = "the current directory";
+        if (fs::exists(fs::path(place) / name, ec)) {
+            r.found = true;
+            r.path = pathIn(place, name);
+            return r;
+        }
+        std::vector<std::string> variants;
+        for (fs::directory_iterator it(place, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string have = it->path().filename().string();
+            if (lowerAscii(have) == want) variants.push_back(have);
+        }
+        if (variants.size() == 1) {
+            r.found = true;
+            r.path = pathIn(place, variants[0]);
+            return r;
+        }
+        if (variants.size() > 1) {
+            std::sort(variants.begin(), variants.end());
+            r.path = pathIn(place, name);
+            r.error = "in " + r.looked.back() + " ";
+            for (std::size_t k = 0; k < variants.size(); ++k)
+                r.error += (k == 0 ? "" : k + 1 == variants.size() ? " and " : ", ") + variants[k];
+            r.error += " differ only in case and none is " + name + "; rename or remove all but one";
+            return r;
+        }
+    }
+    r.path = pathIn(places.front(), name);
+    return r;
+}
+
+std::string dataFilePath(const std::string& name) {
+    DataFileLookup r = findDataFile(name);
+    if (!r.error.empty()) runtimeFailure(runtimeFailureStatus, name + ": " + r.error);
+    return r.path;
+}
+
+FileResult readWholeFile(const std::string& path, std::size_t maxBytes) {
+    FileResult r;
+    r.path = path;
+    // Opened without waiting: a named pipe would otherwise block in open
+    // until a writer came.  Only regular files are read; a pipe or a device
+    // counts as a file that cannot be opened.
+    int fd = -1;
+    do fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        r.error = std::string("cannot open: ") + std::strerror(errno);
+        return r;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        r.error = std::string("cannot open: ") + std::strerror(errno);
+        ::close(fd);
+        return r;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        r.error = std::string("cannot open: ") + (S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file");
+        ::close(fd);
+        return r;
+    }
+    r.opened = true;
+    auto tooLarge = [&] {
+        r.error = "file too large (more than " + std::to_string(maxBytes) + " bytes)";
+        r.bytes.clear();
+        ::close(fd);
+        return r;
+    };
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return tooLarge();
+    r.bytes.reserve(static_cast<std::size_t>(st.st_size));
+    std::uint8_t buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            r.error = std::string("read error: ") + std::strerror(errno);
+            r.bytes.clear();
+            ::close(fd);
+            return r;
+        }
+        if (n == 0) break;
+        // The file may grow while it is read.
+        if (r.bytes.size() + static_cast<std::size_t>(n) > maxBytes) return tooLarge();
+        r.bytes.insert(r.bytes.end(), buf, buf + n);
+    }
+    ::close(fd);
+    r.ok = true;
+    return r;
+}
+
+}  // namespace platform

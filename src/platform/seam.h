@@ -1,0 +1,49 @@
+// The seam between the machine's services and the presentations: how the
+// screen is shown, where typed keys come from and where the tone sounds.
+// The window, terminal and headless presentations implement it in
+// libraries of their own; a program hands the ones it offers to
+// initialise (platform/start.h), and the platform reaches them only
+// through this interface.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+// What every presentation does.  The defaults show nothing and type
+// nothing: the presentation of a program without a screen, and the one in
+// place before any is started.  The window and terminal present the shown
+// page or the text screen and turn their key events into PC codes.
+struct Backend {
+    virtual ~Backend() = default;
+    // Collect what the user typed into keys (PC codes: an extended key is 0
+    // then its scan code).  With waitMs > 0 it may block up to that long
+    // for an event.  A closed window ends the program normally.
+    virtual void pumpEvents(std::deque<std::uint8_t>& /*keys*/, int /*waitMs*/) {}
+    // Show the current screen (shown page in graphics, the text screen
+    // otherwise).
+    virtual void present() {}
+    virtual void toneStart(int /*hertz*/) {}
+    virtual void toneStop() {}
+    // The program is about to say its last words on standard output and
+    // error: give the screen back (the terminal leaves its alternate screen
+    // and gets its modes back).  Nothing is presented after it.
+    virtual void leaveScreen() {}
+};
+
+// The presentation started, or the do-nothing one before any is.
+Backend& backend();
+
+// The normal end without the display cycle's help (window closed): text
+// mode, clear screen, exit handlers taken out, status 0.
+[[noreturn]] void endNormally();
+
+// Console internals used by the keyboard when a line is read.
+void consolePutChar(std::uint8_t c);
+
+}  // namespace platform

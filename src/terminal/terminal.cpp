@@ -1,0 +1,611 @@
+// The terminal backend: the clock in the terminal it was started from.
+//
+// Graphics (the shown page) go through libchafa, which turns the 640x350
+// picture into what the terminal shows best: kitty or sixel images where
+// the terminal takes them, otherwise block and sextant symbols in 24-bit,
+// 256 or 16 colours.  The text screen is written as text: the 80x25 cells
+// in their colours, blinking cells with the terminal's blink, centred,
+// the cursor where the console's cursor is.  Keys come through libtermkey
+// (terminal_keys.cpp).  The screen's control strings (alternate screen,
+// cursor, positions, attributes) come from the terminal's terminfo entry.
+//
+// Only what changed is sent: a picture is drawn again only when the shown
+// page or the palette changed, and of a picture in symbols or of the text
+// screen only the rows that differ from what the terminal holds.  The
+// terminal is given back (alternate screen left, modes restored) on every
+// end of the program: the normal and abnormal ends, the signals the
+// platform acts on, exit() from anywhere, and an exception that escapes.
+
+#include "terminal/terminal.h"
+
+#include <chafa.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <termkey.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "platform/seam.h"
+#include "base/codepage437.h"
+#include "picture/render.h"
+#include "terminal/terminal_keys.h"
+
+// terminfo last: its header defines the capability names as macros; the
+// ones that are ordinary words are taken back.
+#include <term.h>
+#undef columns
+#undef lines
+#undef tab
+#undef bell
+#undef newline
+#undef tone
+#undef buttons
+#undef hangup
+#undef pulse
+
+namespace platform {
+
+// ---------------------------------------------------------------- pure parts
+
+PictureArea fitPicture(int columns, int rows, int cellWidth, int cellHeight, bool keepLastRow) {
+    PictureArea a;
+    const int usableRows = std::max(1, keepLastRow && rows > 1 ? rows - 1 : rows);
+    const int usableColumns = std::max(1, columns);
+    // Cell height over width; a terminal that gives no pixel size has cells
+    // about twice as tall as wide.
+    const double aspect = cellWidth > 0 && cellHeight > 0 ? static_cast<double>(cellHeight) / cellWidth : 2.0;
+    // columns / (rows * aspect) = 4 / 3
+    const double wideFromRows = usableRows * aspect * 4.0 / 3.0;
+    if (wideFromRows <= usableColumns) {
+        a.rows = usableRows;
+        a.columns = std::clamp(static_cast<int>(wideFromRows + 0.5), 1, usableColumns);
+    } else {
+        a.columns = usableColumns;
+        a.rows = std::clamp(static_cast<int>(usableColumns * 3.0 / (4.0 * aspect) + 0.5), 1, usableRows);
+    }
+    a.left = (usableColumns - a.columns) / 2;
+    a.top = (usableRows - a.rows) / 2;
+    return a;
+}
+
+namespace {
+// The 16 standard colours as the PC's text colours look, in the
+// terminal's order (red is 1, blue 4).
+constexpr std::uint8_t standardColours[16][3] = {
+    {0, 0, 0},    {170, 0, 0},   {0, 170, 0},   {170, 85, 0},   {0, 0, 170},   {170, 0, 170},
+    {0, 170, 170}, {170, 170, 170}, {85, 85, 85}, {255, 85, 85}, {85, 255, 85}, {255, 255, 85},
+    {85, 85, 255}, {255, 85, 255}, {85, 255, 255}, {255, 255, 255}};
+
+int distance2(int r, int g, int b, const std::array<std::uint8_t, 3>& rgb) {
+    const int dr = r - rgb[0], dg = g - rgb[1], db = b - rgb[2];
+    return dr * dr + dg * dg + db * db;
+}
+}  // namespace
+
+std::uint8_t nearestStandardColour(const std::array<std::uint8_t, 3>& rgb, int count) {
+    int best = 0, bestDistance = 1 << 30;
+    for (int i = 0; i < std::clamp(count, 1, 16); ++i) {
+        const int d = distance2(standardColours[i][0], standardColours[i][1], standardColours[i][2], rgb);
+        if (d < bestDistance) { best = i; bestDistance = d; }
+    }
+    return static_cast<std::uint8_t>(best);
+}
+
+std::uint8_t nearest256Pen(const std::array<std::uint8_t, 3>& rgb) {
+    // The 6x6x6 cube: levels 0, 95, 135, 175, 215, 255.
+    auto level = [](int v) { return v < 48 ? 0 : v < 115 ? 1 : (v - 35) / 40; };
+    auto value = [](int i) { return i == 0 ? 0 : 55 + 40 * i; };
+    const int r = level(rgb[0]), g = level(rgb[1]), b = level(rgb[2]);
+    int best = 16 + 36 * r + 6 * g + b;
+    int bestDistance = distance2(value(r), value(g), value(b), rgb);
+    // The grey ramp: 232-255 are 8, 18, ..., 238.
+    const int grey = (rgb[0] + rgb[1] + rgb[2]) / 3;
+    const int step = std::clamp((grey - 3) / 10, 0, 23);
+    if (const int d = distance2(8 + 10 * step, 8 + 10 * step, 8 + 10 * step, rgb); d < bestDistance) best = 232 + step;
+    return static_cast<std::uint8_t>(best);
+}
+
+// ---------------------------------------------------------------- the backend
+
+namespace {
+
+constexpr int frameMs = 40;  // at most 25 pictures a second
+
+// SIGWINCH: a byte down a pipe wakes the wait for keys.
+int resizePipe[2] = {-1, -1};
+volatile std::sig_atomic_t resized = 0;
+
+extern "C" void noteResize(int) {
+    resized = 1;
+    if (resizePipe[1] >= 0) {
+        const int saved = errno;
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = write(resizePipe[1], &byte, 1);
+        errno = saved;
+    }
+}
+
+void writeAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) { done += static_cast<std::size_t>(n); continue; }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            pollfd p{fd, POLLOUT, 0};
+            poll(&p, 1, 100);
+            continue;
+        }
+        return;  // the terminal has gone (its hang-up signal ends the program)
+    }
+}
+
+// A capability string of the terminal, empty where it has none.
+std::string capability(const char* name) {
+    char* s = tigetstr(name);
+    if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+    return s;
+}
+
+std::int64_t nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+struct TerminalBackend;
+TerminalBackend* activeTerminal = nullptr;
+std::terminate_handler terminateBefore = nullptr;
+void restoreActiveTerminal();
+
+struct TerminalBackend final : Backend {
+    termios savedModes{};
+    TermKey* reader = nullptr;
+    KeyByteGuard guard;             // between the terminal and libtermkey
+    bool escapePending = false;     // the start of a sequence waits for its end
+    std::int64_t escapeSinceMs = 0;
+    bool restored = false;
+    bool modesSaved = false;        // the terminal's modes as found
+    bool screenTaken = false;       // the alternate screen is entered
+
+    // Control strings from terminfo.
+    std::string enterAlternate, leaveAlternate, hideCursor, showCursor, plain, blink, clearAll, moveTo;
+
+    ChafaTermInfo* termInfo = nullptr;
+    ChafaSymbolMap* symbols = nullptr;
+    ChafaCanvas* canvas = nullptr;
+    ChafaCanvasMode canvasMode = CHAFA_CANVAS_MODE_INDEXED_16;
+    ChafaPixelMode pixelMode = CHAFA_PIXEL_MODE_SYMBOLS;
+    TerminalColours colours = TerminalColours::indexed16;
+
+    int columns = 80, rows = 25, cellWidth = 0, cellHeight = 0;
+    PictureArea area;
+
+    enum class Shown { nothing, graphics, text } shown = Shown::nothing;
+    std::vector<std::string> sentRows;     // per terminal row, what it holds
+    std::vector<std::uint8_t> shownPage;   // shown page and palette as drawn
+    std::vector<std::uint8_t> pageScratch;
+    std::vector<std::uint8_t> rgb;
+    std::vector<std::uint8_t> shownRgb;    // the picture the terminal holds
+    bool cutNoted = false;
+    bool cursorVisible = false;  // hidden from the start
+    int cursorRow = 0, cursorColumn = 0;
+    bool dirty = true;
+    std::int64_t lastRenderMs = -frameMs;
+
+    ~TerminalBackend() override {
+        restore();
+        if (canvas) chafa_canvas_unref(canvas);
+        if (symbols) chafa_symbol_map_unref(symbols);
+        if (termInfo) chafa_term_info_unref(termInfo);
+    }
+
+    // ------------------------------------------------------------ set-up
+
+    bool start(std::string& whyNot) {
+        int error = 0;
+        if (setupterm(nullptr, STDOUT_FILENO, &error) != 0) {  // 0 is OK
+            const char* term = std::getenv("TERM");
+            whyNot = term && *term ? std::string("the terminal type \"") + term + "\" is not known to terminfo"
+                                   : std::string("TERM is not set");
+            return false;
+        }
+        moveTo = capability("cup");
+        if (moveTo.empty()) {
+            whyNot = "the terminal cannot place the cursor";
+            return false;
+        }
+        enterAlternate = capability("smcup");
+        leaveAlternate = capability("rmcup");
+        hideCursor = capability("civis");
+        showCursor = capability("cnorm");
+        plain = capability("sgr0");
+        blink = capability("blink");
+        clearAll = capability("clear");
+
+        modesSaved = tcgetattr(STDIN_FILENO, &savedModes) == 0;
+        reader = newTerminalKeyReader(STDIN_FILENO);
+        if (!reader) {
+            whyNot = "the terminal's keyboard cannot be read";
+            return false;
+        }
+        chooseOutput();
+
+        if (pipe2(resizePipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+            struct sigaction sa {};
+            sa.sa_handler = noteResize;
+            sigemptyset(&sa.sa_mask);
+            sigaction(SIGWINCH, &sa, nullptr);
+        }
+        activeTerminal = this;
+        static bool hooked = false;
+        if (!hooked) {
+            hooked = true;
+            std::atexit(restoreActiveTerminal);
+            terminateBefore = std::set_terminate([] {
+                restoreActiveTerminal();
+                if (terminateBefore) terminateBefore();
+                std::abort();
+            });
+        }
+        screenTaken = true;
+        writeAll(STDOUT_FILENO, enterAlternate + hideCursor + clearAll);
+        readSize();
+        return true;
+    }
+
+    // What the terminal takes, by libchafa's knowledge of terminals (TERM
+    // and the variables terminals set).
+    void chooseOutput() {
+        termInfo = chafa_term_db_detect(chafa_term_db_get_default(), environ);
+        auto has = [&](ChafaTermSeq seq) { return chafa_term_info_have_seq(termInfo, seq) != FALSE; };
+        if (has(CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT)) {
+            colours = TerminalColours::direct;
+            canvasMode = CHAFA_CANVAS_MODE_TRUECOLOR;
+        } else if (has(CHAFA_TERM_SEQ_SET_COLOR_FGBG_256)) {
+            colours = TerminalColours::indexed256;
+            canvasMode = CHAFA_CANVAS_MODE_INDEXED_240;  // the 16 below are the user's own colours
+        } else if (has(CHAFA_TERM_SEQ_SET_COLOR_FGBG_16)) {
+            colours = TerminalColours::indexed16;
+            canvasMode = CHAFA_CANVAS_MODE_INDEXED_16;
+        } else if (has(CHAFA_TERM_SEQ_SET_COLOR_FGBG_8)) {
+            colours = TerminalColours::indexed8;
+            canvasMode = CHAFA_CANVAS_MODE_INDEXED_8;
+        } else {
+            colours = TerminalColours::none;
+            canvasMode = CHAFA_CANVAS_MODE_FGBG;
+        }
+        if (has(CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1)) pixelMode = CHAFA_PIXEL_MODE_KITTY;
+        else if (has(CHAFA_TERM_SEQ_BEGIN_SIXELS)) pixelMode = CHAFA_PIXEL_MODE_SIXELS;
+        else pixelMode = CHAFA_PIXEL_MODE_SYMBOLS;
+        // The canvases are small (a row of cells): more threads cost more
+        // than they save.
+        chafa_set_n_threads(1);
+        symbols = chafa_symbol_map_new();
+        chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SEXTANT |
+                                                                           CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID));
+    }
+
+    void readSize() {
+        winsize ws{};
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+            columns = ws.ws_col;
+            rows = ws.ws_row;
+            cellWidth = ws.ws_xpixel > 0 ? ws.ws_xpixel / ws.ws_col : 0;
+            cellHeight = ws.ws_ypixel > 0 ? ws.ws_ypixel / ws.ws_row : 0;
+        }
+        area = fitPicture(columns, rows, cellWidth, cellHeight, pixelMode != CHAFA_PIXEL_MODE_SYMBOLS);
+        if (canvas) chafa_canvas_unref(canvas);
+        ChafaCanvasConfig* config = chafa_canvas_config_new();
+        chafa_canvas_config_set_geometry(config, area.columns,
+                                         pixelMode == CHAFA_PIXEL_MODE_SYMBOLS ? 1 : area.rows);
+        if (cellWidth > 0 && cellHeight > 0) chafa_canvas_config_set_cell_geometry(config, cellWidth, cellHeight);
+        chafa_canvas_config_set_canvas_mode(config, canvasMode);
+        chafa_canvas_config_set_pixel_mode(config, pixelMode);
+        chafa_canvas_config_set_symbol_map(config, symbols);
+        canvas = chafa_canvas_new(config);
+        chafa_canvas_config_unref(config);
+        // Everything is drawn afresh on the cleared screen.
+        shown = Shown::nothing;
+        dirty = true;
+    }
+
+    // ------------------------------------------------------------ giving back
+
+    void restore() {
+        if (restored) return;
+        restored = true;
+        if (activeTerminal == this) activeTerminal = nullptr;
+        // Without an alternate screen the picture is cleared away instead.
+        if (screenTaken)
+            writeAll(STDOUT_FILENO, plain + showCursor + (leaveAlternate.empty() ? clearAll : leaveAlternate));
+        if (reader) termkey_destroy(reader);  // keypad mode off, the modes it changed back
+        reader = nullptr;
+        if (modesSaved) tcsetattr(STDIN_FILENO, TCSADRAIN, &savedModes);
+        signal(SIGWINCH, SIG_DFL);
+        for (int& fd : resizePipe) {
+            if (fd >= 0) close(fd);
+            fd = -1;
+        }
+    }
+
+    void leaveScreen() override { restore(); }
+
+    // ------------------------------------------------------------ output
+
+    std::string at(int row, int column) const { return tiparm(moveTo.c_str(), row, column); }
+
+    void appendColours(std::string& out, std::uint8_t fgCode, std::uint8_t bgCode) const {
+        const auto fg = colourCodeRgb(fgCode), bg = colourCodeRgb(bgCode);
+        gchar buf[CHAFA_TERM_SEQ_LENGTH_MAX + 1];
+        gchar* end = buf;
+        switch (colours) {
+            case TerminalColours::direct:
+                end = chafa_term_info_emit_set_color_fgbg_direct(termInfo, buf, fg[0], fg[1], fg[2], bg[0], bg[1], bg[2]);
+                break;
+            case TerminalColours::indexed256:
+                end = chafa_term_info_emit_set_color_fgbg_256(termInfo, buf, nearest256Pen(fg), nearest256Pen(bg));
+                break;
+            case TerminalColours::indexed16:
+                end = chafa_term_info_emit_set_color_fgbg_16(termInfo, buf, nearestStandardColour(fg, 16),
+                                                             nearestStandardColour(bg, 16));
+                break;
+            case TerminalColours::indexed8:
+                end = chafa_term_info_emit_set_color_fgbg_8(termInfo, buf, nearestStandardColour(fg, 8),
+                                                            nearestStandardColour(bg, 8));
+                break;
+            case TerminalColours::none:
+                break;
+        }
+        out.append(buf, static_cast<std::size_t>(end - buf));
+    }
+
+    // Clears the screen for something else to be shown.
+    void startShowing(Shown what, std::string& out) {
+        if (shown == what) return;
+        out += plain + clearAll;
+        sentRows.assign(static_cast<std::size_t>(rows), std::string());
+        shownPage.clear();
+        shownRgb.clear();
+        shown = what;
+    }
+
+    void renderGraphics(std::string& out) {
+        const VideoHardware& v = video();
+        copyShownPage(v, pageScratch);
+        startShowing(Shown::graphics, out);
+        if (pageScratch == shownPage) return;
+        shownPage.swap(pageScratch);
+
+        int w = 0, h = 0;
+        renderScreen(rgb, w, h);
+        if (pixelMode != CHAFA_PIXEL_MODE_SYMBOLS) {
+            chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb.data(), w, h, w * 3);
+            GString* printed = chafa_canvas_print(canvas, termInfo);
+            out += at(area.top, area.left);
+            out.append(printed->str, printed->len);
+            g_string_free(printed, TRUE);
+            shownRgb.swap(rgb);
+            return;
+        }
+        // In symbols each row of cells is made from its own band of picture
+        // rows, always the same band for the same row: a picture that
+        // changed in a few rows (the legend's seconds) costs those rows
+        // only, and a row made again is the row made the first time.
+        const std::size_t rowBytes = static_cast<std::size_t>(w) * 3;
+        for (int r = 0; r < area.rows; ++r) {
+            const int y0 = r * h / area.rows;
+            const int y1 = std::max(y0 + 1, (r + 1) * h / area.rows);
+            const std::size_t from = static_cast<std::size_t>(y0) * rowBytes;
+            const std::size_t size = static_cast<std::size_t>(y1 - y0) * rowBytes;
+            std::string& sent = sentRows[static_cast<std::size_t>(area.top + r)];
+            if (!sent.empty() && shownRgb.size() == rgb.size() &&
+                std::memcmp(shownRgb.data() + from, rgb.data() + from, size) == 0)
+                continue;
+            chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb.data() + from, w, y1 - y0, w * 3);
+            GString* printed = chafa_canvas_print(canvas, termInfo);
+            std::string_view line(printed->str, printed->len);
+            if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+            if (line != sent) {
+                out += at(area.top + r, area.left);
+                out += plain;
+                out.append(line);
+                sent.assign(line);
+            }
+            g_string_free(printed, TRUE);
+        }
+        shownRgb.swap(rgb);
+    }
+
+    // One text row as the terminal shows it: its first `count` cells.
+    std::string textRow(const TextScreen& t, const std::array<std::uint8_t, 17>& palette, int row, int count) const {
+        std::string s = plain;
+        int lastFg = -1, lastBg = -1;
+        bool lastBlink = false;
+        for (int c = 0; c < count; ++c) {
+            const TextCell& cell = t.cells[static_cast<std::size_t>(row * textColumns + c)];
+            const int fg = cell.attr & 0x0F, bg = (cell.attr >> 4) & 0x07;
+            const bool blinking = (cell.attr & 0x80) != 0;
+            if (blinking != lastBlink) {
+                s += plain;
+                if (blinking) s += blink;
+                lastBlink = blinking;
+                lastFg = lastBg = -1;
+            }
+            if (fg != lastFg || bg != lastBg) {
+                appendColours(s, palette[static_cast<std::size_t>(fg)], palette[static_cast<std::size_t>(bg)]);
+                lastFg = fg;
+                lastBg = bg;
+            }
+            appendUtf8(s, cp437ToUnicode(cell.ch));
+        }
+        s += plain;
+        return s;
+    }
+
+    void renderText(std::string& out) {
+        startShowing(Shown::text, out);
+        const TextScreen& t = textScreen();
+        const auto& palette = video().palette;
+        const int visibleColumns = std::min(textColumns, columns);
+        const int visibleRows = std::min(textRows, rows);
+        const int left = std::max(0, (columns - textColumns) / 2);
+        const int top = std::max(0, (rows - textRows) / 2);
+        for (int r = 0; r < visibleRows; ++r) {
+            std::string line = textRow(t, palette, r, visibleColumns);
+            std::string& sent = sentRows[static_cast<std::size_t>(top + r)];
+            if (line != sent) {
+                out += at(top + r, left) + line;
+                sent.swap(line);
+            }
+        }
+        const bool blank = std::all_of(t.cells.begin(), t.cells.end(),
+                                       [](const TextCell& c) { return c.ch == ' ' || c.ch == 0; });
+        if ((visibleColumns < textColumns || visibleRows < textRows) && !cutNoted && !blank) {
+            // Said once, on the bottom row, until that row changes.
+            cutNoted = true;
+            std::string note = "Terminal " + std::to_string(columns) + "x" + std::to_string(rows) +
+                               " is smaller than the 80x25 screen: the screen is cut";
+            if (static_cast<int>(note.size()) > columns) note.resize(static_cast<std::size_t>(columns));
+            out += at(rows - 1, 0) + plain + note;
+        }
+        // The console's cursor, shown while a line is read.
+        const bool inView = t.cursorColumn < visibleColumns && t.cursorRow < visibleRows;
+        placeCursor(out, t.readingLine && inView, top + t.cursorRow, left + t.cursorColumn);
+    }
+
+    // The terminal's cursor: where the output left it unless it is shown.
+    void placeCursor(std::string& out, bool visible, int row, int column) {
+        if (visible) {
+            if (!out.empty() || !cursorVisible || row != cursorRow || column != cursorColumn) out += at(row, column);
+            if (!cursorVisible) out += showCursor;
+        } else if (cursorVisible) {
+            out += hideCursor;
+        }
+        cursorVisible = visible;
+        cursorRow = row;
+        cursorColumn = column;
+    }
+
+    void render() {
+        lastRenderMs = nowMs();
+        dirty = false;
+        std::string out;
+        if (video().mode == 16) {
+            renderGraphics(out);
+            placeCursor(out, false, 0, 0);
+        } else {
+            renderText(out);
+        }
+        if (!out.empty()) writeAll(STDOUT_FILENO, out);
+    }
+
+    int msUntilFrame() const {
+        const std::int64_t left = lastRenderMs + frameMs - nowMs();
+        return left > 0 ? static_cast<int>(left) : 0;
+    }
+
+    void renderIfDue() {
+        if (restored) return;
+        if (resized) {
+            resized = 0;
+            char drain[64];
+            while (resizePipe[0] >= 0 && read(resizePipe[0], drain, sizeof drain) > 0) {
+            }
+            readSize();
+        }
+        if (dirty && msUntilFrame() == 0) render();
+    }
+
+    void present() override {
+        dirty = true;
+        renderIfDue();
+    }
+
+    // ------------------------------------------------------------ keys
+
+    // The bytes are read here, not by libtermkey, so that they pass the
+    // guard against the sequences it cannot take.
+    void readKeys(std::deque<std::uint8_t>& keys) {
+        char bytes[256];
+        const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+            raise(SIGHUP);  // the terminal has gone: end as on its hang-up
+            return;
+        }
+        std::string safe;
+        if (n > 0) guard.pass(std::string_view(bytes, static_cast<std::size_t>(n)), safe);
+        takeKeys(safe, keys, false);
+    }
+
+    void takeKeys(std::string_view bytes, std::deque<std::uint8_t>& keys, bool force) {
+        const bool waiting = feedTerminalKeys(reader, bytes, keys, force) || guard.holding();
+        if (waiting && !escapePending) escapeSinceMs = nowMs();
+        escapePending = waiting;
+    }
+
+    // The wait is over: what waits for the rest of a sequence counts as typed.
+    void takeWaitingKeys(std::deque<std::uint8_t>& keys) {
+        std::string held;
+        guard.release(held);
+        takeKeys(held, keys, true);
+    }
+
+    void pumpEvents(std::deque<std::uint8_t>& keys, int waitMs) override {
+        if (restored) return;
+        const std::size_t before = keys.size();
+        std::int64_t until = nowMs() + std::max(waitMs, 0);
+        for (;;) {
+            renderIfDue();
+            // A lone Escape is Escape once the reader's wait has passed.
+            if (escapePending && nowMs() - escapeSinceMs >= termkey_get_waittime(reader)) takeWaitingKeys(keys);
+            pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {resizePipe[0], POLLIN, 0}};
+            std::int64_t timeout = keys.size() == before ? until - nowMs() : 0;
+            if (dirty) timeout = std::min<std::int64_t>(timeout, msUntilFrame());
+            if (escapePending)
+                timeout = std::min<std::int64_t>(timeout, escapeSinceMs + termkey_get_waittime(reader) - nowMs());
+            timeout = std::max<std::int64_t>(timeout, 0);
+            const int ready = poll(fds, resizePipe[0] >= 0 ? 2 : 1, static_cast<int>(timeout));
+            if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) readKeys(keys);
+            if (ready < 0 && errno == EINTR) {
+                // A signal: the caller looks at it.
+                renderIfDue();
+                return;
+            }
+            if (keys.size() != before || nowMs() >= until) break;
+        }
+        renderIfDue();
+    }
+
+    void toneStart(int) override {}
+    void toneStop() override {}
+};
+
+void restoreActiveTerminal() {
+    if (activeTerminal) activeTerminal->restore();
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> makeTerminalBackend(std::string& whyNot) {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        whyNot = "standard input and output are not a terminal";
+        return nullptr;
+    }
+    auto b = std::make_unique<TerminalBackend>();
+    if (!b->start(whyNot)) return nullptr;
+    b->render();
+    return b;
+}
+
+}  // namespace platform

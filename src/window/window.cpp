@@ -1,0 +1,616 @@
+// The window backend: an SDL2 window that presents the screen (the shown
+// graphics page or the text screen) at the 4:3 shape of the monitor the
+// 640x350 picture was made for, turns key events into PC key codes, and
+// sounds the speaker tone through SDL audio.
+//
+// The picture is drawn into the window's own surface with the program's
+// own scaling (sharp pixels, see scale.h), only the rows that changed, and
+// only when the program waits: a present marks the picture stale, and the
+// wait at the end of a pass draws it and then sleeps once in the event
+// queue until the next pass or an event.
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/seam.h"
+#include "window/window.h"
+#include "base/codepage437.h"
+#include "picture/picture.h"
+#include "picture/render.h"
+#include "picture/scale.h"
+
+namespace platform {
+
+namespace {
+
+constexpr Uint32 frameMs = 16;       // at most about 60 renders a second
+constexpr Uint32 pollMs = 4;         // looks for events at most this often
+constexpr Uint32 waitsDrawMs = 250;  // waits this recent draw the picture
+constexpr Uint32 blinkHalfMs = 267;  // blink and cursor phase: about 1.9 Hz
+constexpr int minimumToneMs = 60;    // a tone sounds at least this long
+constexpr Sint16 toneAmplitude = 6000;
+
+// Standard error pointed at /dev/null for the life of the object: sound
+// libraries (ALSA above all) print their own complaints when no device
+// can be opened, and a machine without sound is not a fault here.
+struct QuietStandardError {
+    int saved = -1;
+    QuietStandardError() {
+        std::fflush(stderr);
+        saved = dup(2);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null >= 0) {
+            dup2(null, 2);
+            close(null);
+        }
+    }
+    ~QuietStandardError() {
+        std::fflush(stderr);
+        if (saved >= 0) {
+            dup2(saved, 2);
+            close(saved);
+        }
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+};
+
+// The square wave, shared with SDL's audio thread under the device lock.
+struct ToneGenerator {
+    int sampleRate = 48000;
+    bool on = false;
+    bool stopPending = false;      // toneStop came before the minimum length
+    long minimumSamplesLeft = 0;
+    double cyclesPerSample = 0;
+    double phase = 0;              // 0..1 within one cycle
+    long silentSamples = 0;        // samples of silence since the tone ended
+
+    void start(int hertz) {
+        const int h = std::clamp(hertz, 20, 20000);
+        cyclesPerSample = static_cast<double>(h) / sampleRate;
+        if (!on) phase = 0;
+        on = true;
+        stopPending = false;
+        minimumSamplesLeft = static_cast<long>(sampleRate) * minimumToneMs / 1000;
+        silentSamples = 0;
+    }
+    void stop() {
+        if (!on) return;
+        if (minimumSamplesLeft > 0) stopPending = true;
+        else on = false;
+    }
+    void fill(Sint16* out, int count) {
+        for (int i = 0; i < count; ++i) {
+            if (!on) {
+                out[i] = 0;
+                ++silentSamples;
+                continue;
+            }
+            out[i] = phase < 0.5 ? toneAmplitude : static_cast<Sint16>(-toneAmplitude);
+            phase += cyclesPerSample;
+            if (phase >= 1.0) phase -= 1.0;
+            if (minimumSamplesLeft > 0 && --minimumSamplesLeft == 0 && stopPending) {
+                on = false;
+                stopPending = false;
+            }
+        }
+    }
+};
+
+extern "C" void fillToneBuffer(void* user, Uint8* stream, int length) {
+    static_cast<ToneGenerator*>(user)->fill(reinterpret_cast<Sint16*>(stream), length / 2);
+}
+
+// Typed characters arrive as UTF-8; the program reads code page 437.
+void appendTypedText(const char* text, std::deque<std::uint8_t>& keys) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p) {
+        char32_t cp;
+        int extra;
+        if (*p < 0x80) { cp = *p; extra = 0; }
+        else if ((*p & 0xE0) == 0xC0) { cp = *p & 0x1Fu; extra = 1; }
+        else if ((*p & 0xF0) == 0xE0) { cp = *p & 0x0Fu; extra = 2; }
+        else if ((*p & 0xF8) == 0xF0) { cp = *p & 0x07u; extra = 3; }
+        else { ++p; continue; }  // a stray continuation byte
+        ++p;
+        bool whole = true;
+        for (int k = 0; k < extra; ++k, ++p) {
+            if ((*p & 0xC0) != 0x80) { whole = false; break; }
+            cp = (cp << 6) | (*p & 0x3Fu);
+        }
+        if (!whole) continue;
+        if (const std::uint8_t code = typedCharacterToCp437(cp)) keys.push_back(code);
+    }
+}
+
+// The PC scan code of a cursor, editing or function key; 0 for others.
+std::uint8_t extendedScanCode(SDL_Keycode sym, Uint16 mod) {
+    switch (sym) {
+        case SDLK_UP: return 72;
+        case SDLK_DOWN: return 80;
+        case SDLK_LEFT: return 75;
+        case SDLK_RIGHT: return 77;
+        case SDLK_HOME: return 71;
+        case SDLK_END: return 79;
+        case SDLK_PAGEUP: return 73;
+        case SDLK_PAGEDOWN: return 81;
+        case SDLK_INSERT: return 82;
+        case SDLK_DELETE: return 83;
+        case SDLK_F1: return 59;
+        case SDLK_F2: return 60;
+        case SDLK_F3: return 61;
+        case SDLK_F4: return 62;
+        case SDLK_F5: return 63;
+        case SDLK_F6: return 64;
+        case SDLK_F7: return 65;
+        case SDLK_F8: return 66;
+        case SDLK_F9: return 67;
+        case SDLK_F10: return 68;
+        case SDLK_F11: return 133;
+        case SDLK_F12: return 134;
+        default: break;
+    }
+    if (mod & KMOD_NUM) return 0;  // with Num Lock the keypad types digits
+    switch (sym) {
+        case SDLK_KP_8: return 72;
+        case SDLK_KP_2: return 80;
+        case SDLK_KP_4: return 75;
+        case SDLK_KP_6: return 77;
+        case SDLK_KP_7: return 71;
+        case SDLK_KP_1: return 79;
+        case SDLK_KP_9: return 73;
+        case SDLK_KP_3: return 81;
+        case SDLK_KP_0: return 82;
+        case SDLK_KP_PERIOD: return 83;
+        default: return 0;
+    }
+}
+
+bool blinkPhaseAt(Uint32 ticks) { return (ticks / blinkHalfMs) % 2 == 0; }
+
+struct WindowBackend final : Backend {
+    SDL_Window* window = nullptr;
+    std::vector<std::uint32_t> pixels;       // 0x00RRGGBB, the screen as rendered
+    std::vector<std::uint32_t> shownPixels;  // the picture the window holds
+    bool dirty = true;          // the screen may have changed since the last render
+    bool windowStale = true;    // the window's surface must be drawn again whole
+    bool exposed = false;       // the window system wants the whole surface again
+    Uint32 lastRenderTicks = 0;
+    Uint32 lastPumpTicks = 0;   // the last time events were fetched
+    Uint32 lastWaitTicks = 0;   // the last time the program waited for events
+    bool waitedYet = false;
+    bool renderedPhase = true;
+    bool fullscreen = false;
+
+    // The window's own surface and the picture's place in it.
+    SDL_Surface* surface = nullptr;
+    int surfaceWide = 0, surfaceHigh = 0;
+    SDL_Rect picture{};
+    PictureScale scale;
+    std::vector<std::uint32_t> rowScratch;  // one output row, before any conversion
+    std::vector<SDL_Rect> updateRects;
+
+    bool audioTried = false;
+    SDL_AudioDeviceID audioDevice = 0;
+    bool audioRunning = false;
+    ToneGenerator tone;
+
+    ~WindowBackend() override {
+        if (audioDevice) SDL_CloseAudioDevice(audioDevice);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+
+    // ------------------------------------------------------------ picture
+
+    // The text screen changes with the clock when something blinks or a
+    // line is being read (the cursor blinks).
+    static bool textScreenBlinks() {
+        const TextScreen& t = textScreen();
+        if (t.readingLine) return true;
+        return std::any_of(t.cells.begin(), t.cells.end(), [](const TextCell& c) { return (c.attr & 0x80u) != 0; });
+    }
+
+    bool phaseDependent() const { return video().mode != 16 && textScreenBlinks(); }
+
+    void noteBlinkPhase(Uint32 now) {
+        if (!dirty && blinkPhaseAt(now) != renderedPhase && phaseDependent()) dirty = true;
+    }
+
+    // The shown page and palette as last rendered: passes mostly show the
+    // picture of the pass before (the second of the legend changes once a
+    // second), and comparing display memory is far cheaper than rendering.
+    std::vector<std::uint8_t> renderedPage;
+    std::vector<std::uint8_t> pageScratch;
+
+    bool sameGraphicsPicture() {
+        const VideoHardware& v = video();
+        if (v.mode != 16) {
+            renderedPage.clear();
+            return false;
+        }
+        std::vector<std::uint8_t>& page = pageScratch;
+        copyShownPage(v, page);
+        if (page == renderedPage) return true;
+        renderedPage.swap(page);
+        return false;
+    }
+
+    // The window's surface as it is now; after a change of size the
+    // picture's place and the scaling tables are worked out again and the
+    // whole surface is drawn.
+    bool takeSurface() {
+        SDL_Surface* now = SDL_GetWindowSurface(window);
+        if (!now) return false;
+        if (now != surface || now->w != surfaceWide || now->h != surfaceHigh) windowStale = true;
+        surface = now;
+        if (!windowStale) return true;
+        const int w = surface->w, h = surface->h;
+        surfaceWide = w;
+        surfaceHigh = h;
+        // The 4:3 picture area, centred.
+        const PictureArea a = fourByThreeArea(w, h);
+        SDL_Rect r{a.x, a.y, std::max(a.width, 1), std::max(a.height, 1)};
+        picture = r;
+        setPictureScale(scale, screenPixelsWide, screenPixelsHigh, r.w, r.h);
+        return true;
+    }
+
+    // Writes output row y of the picture into the surface.
+    void writeRow(int y) {
+        std::uint32_t* out = rowScratch.data();
+        const Uint32 format = surface->format->format;
+        auto* line = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(picture.y + y) * surface->pitch;
+        const bool direct = format == SDL_PIXELFORMAT_XRGB8888 || format == SDL_PIXELFORMAT_ARGB8888;
+        if (direct) out = reinterpret_cast<std::uint32_t*>(line) + picture.x;
+        scaleOutputRow(scale, y, out);
+        if (format == SDL_PIXELFORMAT_ARGB8888)
+            for (int x = 0; x < picture.w; ++x) out[x] |= 0xFF000000u;
+        if (!direct)
+            SDL_ConvertPixels(picture.w, 1, SDL_PIXELFORMAT_XRGB8888, out, picture.w * 4, format,
+                              line + static_cast<std::ptrdiff_t>(picture.x) * surface->format->BytesPerPixel,
+                              surface->pitch);
+    }
+
+    // The border (overscan colour) around the picture.
+    void fillBorder() {
+        const auto b = colourCodeRgb(video().palette[16]);
+        const Uint32 colour = SDL_MapRGB(surface->format, b[0], b[1], b[2]);
+        const SDL_Rect parts[4] = {{0, 0, surface->w, picture.y},
+                                   {0, picture.y + picture.h, surface->w, surface->h - picture.y - picture.h},
+                                   {0, picture.y, picture.x, picture.h},
+                                   {picture.x + picture.w, picture.y, surface->w - picture.x - picture.w, picture.h}};
+        for (const SDL_Rect& part : parts)
+            if (part.w > 0 && part.h > 0) SDL_FillRect(surface, &part, colour);
+    }
+
+    std::uint8_t renderedBorder = 0;
+
+    // Draws the screen into the window's surface, scaling only the rows
+    // that differ from the picture the window holds, and hands the window
+    // system those rows alone.
+    void render(Uint32 now) {
+        const bool phase = blinkPhaseAt(now);
+        lastRenderTicks = now;
+        renderedPhase = phase;
+        dirty = false;
+        if (!takeSurface()) return;
+        if (!windowStale && sameGraphicsPicture()) {
+            if (exposed) SDL_UpdateWindowSurface(window);
+            exposed = false;
+            return;
+        }
+        int w = 0, h = 0;
+        renderScreenPixels(pixels, w, h, RenderPhase{phase, phase});
+        if (video().palette[16] != renderedBorder) windowStale = true;
+        const bool whole = windowStale || shownPixels.size() != pixels.size();
+        std::array<bool, screenPixelsHigh> changed{};
+        bool any = whole;
+        for (int r = 0; r < screenPixelsHigh; ++r) {
+            const std::size_t at = static_cast<std::size_t>(r) * screenPixelsWide;
+            changed[static_cast<std::size_t>(r)] =
+                whole || std::memcmp(pixels.data() + at, shownPixels.data() + at, screenPixelsWide * sizeof(std::uint32_t)) != 0;
+            if (changed[static_cast<std::size_t>(r)]) {
+                any = true;
+                scaleSourceRows(scale, pixels.data(), r, r + 1);
+            }
+        }
+        if (!any) {
+            if (exposed) SDL_UpdateWindowSurface(window);
+            exposed = false;
+            return;
+        }
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        if (whole) {
+            fillBorder();
+            renderedBorder = video().palette[16];
+        }
+        rowScratch.resize(static_cast<std::size_t>(picture.w));
+        updateRects.clear();
+        for (int y = 0; y < picture.h; ++y) {
+            const std::size_t f = scale.rows.first[static_cast<std::size_t>(y)];
+            const bool show = changed[f] || (scale.rows.weight[static_cast<std::size_t>(y)] != 0 && changed[f + 1]);
+            if (!show) continue;
+            writeRow(y);
+            if (!updateRects.empty() && updateRects.back().y + updateRects.back().h == picture.y + y)
+                ++updateRects.back().h;
+            else
+                updateRects.push_back(SDL_Rect{picture.x, picture.y + y, picture.w, 1});
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        shownPixels.swap(pixels);
+        if (whole || exposed) SDL_UpdateWindowSurface(window);
+        else SDL_UpdateWindowSurfaceRects(window, updateRects.data(), static_cast<int>(updateRects.size()));
+        windowStale = false;
+        exposed = false;
+    }
+
+    Uint32 msUntilFrame(Uint32 now) const {
+        const Uint32 since = now - lastRenderTicks;
+        return since >= frameMs ? 0 : frameMs - since;
+    }
+
+    // A present only notes that the screen may have changed: the picture is
+    // drawn when the program next waits (once a pass, however many page
+    // and palette changes the pass made).
+    void present() override { dirty = true; }
+
+    void toggleFullscreen() {
+        fullscreen = !fullscreen;
+        SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
+        dirty = windowStale = true;
+    }
+
+    // ------------------------------------------------------------ events
+
+    void handle(const SDL_Event& ev, std::deque<std::uint8_t>& keys) {
+        switch (ev.type) {
+            case SDL_QUIT:
+                endNormally();
+            case SDL_WINDOWEVENT:
+                switch (ev.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE:
+                        endNormally();
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        dirty = exposed = true;  // hand the window system the surface again
+                        break;
+                    case SDL_WINDOWEVENT_RESIZED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_RESTORED:
+                        dirty = windowStale = true;  // a new surface: draw it whole
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_TEXTINPUT:
+                appendTypedText(ev.text.text, keys);
+                break;
+            case SDL_KEYDOWN: {
+                const SDL_Keycode sym = ev.key.keysym.sym;
+                const Uint16 mod = ev.key.keysym.mod;
+                const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+                if (enter && (mod & KMOD_ALT)) {
+                    if (!ev.key.repeat) toggleFullscreen();
+                    break;
+                }
+                if (enter) keys.push_back(13);
+                else if (sym == SDLK_ESCAPE) keys.push_back(27);
+                else if (sym == SDLK_BACKSPACE) keys.push_back(8);
+                else if (sym == SDLK_TAB) keys.push_back(9);
+                else if (const std::uint8_t scan = extendedScanCode(sym, mod)) {
+                    keys.push_back(0);
+                    keys.push_back(scan);
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+
+    // Events already fetched, taken without asking the window system again.
+    void takeQueued(std::deque<std::uint8_t>& keys) {
+        SDL_Event ev;
+        while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(ev, keys);
+    }
+
+    // A look (waitMs 0) takes the events already queued and asks the
+    // window system for more at most every few milliseconds, not at all
+    // just after a wait has fetched them.
+    // A wait draws the picture if it is stale, then sleeps once in the
+    // event queue until an event or the end of the wait (or the next blink
+    // of the text screen).  While the program waits now and then, the
+    // waits alone draw; a program that never waits (an unpaced cycle) is
+    // drawn by its looks, at most about 60 times a second.
+    void pumpEvents(std::deque<std::uint8_t>& keys, int waitMs) override {
+        Uint32 now = SDL_GetTicks();
+        if (waitMs <= 0) {
+            if (now - lastPumpTicks >= pollMs) {
+                SDL_PumpEvents();
+                lastPumpTicks = now;
+            }
+            takeQueued(keys);
+            const bool waitsDraw = waitedYet && now - lastWaitTicks < waitsDrawMs;
+            noteBlinkPhase(now);
+            if (dirty && !waitsDraw && msUntilFrame(now) == 0) render(now);
+            pauseIdleAudio();
+            return;
+        }
+        noteBlinkPhase(now);
+        if (dirty) render(now);
+        const std::size_t before = keys.size();
+        takeQueued(keys);
+        if (keys.size() == before) {
+            Uint32 timeout = static_cast<Uint32>(waitMs);
+            if (phaseDependent()) timeout = std::min(timeout, blinkHalfMs - now % blinkHalfMs);
+            SDL_Event ev;
+            if (SDL_WaitEventTimeout(&ev, static_cast<int>(std::max<Uint32>(timeout, 1)))) {
+                handle(ev, keys);
+                takeQueued(keys);
+            }
+        }
+        now = SDL_GetTicks();
+        lastPumpTicks = lastWaitTicks = now;
+        waitedYet = true;
+        noteBlinkPhase(now);
+        if (dirty && (exposed || windowStale)) render(now);  // the window system asked for it
+        pauseIdleAudio();
+    }
+
+    // ------------------------------------------------------------ sound
+
+    // Opens the first sound output that works.  SDL settles on a driver at
+    // initialisation and does not fall back when the driver's device then
+    // fails to open (ALSA on a machine without a sound card), so each
+    // driver is tried in turn up to an opened device.  A driver named in
+    // SDL_AUDIODRIVER (for example "disk", to record the tone) is used
+    // alone, as SDL would.  The file and null outputs are never chosen on
+    // their own.
+    void openAudio() {
+        audioTried = true;
+        SDL_AudioSpec want{};
+        want.freq = 48000;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 512;
+        want.callback = fillToneBuffer;
+        want.userdata = &tone;
+        SDL_AudioSpec have{};
+        auto tryOpen = [&]() {
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+            audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+            if (audioDevice != 0) return true;
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        };
+        QuietStandardError quiet;
+        const char* named = std::getenv("SDL_AUDIODRIVER");
+        if (named && *named) {
+            tryOpen();
+        } else {
+            std::vector<std::string> drivers;
+            for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+                const std::string name = SDL_GetAudioDriver(i);
+                if (name != "disk" && name != "dummy") drivers.push_back(name);
+            }
+            for (const std::string& name : drivers) {
+                SDL_SetHint(SDL_HINT_AUDIODRIVER, name.c_str());
+                if (tryOpen()) break;
+            }
+            SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        }
+        if (audioDevice) tone.sampleRate = have.freq > 0 ? have.freq : want.freq;
+    }
+
+    void toneStart(int hertz) override {
+        if (!audioTried) openAudio();
+        if (!audioDevice) return;
+        SDL_LockAudioDevice(audioDevice);
+        tone.start(hertz);
+        SDL_UnlockAudioDevice(audioDevice);
+        if (!audioRunning) {
+            SDL_PauseAudioDevice(audioDevice, 0);
+            audioRunning = true;
+        }
+    }
+
+    void toneStop() override {
+        if (!audioDevice) return;
+        SDL_LockAudioDevice(audioDevice);
+        tone.stop();
+        SDL_UnlockAudioDevice(audioDevice);
+    }
+
+    // Half a second after a tone has ended the device is paused, so a
+    // quiet clock does not keep the sound system busy.
+    void pauseIdleAudio() {
+        if (!audioRunning) return;
+        SDL_LockAudioDevice(audioDevice);
+        const bool idle = !tone.on && tone.silentSamples > tone.sampleRate / 2;
+        SDL_UnlockAudioDevice(audioDevice);
+        if (idle) {
+            SDL_PauseAudioDevice(audioDevice, 1);
+            audioRunning = false;
+        }
+    }
+};
+
+// A comfortable first size: 960x720, smaller where the desktop is smaller.
+void initialWindowSize(int& w, int& h) {
+    h = 720;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        const int fit = std::min(usable.h * 9 / 10, usable.w * 9 / 10 * 3 / 4);
+        h = std::clamp(fit, 240, 720);
+    }
+    h -= h % 3;
+    w = h / 3 * 4;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> makeWindowBackend(std::string& whyNot) {
+    // The platform handles termination signals itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The window's class is the desktop entry's (StartupWMClass, app id),
+    // whatever the program file is called; SDL takes it from the
+    // environment, where a user's own choice stays.
+    setenv("SDL_VIDEO_X11_WMCLASS", "solvarin", 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", "solvarin", 0);
+    // The picture goes straight into the window's own surface, scaled here:
+    // no GL renderer behind the surface (with no GPU it is a software
+    // rasteriser with threads of its own, costing far more than the copy).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Display libraries that find no display say so on standard error
+    // themselves (Wayland's client library does); the caller says it once.
+    int started;
+    {
+        QuietStandardError quiet;
+        started = SDL_Init(SDL_INIT_VIDEO);
+    }
+    if (started != 0) {
+        whyNot = SDL_GetError();
+        SDL_Quit();
+        return nullptr;
+    }
+    // Where no display answers, SDL falls back to its invisible offscreen
+    // output; that is a window only when asked for by name.
+    const char* named = std::getenv("SDL_VIDEODRIVER");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (invisible && !(named && *named)) {
+        const char* display = std::getenv("DISPLAY");
+        whyNot = display && *display ? std::string("the display \"") + display + "\" cannot be opened"
+                                     : std::string("no display: DISPLAY is not set");
+        SDL_Quit();
+        return nullptr;
+    }
+    auto b = std::make_unique<WindowBackend>();
+    int w = 0, h = 0;
+    initialWindowSize(w, h);
+    b->window = SDL_CreateWindow("Solvarin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                 SDL_WINDOW_RESIZABLE);
+    if (b->window) SDL_SetWindowMinimumSize(b->window, 320, 240);
+    if (!b->window || !SDL_GetWindowSurface(b->window)) {
+        whyNot = SDL_GetError();
+        return nullptr;  // the destructor closes what was opened
+    }
+    SDL_StartTextInput();
+    b->render(SDL_GetTicks());
+    return b;
+}
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+// The window presentation: the shown page or the text screen in a window
+// of its own, keys from the window, the tone on the sound device.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/seam.h"
+
+namespace platform {
+
+// Returns null with a reason when no window can be opened.
+std::unique_ptr<Backend> makeWindowBackend(std::string& whyNot);
+
+}  // namespace platform
