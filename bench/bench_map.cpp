@@ -22,11 +22,9 @@ const char* const dataDir = SOLVARIN_SOURCE_DIR "/data";
 const char* const worldMap = SOLVARIN_SOURCE_DIR "/data/Map1.ega";
 
 void graphicsAsTheCycleLeavesIt() {
-    ega::resetFeaturePalette();
-    ega::drawState().graphicsOn = false;
-    ega::resetDriverState();
+    ega::reset();
     ega::displayControl(ega::DC_GRAPHICS);
-    resetMapGeometry();
+    resetMap();
 }
 
 void BM_LoadMap1(benchmark::State& state) {

@@ -17,6 +17,7 @@
 #include "driver/title.h"
 #include "driver/usage.h"
 #include "ega/ega.h"
+#include "map/mapfile.h"
 #include "platform/platform.h"
 #include "solar/legend.h"
 #include "solar/riseset.h"
@@ -155,7 +156,8 @@ void startUp() {
 }
 
 void prepareState() {
-    ega::resetDriverState();
+    ega::reset();
+    resetMap();
 
     setDefaultOptions();
     cycleState().mapDrawn = false;

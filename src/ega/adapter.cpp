@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "ega/ega.h"
+#include "ega/font.h"
 #include "ega/internal.h"
+#include "ega/palette.h"
 
 namespace ega {
 
@@ -85,6 +87,13 @@ void resetDriverState() {
     DrawState& s = drawState();
     resetDrawColours(s);
     s.fontSlot = 0;
+}
+
+void reset() {
+    resetFeaturePalette();
+    resetFontSlots();
+    drawState().graphicsOn = false;
+    resetDriverState();
 }
 
 void buildRowTable() {

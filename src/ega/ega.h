@@ -110,6 +110,10 @@ constexpr std::uint16_t DC_CLEAR_OVERLAY = 8;
 constexpr std::uint16_t DC_CLEAR_OVERLAY_BIT4 = 16;  // the same effect as DC_CLEAR_OVERLAY
 
 void resetDriverState();
+// The adapter model's records as at start-up: graphics off, the drawing
+// settings and screen limits of resetDriverState, no font loaded, the
+// feature palette's defaults.  The program's start and the tests call it.
+void reset();
 void enterGraphicsMode();
 void leaveGraphicsMode();
 void selectPages(std::int16_t shown, std::int16_t draw);

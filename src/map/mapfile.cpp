@@ -185,6 +185,11 @@ std::string mapFileName(std::int16_t mapNumber) { return "Map" + std::to_string(
 
 void resetFirstMapLoad() { firstMapLoad = true; }
 
+void resetMap() {
+    resetMapGeometry();
+    resetFirstMapLoad();
+}
+
 MapLoadResult loadMap(std::int16_t& mapNumber) {
     std::string path;
     std::vector<std::uint8_t> bytes;

@@ -126,3 +126,8 @@ MapLoadResult loadMap(std::int16_t& mapNumber);
 
 // Makes the next loadMap the first one again (tests).
 void resetFirstMapLoad();
+
+// The map's records as at start-up: no geometry (resetMapGeometry) and the
+// next load the first (resetFirstMapLoad).  The program's start and the
+// tests call it.
+void resetMap();

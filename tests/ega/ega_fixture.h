@@ -23,10 +23,7 @@ struct EgaTest : testing::Test {
     // tree, none loaded yet, the feature palette's defaults.
     static void resetDriver() {
         setenv("SOLVARIN_FONT_DIR", SOLVARIN_SOURCE_DIR "/data/fonts", 1);
-        ega::resetFeaturePalette();
-        ega::resetFontSlots();
-        ega::drawState().graphicsOn = false;
-        ega::resetDriverState();
+        ega::reset();
     }
 
     static std::size_t byteOffset(int x, int y, int page = 0) { return pixelByteOffset(x, y, page); }

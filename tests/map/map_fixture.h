@@ -21,8 +21,7 @@ struct MapTest : EgaTest {
     void SetUp() override {
         resetDriver();
         ega::displayControl(ega::DC_GRAPHICS);
-        resetMapGeometry();
-        resetFirstMapLoad();
+        resetMap();
     }
 
     // Installs a map's bounds as the loader does, scales included.
