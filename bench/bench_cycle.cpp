@@ -94,7 +94,7 @@ BENCHMARK(BM_WholePassDaily)->Unit(benchmark::kMicrosecond);
 void BM_WholePassDailyPrecise(benchmark::State& state) { passes(state, true, 24.0); }
 BENCHMARK(BM_WholePassDailyPrecise)->Unit(benchmark::kMicrosecond);
 
-const SunPosition noonSun = sunPosition(15869.208333333334);
+const solar::SunPosition noonSun = solar::sunPosition(15869.208333333334);
 
 void BM_StepShading(benchmark::State& state) {
     setUpOnce();
@@ -116,15 +116,15 @@ BENCHMARK(BM_StepSunMarker)->Unit(benchmark::kMicrosecond);
 
 void BM_StepLegend(benchmark::State& state) {
     setUpOnce();
-    LegendInputs in;
+    solar::LegendInputs in;
     in.sun = noonSun;
-    in.riseSet = riseSetTimes(0.5, noonSun.latitude, noonSun.longitude, cityList().observerLatitude,
+    in.riseSet = solar::riseSetTimes(0.5, noonSun.latitude, noonSun.longitude, cityList().observerLatitude,
                               cityList().observerLongitude);
-    in.azimuthElevation = sunAzimuthElevation(noonSun.latitude, noonSun.longitude, cityList().observerLatitude,
+    in.azimuthElevation = solar::sunAzimuthElevation(noonSun.latitude, noonSun.longitude, cityList().observerLatitude,
                                               cityList().observerLongitude);
     in.legendTimeText = "88/06/12 12:00:00 EST";
     in.observerName = cityList().cities[0].name;
-    for (auto _ : state) benchmark::DoNotOptimize(drawLegend(LegendMode::full, in));
+    for (auto _ : state) benchmark::DoNotOptimize(solar::drawLegend(solar::LegendMode::full, in));
 }
 BENCHMARK(BM_StepLegend)->Unit(benchmark::kMicrosecond);
 
@@ -171,7 +171,7 @@ int plainRow(double lat) {
 
 // The lit area of a sun north of the equator in plane 3 (the overlay),
 // then a legend line of the 8x14 font, white on black, in every plane.
-void plainShading(Planes& planes, const SunPosition& sun, const std::vector<double>& rowSine) {
+void plainShading(Planes& planes, const solar::SunPosition& sun, const std::vector<double>& rowSine) {
     std::uint8_t* overlay = planes[3].data();
     std::memset(overlay, 0, 28000);
     const double delta = sun.latitude, lambda = sun.longitude;
@@ -221,25 +221,25 @@ void plainText(Planes& planes, int x, int y, const std::string& text) {
 
 // What the real steps make of the same inputs: the overlay cleared, the
 // shading, the FULL legend, on the drawing page.
-Planes realSteps(const SunPosition& sun, const LegendInputs& in) {
+Planes realSteps(const solar::SunPosition& sun, const solar::LegendInputs& in) {
     std::uint8_t key = ' ';
     ega::displayControl(11);
     shadeSunlitArea(sun.latitude, sun.longitude, 0.0, key);
-    drawLegend(LegendMode::full, in);
+    solar::drawLegend(solar::LegendMode::full, in);
     Planes out;
     for (unsigned p = 0; p < 4; ++p)
         out[p].assign(ega::frameBuffer()[p].begin() + 32768, ega::frameBuffer()[p].begin() + 32768 + 28000);
     return out;
 }
 
-LegendInputs legendInputsOf(const SunPosition& sun, double day) {
-    LegendInputs in;
+solar::LegendInputs legendInputsOf(const solar::SunPosition& sun, double day) {
+    solar::LegendInputs in;
     in.sun = sun;
-    in.riseSet = riseSetTimes(day - std::trunc(day), sun.latitude, sun.longitude, cityList().observerLatitude,
+    in.riseSet = solar::riseSetTimes(day - std::trunc(day), sun.latitude, sun.longitude, cityList().observerLatitude,
                               cityList().observerLongitude);
-    in.azimuthElevation = sunAzimuthElevation(sun.latitude, sun.longitude, cityList().observerLatitude,
+    in.azimuthElevation = solar::sunAzimuthElevation(sun.latitude, sun.longitude, cityList().observerLatitude,
                                               cityList().observerLongitude);
-    in.legendTimeText = formatDateTime(day) + " " + cityList().zoneName;
+    in.legendTimeText = timecal::formatDateTime(day) + " " + cityList().zoneName;
     in.observerName = cityList().cities[0].name;
     return in;
 }
@@ -247,13 +247,13 @@ LegendInputs legendInputsOf(const SunPosition& sun, double day) {
 void BM_FloorPass(benchmark::State& state) {
     setUpOnce();
     const double day = 15869.208333333334;
-    const SunPosition sun = sunPosition(day);
+    const solar::SunPosition sun = solar::sunPosition(day);
     std::vector<double> rowSine(350);
     for (int y = 0; y < 350; ++y) rowSine[std::size_t(y)] = std::sin(latitudeOfRow(static_cast<std::int16_t>(y)) * degToRad);
     // The check: from the same page, the plain loop writes exactly the
     // real steps' bytes.
     {
-        const LegendInputs in = legendInputsOf(sun, day);
+        const solar::LegendInputs in = legendInputsOf(sun, day);
         ega::displayControl(11);
         Planes plain;
         for (unsigned p = 0; p < 4; ++p)
@@ -261,7 +261,7 @@ void BM_FloorPass(benchmark::State& state) {
         plain[3].assign(28000, 0x5A);  // the floor clears the overlay itself
         const Planes real = realSteps(sun, in);
         plainShading(plain, sun, rowSine);
-        const std::string l1 = fullLegendSunLine(in), l2 = fullLegendObserverLine(in);
+        const std::string l1 = solar::fullLegendSunLine(in), l2 = solar::fullLegendObserverLine(in);
         plainText(plain, 320 - 4 * static_cast<int>(l1.size()), 335, l1);
         plainText(plain, 320 - 4 * static_cast<int>(l2.size()), 321, l2);
         for (unsigned p = 0; p < 4; ++p)
@@ -273,10 +273,10 @@ void BM_FloorPass(benchmark::State& state) {
     Planes planes;
     for (auto& p : planes) p.assign(28000, 0);
     for (auto _ : state) {
-        const SunPosition s = sunPosition(day);
-        const LegendInputs in = legendInputsOf(s, day);
+        const solar::SunPosition s = solar::sunPosition(day);
+        const solar::LegendInputs in = legendInputsOf(s, day);
         plainShading(planes, s, rowSine);
-        const std::string l1 = fullLegendSunLine(in), l2 = fullLegendObserverLine(in);
+        const std::string l1 = solar::fullLegendSunLine(in), l2 = solar::fullLegendObserverLine(in);
         plainText(planes, 320 - 4 * static_cast<int>(l1.size()), 335, l1);
         plainText(planes, 320 - 4 * static_cast<int>(l2.size()), 321, l2);
         benchmark::DoNotOptimize(planes[0].data());

@@ -21,7 +21,7 @@ double passTime(std::int64_t i) { return 15869.5 + static_cast<double>(i % 10000
 void BM_SunPosition(benchmark::State& state) {
     std::int64_t i = 0;
     for (auto _ : state) {
-        SunPosition s = sunPosition(passTime(i++) + 5.0 / 24.0 - 0.5);
+        solar::SunPosition s = solar::sunPosition(passTime(i++) + 5.0 / 24.0 - 0.5);
         benchmark::DoNotOptimize(s);
     }
 }
@@ -33,8 +33,8 @@ void BM_RiseSetTimes(benchmark::State& state) {
     const double lon = -75.0 * degToRad;
     for (auto _ : state) {
         const double d = passTime(i++);
-        const SunPosition s = sunPosition(d + 5.0 / 24.0 - 0.5);
-        RiseSetTimes r = riseSetTimes(d - std::floor(d), s.latitude, s.longitude, lat, lon);
+        const solar::SunPosition s = solar::sunPosition(d + 5.0 / 24.0 - 0.5);
+        solar::RiseSetTimes r = solar::riseSetTimes(d - std::floor(d), s.latitude, s.longitude, lat, lon);
         benchmark::DoNotOptimize(r);
     }
 }
@@ -46,8 +46,8 @@ void BM_SunAzimuthElevation(benchmark::State& state) {
     const double lon = -75.0 * degToRad;
     for (auto _ : state) {
         const double d = passTime(i++);
-        const SunPosition s = sunPosition(d + 5.0 / 24.0 - 0.5);
-        SunAzimuthElevation a = sunAzimuthElevation(s.latitude, s.longitude, lat, lon);
+        const solar::SunPosition s = solar::sunPosition(d + 5.0 / 24.0 - 0.5);
+        solar::SunAzimuthElevation a = solar::sunAzimuthElevation(s.latitude, s.longitude, lat, lon);
         benchmark::DoNotOptimize(a);
     }
 }
@@ -62,9 +62,9 @@ void BM_PassSunAndObserverModel(benchmark::State& state) {
     const double lon = -75.0 * degToRad;
     for (auto _ : state) {
         const double d = passTime(i++);
-        const SunPosition s = sunPosition(d + 5.0 / 24.0 - 0.5);
-        RiseSetTimes r = riseSetTimes(d - std::trunc(d), s.latitude, s.longitude, lat, lon);
-        SunAzimuthElevation a = sunAzimuthElevation(s.latitude, s.longitude, lat, lon);
+        const solar::SunPosition s = solar::sunPosition(d + 5.0 / 24.0 - 0.5);
+        solar::RiseSetTimes r = solar::riseSetTimes(d - std::trunc(d), s.latitude, s.longitude, lat, lon);
+        solar::SunAzimuthElevation a = solar::sunAzimuthElevation(s.latitude, s.longitude, lat, lon);
         benchmark::DoNotOptimize(r);
         benchmark::DoNotOptimize(a);
     }
@@ -75,14 +75,14 @@ void BM_PassSunAndObserverPrecise(benchmark::State& state) {
     std::int64_t i = 0;
     const double lat = 40.0 * degToRad;
     const double lon = -75.0 * degToRad;
-    AlmanacDay day;
-    EphemerisCache places;
+    solar::AlmanacDay day;
+    solar::EphemerisCache places;
     for (auto _ : state) {
         const double d = passTime(i++);
-        const ApparentSun s = apparentSun(d + 5.0 / 24.0 - 0.5, places);
-        RiseSetTimes r =
-            almanacRiseSetTimes(d - std::trunc(d), std::floor(d) + 5.0 / 24.0 - 0.5, s, lat, lon, day, places);
-        SunAzimuthElevation a = topocentricAzimuthElevation(s, lat, lon);
+        const solar::ApparentSun s = solar::apparentSun(d + 5.0 / 24.0 - 0.5, places);
+        solar::RiseSetTimes r =
+            solar::almanacRiseSetTimes(d - std::trunc(d), std::floor(d) + 5.0 / 24.0 - 0.5, s, lat, lon, day, places);
+        solar::SunAzimuthElevation a = solar::topocentricAzimuthElevation(s, lat, lon);
         benchmark::DoNotOptimize(r);
         benchmark::DoNotOptimize(a);
     }
@@ -94,7 +94,7 @@ BENCHMARK(BM_PassSunAndObserverPrecise);
 void BM_ApparentSunAt(benchmark::State& state) {
     std::int64_t i = 0;
     for (auto _ : state) {
-        ApparentSun s = apparentSunAt(passTime(i++) + 5.0 / 24.0 - 0.5);
+        solar::ApparentSun s = solar::apparentSunAt(passTime(i++) + 5.0 / 24.0 - 0.5);
         benchmark::DoNotOptimize(s);
     }
 }
@@ -102,9 +102,9 @@ BENCHMARK(BM_ApparentSunAt);
 
 void BM_ApparentSunInterpolated(benchmark::State& state) {
     std::int64_t i = 0;
-    EphemerisCache places;
+    solar::EphemerisCache places;
     for (auto _ : state) {
-        ApparentSun s = apparentSun(15869.2 + static_cast<double>(i++ % 1000) * 1e-4, places);
+        solar::ApparentSun s = solar::apparentSun(15869.2 + static_cast<double>(i++ % 1000) * 1e-4, places);
         benchmark::DoNotOptimize(s);
     }
 }
@@ -112,9 +112,9 @@ BENCHMARK(BM_ApparentSunInterpolated);
 
 void BM_AlmanacDayOfTheNextDay(benchmark::State& state) {
     std::int64_t i = 0;
-    EphemerisCache places;
+    solar::EphemerisCache places;
     for (auto _ : state) {
-        AlmanacDay day = almanacDay(15869.0 + static_cast<double>(i++ % 20000) + 5.0 / 24.0 - 0.5, 40.0 * degToRad,
+        solar::AlmanacDay day = solar::almanacDay(15869.0 + static_cast<double>(i++ % 20000) + 5.0 / 24.0 - 0.5, 40.0 * degToRad,
                                     -75.0 * degToRad, places);
         benchmark::DoNotOptimize(day);
     }
@@ -124,7 +124,7 @@ BENCHMARK(BM_AlmanacDayOfTheNextDay);
 void BM_FormatDateTime(benchmark::State& state) {
     std::int64_t i = 0;
     for (auto _ : state) {
-        std::string text = formatDateTime(passTime(i++));
+        std::string text = timecal::formatDateTime(passTime(i++));
         benchmark::DoNotOptimize(text);
     }
 }

@@ -47,9 +47,9 @@ void applyKeyword(const std::string& word) {
     if (w == "SOUND") o.quiet = false;
     if (w == "QUIET") o.quiet = true;
     if (w == "NOCOPY") o.showTitle = false;
-    if (w == "NONE") o.legendMode = LegendMode::none;
-    if (w == "TIME") o.legendMode = LegendMode::time;
-    if (w == "FULL") o.legendMode = LegendMode::full;
+    if (w == "NONE") o.legendMode = solar::LegendMode::none;
+    if (w == "TIME") o.legendMode = solar::LegendMode::time;
+    if (w == "FULL") o.legendMode = solar::LegendMode::full;
     if (w == "CSET") editColourSet();
     if (w == "TWILIGHT") o.twilight = true;
     if (w == "NOTWILIGHT") o.twilight = false;

@@ -14,7 +14,7 @@ struct DisplayOptions {
     bool showCityMarks = false;
     bool quiet = true;
     bool showTitle = true;
-    LegendMode legendMode = LegendMode::full;
+    solar::LegendMode legendMode = solar::LegendMode::full;
     bool twilight = false;         // TWILIGHT: the twilight bands beside the lit area
     bool precise = false;          // PRECISE: the sun from the ephemeris; MODEL: the empirical model
 };

@@ -64,11 +64,11 @@ void appendJsonNumber(std::string& out, double v) {
 
 struct PassRecord {
     int pass = 0;
-    DayNumber displayDay = 0;
+    timecal::DayNumber displayDay = 0;
     std::string legendTimeText;
-    SunPosition sun;
-    RiseSetTimes riseSet;
-    SunAzimuthElevation azimuthElevation;
+    solar::SunPosition sun;
+    solar::RiseSetTimes riseSet;
+    solar::SunAzimuthElevation azimuthElevation;
     std::vector<std::string> legend;
 };
 
@@ -206,7 +206,7 @@ bool runPass(int pass) {
     PassRecord record;
     record.pass = pass;
     record.displayDay = computeDisplayDay();
-    const std::string dateText = formatDateTime(record.displayDay);
+    const std::string dateText = timecal::formatDateTime(record.displayDay);
 
     if (!c.mapDrawn) {
         redrawStaticPicture();
@@ -216,7 +216,7 @@ bool runPass(int pass) {
     }
 
     record.legendTimeText = dateText + " " + cities.zoneName;
-    const ApparentSun sun = sunOfPass(record.displayDay);
+    const solar::ApparentSun sun = sunOfPass(record.displayDay);
     record.sun = sun.subSolar;
 
     shadeSunlitAreaOfPass(record.sun, c.pendingKey);
@@ -228,14 +228,14 @@ bool runPass(int pass) {
     markSunOfPass(record.sun);
 
     if (!o.quiet) platform::toneStart(440);
-    LegendInputs legend;
+    solar::LegendInputs legend;
     legend.sun = record.sun;
     legend.riseSet = record.riseSet;
     legend.azimuthElevation = record.azimuthElevation;
     legend.legendTimeText = record.legendTimeText;
     legend.observerName = cities.cities[0].name;
     legendPosition(legend.legendX, legend.legendY);
-    record.legend = drawLegend(o.legendMode, legend);
+    record.legend = solar::drawLegend(o.legendMode, legend);
     ega::setWriteMode(0);
     if (!o.quiet) platform::toneStop();
 

@@ -29,7 +29,7 @@ constexpr int badOptionStatus = 2;
     platform::endProgram(status);
 }
 
-platform::ClockReading readingOf(const CalendarDate& d) {
+platform::ClockReading readingOf(const timecal::CalendarDate& d) {
     platform::ClockReading r;
     r.year = d.year;
     r.month = d.month;
@@ -46,7 +46,7 @@ platform::ClockReading readingOf(const CalendarDate& d) {
 void setMoment(const RenderRequest& request) {
     if (request.at) {
         platform::holdClock(readingOf(*request.at));
-        timeBase().offsetDays = dayNumberFromDate(*request.at) - clockDayNumber();
+        timeBase().offsetDays = timecal::dayNumberFromDate(*request.at) - timecal::clockDayNumber();
     } else {
         platform::holdClock(platform::readClock());
     }

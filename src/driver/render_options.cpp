@@ -103,7 +103,7 @@ bool field(const std::string& text, std::size_t at, std::size_t count, int& valu
 
 }  // namespace
 
-std::optional<CalendarDate> parseMoment(const std::string& text) {
+std::optional<timecal::CalendarDate> parseMoment(const std::string& text) {
     // YYYY-MM-DD hh:mm:ss
     if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
         text[16] != ':')
@@ -116,7 +116,7 @@ std::optional<CalendarDate> parseMoment(const std::string& text) {
     using namespace std::chrono;
     const year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
     if (!ymd.ok()) return std::nullopt;
-    CalendarDate date;
+    timecal::CalendarDate date;
     date.year = static_cast<std::uint16_t>(y);
     date.month = static_cast<std::uint16_t>(mo);
     date.day = static_cast<std::uint16_t>(d);

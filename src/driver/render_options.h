@@ -12,7 +12,7 @@ enum class PictureFormat { unknown, png, gif };
 
 struct RenderRequest {
     bool help = false;
-    std::optional<CalendarDate> at;  // local time of the city list's zone; none: now
+    std::optional<timecal::CalendarDate> at;  // local time of the city list's zone; none: now
     std::string out = "solvarin.png";
     PictureFormat format = PictureFormat::png;  // by the name's ending; unknown: neither
     int scale = 1;                              // each pixel scale x scale
@@ -45,7 +45,7 @@ bool settleRenderFormat(RenderRequest& request, bool outputIsStream, std::string
 
 // "YYYY-MM-DD hh:mm:ss" of a date that exists (Gregorian calendar, years
 // 1 to 9999).
-std::optional<CalendarDate> parseMoment(const std::string& text);
+std::optional<timecal::CalendarDate> parseMoment(const std::string& text);
 
 // The usage text of --help.
 extern const char* const renderUsage;

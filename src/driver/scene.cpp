@@ -44,12 +44,12 @@ void redrawStaticPicture() {
     }
 }
 
-void shadeSunlitAreaOfPass(const SunPosition& sun, std::uint8_t& pendingKey) {
+void shadeSunlitAreaOfPass(const solar::SunPosition& sun, std::uint8_t& pendingKey) {
     const DisplayOptions& o = displayOptions();
     shadeSunlitArea(sun.latitude, sun.longitude, o.shadeOffset, pendingKey, o.twilight);
 }
 
-void markSunOfPass(const SunPosition& sun) {
+void markSunOfPass(const solar::SunPosition& sun) {
     drawSunMarker(projectLongitude(sun.longitude), projectLatitude(sun.latitude));
 }
 

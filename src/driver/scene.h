@@ -12,10 +12,10 @@ void redrawStaticPicture();
 
 // Shades the sunlit area of the drawing page; a key read meanwhile is
 // stored in pendingKey.
-void shadeSunlitAreaOfPass(const SunPosition& sun, std::uint8_t& pendingKey);
+void shadeSunlitAreaOfPass(const solar::SunPosition& sun, std::uint8_t& pendingKey);
 
 // The sun marker at the projected sub-solar point.
-void markSunOfPass(const SunPosition& sun);
+void markSunOfPass(const solar::SunPosition& sun);
 
 // The TIME legend's place, from the map image.
 void legendPosition(std::int16_t& x, std::int16_t& y);

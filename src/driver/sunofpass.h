@@ -7,15 +7,15 @@
 #include "time/calendar.h"
 
 struct ObserverValues {
-    RiseSetTimes riseSet;
-    SunAzimuthElevation azimuthElevation;
+    solar::RiseSetTimes riseSet;
+    solar::SunAzimuthElevation azimuthElevation;
 };
 
 // The sun at the displayed time taken to universal time (the city list's
 // zone hours added).  With MODEL the distance is left at 1 and not used.
-ApparentSun sunOfPass(DayNumber displayDay);
+solar::ApparentSun sunOfPass(timecal::DayNumber displayDay);
 
 // Sunrise and sunset on the local day of displayDay and the sun's azimuth
 // and elevation, for the first city of the list.  With PRECISE the rise
 // and set of a day are worked out once and kept while the day lasts.
-ObserverValues observerOfPass(DayNumber displayDay, const ApparentSun& sun);
+ObserverValues observerOfPass(timecal::DayNumber displayDay, const solar::ApparentSun& sun);

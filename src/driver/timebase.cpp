@@ -14,9 +14,9 @@ TimeBase& timeBase() {
     return base;
 }
 
-DayNumber computeDisplayDay() {
+timecal::DayNumber computeDisplayDay() {
     const TimeBase& t = timeBase();
-    return clockDayNumber() + t.offsetDays + t.accumulatedHours / 24.0;
+    return timecal::clockDayNumber() + t.offsetDays + t.accumulatedHours / 24.0;
 }
 
 void advanceTimeBase() {
@@ -42,8 +42,8 @@ void changeRate() {
     double rate = 0.0;
     do {
         platform::writeText("enter scale in hours per iteration ");
-        rate = readRealField(0.0);
-    } while (!finishEntryLine(35));
+        rate = timecal::readRealField(0.0);
+    } while (!timecal::finishEntryLine(35));
     timeBase().rateHours = rate;
     returnToGraphics();
     platform::setDialogue(false);
@@ -53,29 +53,29 @@ void changeDisplayTime() {
     platform::setDialogue(true);
     ega::displayControl(ega::DC_TEXT);
     platform::clearScreen();
-    DayNumber clockDay = 0.0;
-    CalendarDate date;
+    timecal::DayNumber clockDay = 0.0;
+    timecal::CalendarDate date;
     for (;;) {
-        clockDay = clockDayNumber();
-        date = dateFromDayNumber(clockDay);
-        platform::writeLine(" currently " + formatDateTime(clockDay));
+        clockDay = timecal::clockDayNumber();
+        date = timecal::dateFromDayNumber(clockDay);
+        platform::writeLine(" currently " + timecal::formatDateTime(clockDay));
         platform::writeLine(" enter year month(1-12) day(1-31) hours minutes seconds " + cityList().zoneName);
         auto field = [](std::uint16_t present) {
-            return static_cast<std::uint16_t>(readIntegerField(static_cast<std::int16_t>(present)));
+            return static_cast<std::uint16_t>(timecal::readIntegerField(static_cast<std::int16_t>(present)));
         };
         date.year = field(date.year);
-        const std::size_t marksBefore = entryState().errorMarks.size();
+        const std::size_t marksBefore = timecal::entryState().errorMarks.size();
         date.month = field(date.month);
         // The month names a table entry: one outside 1-12 is refused like
         // any faulty field (unless the scanner has marked it already).
-        if ((date.month < 1 || date.month > 12) && entryState().errorMarks.size() == marksBefore) markEntryField();
+        if ((date.month < 1 || date.month > 12) && timecal::entryState().errorMarks.size() == marksBefore) timecal::markEntryField();
         date.day = field(date.day);
         date.hour = field(date.hour);
         date.minute = field(date.minute);
         date.second = field(date.second);
-        if (finishEntryLine(0)) break;
+        if (timecal::finishEntryLine(0)) break;
     }
-    timeBase().offsetDays = dayNumberFromDate(date) - clockDay;
+    timeBase().offsetDays = timecal::dayNumberFromDate(date) - clockDay;
     timeBase().accumulatedHours = 0.0;
     returnToGraphics();
     platform::setDialogue(false);

@@ -14,7 +14,7 @@ struct TimeBase {
 // The one instance, for the whole run.
 TimeBase& timeBase();
 
-DayNumber computeDisplayDay();
+timecal::DayNumber computeDisplayDay();
 void advanceTimeBase();
 
 // Key F: text-mode prompt for the hours per pass; graphics again after it.

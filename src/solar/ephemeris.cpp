@@ -9,6 +9,8 @@
 
 #include "base/numeric.h"
 
+namespace solar {
+
 namespace {
 
 // Julian date of t = 0 (31 December 1944 12:00).
@@ -328,3 +330,5 @@ RiseSetTimes almanacRiseSetTimes(double dayFraction, double dayStart, const Appa
     result.halfDayArc = std::isnan(day.rise) || std::isnan(day.set) ? 0.0 : 180.0 * wrapDayFraction(day.set - day.rise);
     return result;
 }
+
+}  // namespace solar

@@ -15,6 +15,8 @@
 #include "solar/riseset.h"
 #include "solar/sun.h"
 
+namespace solar {
+
 struct ApparentSun {
     // The sub-solar point: the geocentric apparent declination, and the
     // apparent right ascension less Greenwich apparent sidereal time.
@@ -96,3 +98,5 @@ AlmanacDay almanacDay(double dayStart, double observerLatitude, double observerL
 RiseSetTimes almanacRiseSetTimes(double dayFraction, double dayStart, const ApparentSun& sun,
                                  double observerLatitude, double observerLongitude, AlmanacDay& day,
                                  EphemerisCache& cache);
+
+}  // namespace solar

@@ -6,6 +6,8 @@
 
 #include "ega/ega.h"
 
+namespace solar {
+
 namespace {
 
 constexpr std::size_t maxLegendLine = 80;
@@ -75,3 +77,5 @@ std::vector<std::string> drawLegend(LegendMode legendMode, const LegendInputs& i
     ega::setWriteMode(0);
     return drawn;
 }
+
+}  // namespace solar

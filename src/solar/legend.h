@@ -10,6 +10,8 @@
 #include "solar/riseset.h"
 #include "solar/sun.h"
 
+namespace solar {
+
 struct LegendInputs {
     SunPosition sun;
     RiseSetTimes riseSet;
@@ -36,3 +38,5 @@ enum class LegendMode : std::uint8_t { none = 0, time = 1, full = 2 };
 // Draws the legend for legendMode and returns the
 // texts drawn, in drawing order.  Ends with the replace write function.
 std::vector<std::string> drawLegend(LegendMode legendMode, const LegendInputs& in);
+
+}  // namespace solar

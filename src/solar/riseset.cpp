@@ -6,6 +6,8 @@
 
 #include "base/numeric.h"
 
+namespace solar {
+
 namespace {
 
 constexpr double twoPi = 2.0 * std::numbers::pi;
@@ -114,3 +116,5 @@ SunAzimuthElevation sunAzimuthElevation(double sunLatitude, double sunLongitude,
     result.sunElevation = e;
     return result;
 }
+
+}  // namespace solar

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace solar {
+
 struct RiseSetTimes {
     std::string riseText;      // "hh:mm " (6 characters), local clock time
     std::string setText;       // "hh:mm "
@@ -45,3 +47,5 @@ SunAzimuthElevation sunAzimuthElevation(double sunLatitude, double sunLongitude,
 // within a hundred days of [0, 1) the steps are taken literally, farther
 // out the whole days are first removed exactly.  NaN stays NaN.
 double wrapDayFraction(double t);
+
+}  // namespace solar

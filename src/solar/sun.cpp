@@ -4,6 +4,8 @@
 
 #include "base/numeric.h"
 
+namespace solar {
+
 double evaluatePolynomial(const std::array<double, 13>& coefficients, double f) {
     double a = 0.0;
     for (double c : coefficients) a = a * f + c;
@@ -31,3 +33,5 @@ SunPosition sunPosition(double t) {
     sun.longitude = numeric::wrapInto(longitude, -180.0, 180.0, 360.0);
     return sun;
 }
+
+}  // namespace solar

@@ -6,6 +6,8 @@
 
 #include <array>
 
+namespace solar {
+
 struct SunPosition {
     double latitude = 0.0;   // degrees, north positive
     double longitude = 0.0;  // degrees, east positive, within [-180, 180]
@@ -35,3 +37,5 @@ double evaluatePolynomial(const std::array<double, 13>& coefficients, double f);
 // times before 1 January 1945 18:00, so they keep their season.  A NaN or
 // infinite t is taken as t = 0.5 (1 January 1945 00:00 universal time).
 SunPosition sunPosition(double t);
+
+}  // namespace solar

@@ -7,6 +7,8 @@
 #include "base/numeric.h"
 #include "platform/platform.h"
 
+namespace timecal {
+
 namespace {
 
 constexpr double secondsPerDay = 86400.0;
@@ -115,3 +117,5 @@ DayNumber clockDayNumber() {
     date.year = static_cast<std::uint16_t>(c.year);
     return dayNumberFromDate(date);
 }
+
+}  // namespace timecal

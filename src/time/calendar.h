@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 
+namespace timecal {
+
 using DayNumber = double;
 
 struct CalendarDate {
@@ -51,3 +53,5 @@ CalendarDate dateFromDayNumber(DayNumber x);
 // The local system clock as a day number (one clock sample; the hundredths
 // of a second are dropped, so the value is always a whole second).
 DayNumber clockDayNumber();
+
+}  // namespace timecal

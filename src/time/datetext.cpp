@@ -1,5 +1,7 @@
 #include "time/datetext.h"
 
+namespace timecal {
+
 namespace {
 
 // Writes the last two decimal digits of value over text[pos] and text[pos + 1].
@@ -22,3 +24,5 @@ std::string formatDateTime(DayNumber x) {
     putTwoDigits(text, 0, d.year);
     return text;
 }
+
+}  // namespace timecal

@@ -5,6 +5,8 @@
 
 #include "time/calendar.h"
 
+namespace timecal {
+
 // Length of the text formatDateTime gives.
 inline constexpr std::size_t dateTimeTextLength = 17;
 
@@ -12,3 +14,5 @@ inline constexpr std::size_t dateTimeTextLength = 17;
 // field (the value mod 100, zero-padded), so the year shows without its
 // century.
 std::string formatDateTime(DayNumber x);
+
+}  // namespace timecal

@@ -6,6 +6,8 @@
 #include "base/numeric.h"
 #include "platform/platform.h"
 
+namespace timecal {
+
 EntryState& entryState() {
     static EntryState state;
     return state;
@@ -179,3 +181,5 @@ bool finishEntryLine(int indent) {
     entryState().needNewLine = true;
     return accepted;
 }
+
+}  // namespace timecal

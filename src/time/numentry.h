@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace timecal {
+
 // Most characters of one typed line; longer input is cut.
 inline constexpr std::size_t maxEntryLength = 255;
 
@@ -55,3 +57,5 @@ void markEntryField();
 // gives false; otherwise gives true.  Either way the rest of the line is
 // dropped and the next field reads a new line.
 bool finishEntryLine(int indent);
+
+}  // namespace timecal

@@ -22,7 +22,7 @@ TEST(Keywords, DefaultsAreTheDocumentedOnes) {
     EXPECT_FALSE(o.showCityMarks);
     EXPECT_TRUE(o.quiet);
     EXPECT_TRUE(o.showTitle);
-    EXPECT_EQ(o.legendMode, LegendMode::full);
+    EXPECT_EQ(o.legendMode, solar::LegendMode::full);
     EXPECT_FALSE(o.twilight);
     EXPECT_FALSE(o.precise);
 }
@@ -39,9 +39,9 @@ TEST(Keywords, EachWordSetsItsField) {
     EXPECT_FALSE(after({"SOUND"}).quiet);
     EXPECT_TRUE(after({"SOUND", "QUIET"}).quiet);
     EXPECT_FALSE(after({"NOCOPY"}).showTitle);
-    EXPECT_EQ(after({"NONE"}).legendMode, LegendMode::none);
-    EXPECT_EQ(after({"time"}).legendMode, LegendMode::time);
-    EXPECT_EQ(after({"NONE", "FULL"}).legendMode, LegendMode::full);
+    EXPECT_EQ(after({"NONE"}).legendMode, solar::LegendMode::none);
+    EXPECT_EQ(after({"time"}).legendMode, solar::LegendMode::time);
+    EXPECT_EQ(after({"NONE", "FULL"}).legendMode, solar::LegendMode::full);
     EXPECT_EQ(after({"NOMAP"}).mapNumber, 0);
     EXPECT_TRUE(after({"twilight"}).twilight);
     EXPECT_TRUE(after({"Twilight"}).twilight);

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     o.showCityMarks = data[0] & 8;
     o.quiet = data[0] & 16;
     o.showTitle = data[0] & 32;
-    o.legendMode = static_cast<LegendMode>((data[0] >> 6) % 3);
+    o.legendMode = static_cast<solar::LegendMode>((data[0] >> 6) % 3);
     o.twilight = (data[0] ^ (data[0] >> 3)) & 1;
     o.precise = data[0] & 64;
     DisplayOptions expect = o;
@@ -60,9 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else if (w == "SOUND") expect.quiet = false;
     else if (w == "QUIET") expect.quiet = true;
     else if (w == "NOCOPY") expect.showTitle = false;
-    else if (w == "NONE") expect.legendMode = LegendMode::none;
-    else if (w == "TIME") expect.legendMode = LegendMode::time;
-    else if (w == "FULL") expect.legendMode = LegendMode::full;
+    else if (w == "NONE") expect.legendMode = solar::LegendMode::none;
+    else if (w == "TIME") expect.legendMode = solar::LegendMode::time;
+    else if (w == "FULL") expect.legendMode = solar::LegendMode::full;
     else if (w == "TWILIGHT") expect.twilight = true;
     else if (w == "NOTWILIGHT") expect.twilight = false;
     else if (w == "PRECISE") expect.precise = true;

@@ -17,32 +17,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto dflt = static_cast<std::int16_t>(data[1] | (data[2] << 8));
     const std::string line(reinterpret_cast<const char*>(data + 3), size - 3);
 
-    resetEntryState();
-    beginEntryLine(line);
-    FUZZ_CHECK(entryState().entryLine.size() <= maxEntryLength + 1);
-    FUZZ_CHECK(entryState().entryLine.back() == '\0');
+    timecal::resetEntryState();
+    timecal::beginEntryLine(line);
+    FUZZ_CHECK(timecal::entryState().entryLine.size() <= timecal::maxEntryLength + 1);
+    FUZZ_CHECK(timecal::entryState().entryLine.back() == '\0');
     for (int k = 0; k < fields; ++k) {
-        const std::size_t marksBefore = entryState().errorMarks.size();
-        const std::size_t posBefore = entryState().entryPos;
+        const std::size_t marksBefore = timecal::entryState().errorMarks.size();
+        const std::size_t posBefore = timecal::entryState().entryPos;
         if (integer) {
-            const std::int16_t v = readIntegerField(dflt);
-            if (entryState().errorMarks.size() != marksBefore) FUZZ_CHECK(v == 0 || v == dflt);
+            const std::int16_t v = timecal::readIntegerField(dflt);
+            if (timecal::entryState().errorMarks.size() != marksBefore) FUZZ_CHECK(v == 0 || v == dflt);
         } else {
             const double d = static_cast<double>(dflt) / 8.0;
-            const double v = readRealField(d);
+            const double v = timecal::readRealField(d);
             FUZZ_CHECK(std::isfinite(v));
-            if (entryState().errorMarks.size() != marksBefore) FUZZ_CHECK(v == 0.0);
+            if (timecal::entryState().errorMarks.size() != marksBefore) FUZZ_CHECK(v == 0.0);
         }
         // The scan moves forward, never past the end mark.
-        FUZZ_CHECK(entryState().entryPos >= posBefore);
-        FUZZ_CHECK(entryState().entryPos >= 1 && entryState().entryPos <= entryState().entryLine.size());
+        FUZZ_CHECK(timecal::entryState().entryPos >= posBefore);
+        FUZZ_CHECK(timecal::entryState().entryPos >= 1 && timecal::entryState().entryPos <= timecal::entryState().entryLine.size());
         // At most one mark per field, and the marks line stays in bounds.
-        FUZZ_CHECK(entryState().errorMarks.size() <= marksBefore + maxEntryLength + 1);
-        FUZZ_CHECK(entryState().errorMarks.size() <= maxEntryLength);
-        if (entryState().errorMarks.size() != marksBefore) FUZZ_CHECK(entryState().errorMarks.back() == '^');
+        FUZZ_CHECK(timecal::entryState().errorMarks.size() <= marksBefore + timecal::maxEntryLength + 1);
+        FUZZ_CHECK(timecal::entryState().errorMarks.size() <= timecal::maxEntryLength);
+        if (timecal::entryState().errorMarks.size() != marksBefore) FUZZ_CHECK(timecal::entryState().errorMarks.back() == '^');
     }
-    const bool marked = !entryState().errorMarks.empty();
-    FUZZ_CHECK(finishEntryLine(static_cast<int>(data[0] >> 4)) == !marked);
-    FUZZ_CHECK(entryState().needNewLine);
+    const bool marked = !timecal::entryState().errorMarks.empty();
+    FUZZ_CHECK(timecal::finishEntryLine(static_cast<int>(data[0] >> 4)) == !marked);
+    FUZZ_CHECK(timecal::entryState().needNewLine);
     return 0;
 }

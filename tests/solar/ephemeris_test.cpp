@@ -48,10 +48,10 @@ constexpr double subSolarTolerance = 0.005;    // degrees
 constexpr double horizontalTolerance = 0.01;   // degrees
 constexpr double riseSetTolerance = 1.0;       // minutes
 
-DayNumber displayDayOf(const char* text) {
+timecal::DayNumber displayDayOf(const char* text) {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0;
     EXPECT_EQ(std::sscanf(text, "%d-%d-%d %d:%d", &y, &mo, &d, &h, &mi), 5) << text;
-    return dayNumberFromDate(makeDate(y, mo, d, h, mi));
+    return timecal::dayNumberFromDate(makeDate(y, mo, d, h, mi));
 }
 
 // The pass's universal time and the local day's midnight, as the display
@@ -65,17 +65,17 @@ double angleDifference(double a, double b) { return std::remainder(a - b, 360.0)
 int minutesOf(const std::string& text) { return std::stoi(text.substr(0, 2)) * 60 + std::stoi(text.substr(3, 2)); }
 
 TEST(EphemerisSun, AgreesWithAnIndependentEphemeris) {
-    EphemerisCache places;
+    solar::EphemerisCache places;
     for (const Reference& r : references) {
-        const ApparentSun sun = apparentSun(passTime(r), places);
+        const solar::ApparentSun sun = solar::apparentSun(passTime(r), places);
         EXPECT_NEAR(sun.subSolar.latitude, r.subLatitude, subSolarTolerance) << r.local;
         EXPECT_NEAR(angleDifference(sun.subSolar.longitude, r.subLongitude), 0.0, subSolarTolerance) << r.local;
         EXPECT_GE(sun.subSolar.longitude, -180.0);
         EXPECT_LE(sun.subSolar.longitude, 180.0);
         EXPECT_NEAR(sun.distance, 1.0, 0.0168) << r.local;
 
-        const SunAzimuthElevation ae =
-            topocentricAzimuthElevation(sun, r.latitude * degToRad, r.longitude * degToRad);
+        const solar::SunAzimuthElevation ae =
+            solar::topocentricAzimuthElevation(sun, r.latitude * degToRad, r.longitude * degToRad);
         EXPECT_NEAR(angleDifference(ae.sunAzimuth, r.azimuth), 0.0, horizontalTolerance) << r.local;
         EXPECT_GE(ae.sunAzimuth, 0.0);
         EXPECT_LT(ae.sunAzimuth, 360.0);
@@ -87,23 +87,23 @@ TEST(AlmanacRiseSet, AgreesWithAnIndependentEphemeris) {
     for (const Reference& r : references) {
         const double lat = r.latitude * degToRad, lon = r.longitude * degToRad;
         const double dayStart = dayStartOf(r);
-        const DayNumber displayDay = displayDayOf(r.local);
+        const timecal::DayNumber displayDay = displayDayOf(r.local);
         const double dayFraction = displayDay - std::trunc(displayDay);
-        EphemerisCache places;
-        const ApparentSun sun = apparentSun(passTime(r), places);
-        AlmanacDay day;
-        const RiseSetTimes texts = almanacRiseSetTimes(dayFraction, dayStart, sun, lat, lon, day, places);
+        solar::EphemerisCache places;
+        const solar::ApparentSun sun = solar::apparentSun(passTime(r), places);
+        solar::AlmanacDay day;
+        const solar::RiseSetTimes texts = solar::almanacRiseSetTimes(dayFraction, dayStart, sun, lat, lon, day, places);
         const std::string rise = r.rise;
         if (rise == "up" || rise == "down") {
             // The texts the model gives a sun that does not set or rise.
             const bool up = rise == "up";
-            EXPECT_EQ(day.kind, up ? AlmanacDay::Kind::sunUp : AlmanacDay::Kind::sunDown) << r.local;
-            const RiseSetTimes model = riseSetTimesOfArc(dayFraction, sun.subSolar.longitude, lon, up ? 180.0 : 0.0);
+            EXPECT_EQ(day.kind, up ? solar::AlmanacDay::Kind::sunUp : solar::AlmanacDay::Kind::sunDown) << r.local;
+            const solar::RiseSetTimes model = solar::riseSetTimesOfArc(dayFraction, sun.subSolar.longitude, lon, up ? 180.0 : 0.0);
             EXPECT_EQ(texts.riseText, model.riseText) << r.local;
             EXPECT_EQ(texts.setText, model.setText) << r.local;
             continue;
         }
-        ASSERT_EQ(day.kind, AlmanacDay::Kind::events) << r.local;
+        ASSERT_EQ(day.kind, solar::AlmanacDay::Kind::events) << r.local;
         const double refRise = std::atof(r.rise), refSet = std::atof(r.set);
         EXPECT_NEAR((day.rise - dayStart) * 1440.0, refRise, riseSetTolerance) << r.local;
         EXPECT_NEAR((day.set - dayStart) * 1440.0, refSet, riseSetTolerance) << r.local;
@@ -121,32 +121,32 @@ TEST(AlmanacRiseSet, WorkedOutOnlyWhenTheDayOrTheObserverChanges) {
     const Reference& r = references[0];
     const double lat = r.latitude * degToRad, lon = r.longitude * degToRad;
     const double dayStart = dayStartOf(r);
-    EphemerisCache places;
-    const ApparentSun sun = apparentSun(passTime(r), places);
+    solar::EphemerisCache places;
+    const solar::ApparentSun sun = solar::apparentSun(passTime(r), places);
 
     // A stored day is used as it stands.
-    AlmanacDay day;
-    day.kind = AlmanacDay::Kind::events;
+    solar::AlmanacDay day;
+    day.kind = solar::AlmanacDay::Kind::events;
     day.dayStart = dayStart;
     day.observerLatitude = lat;
     day.observerLongitude = lon;
     day.rise = dayStart + 0.25;
     day.set = dayStart + 0.75;
-    RiseSetTimes texts = almanacRiseSetTimes(0.5, dayStart, sun, lat, lon, day, places);
+    solar::RiseSetTimes texts = solar::almanacRiseSetTimes(0.5, dayStart, sun, lat, lon, day, places);
     EXPECT_EQ(texts.riseText, "06:00 ");
     EXPECT_EQ(texts.setText, "18:00 ");
 
     // Another day, another observer: worked out afresh and stored.
     const auto fresh = [&](double start, double longitude) {
-        AlmanacDay empty;
-        return almanacRiseSetTimes(0.5, start, sun, lat, longitude, empty, places);
+        solar::AlmanacDay empty;
+        return solar::almanacRiseSetTimes(0.5, start, sun, lat, longitude, empty, places);
     };
-    texts = almanacRiseSetTimes(0.5, dayStart + 1.0, sun, lat, lon, day, places);
+    texts = solar::almanacRiseSetTimes(0.5, dayStart + 1.0, sun, lat, lon, day, places);
     EXPECT_EQ(day.dayStart, dayStart + 1.0);
     EXPECT_EQ(texts.riseText, fresh(dayStart + 1.0, lon).riseText);
     EXPECT_NE(texts.riseText, "06:00 ");
     day.rise = dayStart + 1.25;
-    texts = almanacRiseSetTimes(0.5, dayStart + 1.0, sun, lat, -70.0 * degToRad, day, places);
+    texts = solar::almanacRiseSetTimes(0.5, dayStart + 1.0, sun, lat, -70.0 * degToRad, day, places);
     EXPECT_EQ(day.observerLongitude, -70.0 * degToRad);
     EXPECT_EQ(texts.riseText, fresh(dayStart + 1.0, -70.0 * degToRad).riseText);
     EXPECT_NE(texts.riseText, "06:00 ");
@@ -155,12 +155,12 @@ TEST(AlmanacRiseSet, WorkedOutOnlyWhenTheDayOrTheObserverChanges) {
 TEST(EphemerisSun, InterpolatedBetweenPlacesAsTheEphemerisGivesIt) {
     // Times through a day, around a leap second (end of 1998) and at the
     // whole days themselves, each against the ephemeris at that time.
-    EphemerisCache places;
+    solar::EphemerisCache places;
     const double newYear1999 = displayDayOf("1999-01-01 00:00") - 0.5;
     for (double t : {15869.0, 15869.2083, 15869.5, 15869.9999, newYear1999 - 0.3, newYear1999 - 1e-6, newYear1999,
                      newYear1999 + 0.7, 42000.61, -3000.25}) {
-        const ApparentSun direct = apparentSunAt(t);
-        const ApparentSun interpolated = apparentSun(t, places);
+        const solar::ApparentSun direct = solar::apparentSunAt(t);
+        const solar::ApparentSun interpolated = solar::apparentSun(t, places);
         EXPECT_NEAR(interpolated.subSolar.latitude, direct.subSolar.latitude, 1e-6) << t;
         EXPECT_NEAR(angleDifference(interpolated.subSolar.longitude, direct.subSolar.longitude), 0.0, 1e-6) << t;
         EXPECT_NEAR(interpolated.distance, direct.distance, 1e-8) << t;
@@ -170,10 +170,10 @@ TEST(EphemerisSun, InterpolatedBetweenPlacesAsTheEphemerisGivesIt) {
 TEST(EphemerisSun, FarAndNonFiniteTimesGiveFiniteValues) {
     constexpr double inf = std::numeric_limits<double>::infinity();
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-    EphemerisCache places;
-    const ApparentSun atHalf = apparentSunAt(0.5);
+    solar::EphemerisCache places;
+    const solar::ApparentSun atHalf = solar::apparentSunAt(0.5);
     for (double t : {nan, inf, -inf}) {
-        for (const ApparentSun& s : {apparentSunAt(t), apparentSun(t, places)}) {
+        for (const solar::ApparentSun& s : {solar::apparentSunAt(t), solar::apparentSun(t, places)}) {
             EXPECT_NEAR(s.subSolar.latitude, atHalf.subSolar.latitude, 1e-6) << t;
             EXPECT_NEAR(s.subSolar.longitude, atHalf.subSolar.longitude, 1e-6) << t;
         }
@@ -181,15 +181,15 @@ TEST(EphemerisSun, FarAndNonFiniteTimesGiveFiniteValues) {
     // A two-digit year 65,536 years on, times before 1945, and times the
     // series cannot follow at all.
     for (double t : {-20000.0, 2.4e7, -1e9, 1e14, 1e15, 1e300, -1e300}) {
-        for (const ApparentSun& s : {apparentSunAt(t), apparentSun(t, places)}) {
+        for (const solar::ApparentSun& s : {solar::apparentSunAt(t), solar::apparentSun(t, places)}) {
             EXPECT_TRUE(s.subSolar.latitude >= -90.0 && s.subSolar.latitude <= 90.0) << t;
             EXPECT_TRUE(s.subSolar.longitude >= -180.0 && s.subSolar.longitude <= 180.0) << t;
             EXPECT_TRUE(std::isfinite(s.distance) && s.distance > 0.0) << t;
-            const SunAzimuthElevation ae = topocentricAzimuthElevation(s, 0.7, -1.3);
+            const solar::SunAzimuthElevation ae = solar::topocentricAzimuthElevation(s, 0.7, -1.3);
             EXPECT_TRUE(ae.sunAzimuth >= 0.0 && ae.sunAzimuth < 360.0) << t;
             EXPECT_TRUE(ae.sunElevation >= -90.0 && ae.sunElevation <= 90.0) << t;
-            AlmanacDay day;
-            const RiseSetTimes texts = almanacRiseSetTimes(0.5, t, s, 0.7, -1.3, day, places);
+            solar::AlmanacDay day;
+            const solar::RiseSetTimes texts = solar::almanacRiseSetTimes(0.5, t, s, 0.7, -1.3, day, places);
             EXPECT_EQ(texts.riseText.size(), 6u) << t;
             EXPECT_EQ(texts.setText.size(), 6u) << t;
         }

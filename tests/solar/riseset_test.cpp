@@ -18,7 +18,7 @@ constexpr double workedDelta = 23.158344514417493;
 constexpr double workedLambda = -75.13243644023287;
 
 TEST(RiseSetTimes, WorkedExample) {
-    const RiseSetTimes r = riseSetTimes(0.5, workedDelta, workedLambda, 40 * degToRad, -75 * degToRad);
+    const solar::RiseSetTimes r = solar::riseSetTimes(0.5, workedDelta, workedLambda, 40 * degToRad, -75 * degToRad);
     EXPECT_NEAR(r.halfDayArc, 111.0337, 5e-5);
     EXPECT_EQ(r.riseText, "04:30 ");
     EXPECT_EQ(r.setText, "19:29 ");
@@ -40,7 +40,7 @@ TEST(RiseSetTimes, Cases) {
         {"X exactly 0 is polar", 0.5, 0.0, 0.0, 90.0, 0.0, 0.0, "11:55 ", "12:05 "},
     };
     for (const Case& c : cases) {
-        const RiseSetTimes r = riseSetTimes(c.dayFraction, c.delta, c.lambdaS, c.latitude * degToRad,
+        const solar::RiseSetTimes r = solar::riseSetTimes(c.dayFraction, c.delta, c.lambdaS, c.latitude * degToRad,
                                             c.longitude * degToRad);
         EXPECT_NEAR(r.halfDayArc, c.halfDayArc, 1e-9) << c.what;
         EXPECT_EQ(r.riseText, c.rise) << c.what;
@@ -51,7 +51,7 @@ TEST(RiseSetTimes, Cases) {
 TEST(RiseSetTimes, MinuteAfterTheLastOfTheDayShowsMidnight) {
     // Set at T = 1 - 0.2 minutes: the nearest minute is 1440, shown as 00:00.
     const double dayFraction = 1.0 - 0.25 - 4.9 / 1440.0 - 0.2 / 1440.0;
-    const RiseSetTimes r = riseSetTimes(dayFraction, 0.0, 0.0, 0.0, 0.0);
+    const solar::RiseSetTimes r = solar::riseSetTimes(dayFraction, 0.0, 0.0, 0.0, 0.0);
     EXPECT_EQ(r.setText, "00:00 ");
 }
 
@@ -59,27 +59,27 @@ TEST(RiseSetTimes, MinuteAfterTheLastOfTheDayShowsMidnight) {
 // fraction change nothing; far-out and non-finite inputs cost no more than
 // ordinary ones and still give two texts.
 TEST(RiseSetTimes, FarOutInputsAreBoundedAndAgree) {
-    const RiseSetTimes ref = riseSetTimes(0.5, workedDelta, workedLambda, 40 * degToRad, -75 * degToRad);
+    const solar::RiseSetTimes ref = solar::riseSetTimes(0.5, workedDelta, workedLambda, 40 * degToRad, -75 * degToRad);
     for (double turns : {1.0, -3.0, 1e6, -1e9}) {
         const double lon = (-75.0 + 360.0 * turns) * degToRad;
-        const RiseSetTimes r = riseSetTimes(0.5, workedDelta, workedLambda, 40 * degToRad, lon);
+        const solar::RiseSetTimes r = solar::riseSetTimes(0.5, workedDelta, workedLambda, 40 * degToRad, lon);
         EXPECT_EQ(r.riseText, ref.riseText) << turns;
         EXPECT_EQ(r.setText, ref.setText) << turns;
     }
     for (double days : {1.0, 250.0, -1e7, 1e12}) {
-        const RiseSetTimes r = riseSetTimes(0.5 + days, workedDelta, workedLambda, 40 * degToRad, -75 * degToRad);
+        const solar::RiseSetTimes r = solar::riseSetTimes(0.5 + days, workedDelta, workedLambda, 40 * degToRad, -75 * degToRad);
         EXPECT_EQ(r.riseText, ref.riseText) << days;
         EXPECT_EQ(r.setText, ref.setText) << days;
     }
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     for (double v : {nan, inf, -inf, 1e300, -1e300}) {
-        for (const RiseSetTimes& r : {riseSetTimes(v, workedDelta, workedLambda, 0.7, -1.3),
-                                      riseSetTimes(0.5, v, workedLambda, 0.7, -1.3),
-                                      riseSetTimes(0.5, workedDelta, v, 0.7, -1.3),
-                                      riseSetTimes(0.5, workedDelta, workedLambda, v, -1.3),
-                                      riseSetTimes(0.5, workedDelta, workedLambda, 0.7, v),
-                                      riseSetTimes(0.5, workedDelta, workedLambda, 0.7, 1e12 * degToRad)}) {
+        for (const solar::RiseSetTimes& r : {solar::riseSetTimes(v, workedDelta, workedLambda, 0.7, -1.3),
+                                      solar::riseSetTimes(0.5, v, workedLambda, 0.7, -1.3),
+                                      solar::riseSetTimes(0.5, workedDelta, v, 0.7, -1.3),
+                                      solar::riseSetTimes(0.5, workedDelta, workedLambda, v, -1.3),
+                                      solar::riseSetTimes(0.5, workedDelta, workedLambda, 0.7, v),
+                                      solar::riseSetTimes(0.5, workedDelta, workedLambda, 0.7, 1e12 * degToRad)}) {
             ASSERT_EQ(r.riseText.size(), 6u);
             ASSERT_EQ(r.setText.size(), 6u);
             EXPECT_EQ(r.riseText[2], ':');
@@ -95,16 +95,16 @@ TEST(WrapDayFraction, MatchesTheStepwiseLoopAndStaysBounded) {
         return t;
     };
     for (double t : {0.0, 0.5, 0.999999, 1.0, 1.25, -0.25, -1e-20, 99.75, -99.75, 100.5, -100.5, 37.123456789}) {
-        EXPECT_EQ(wrapDayFraction(t), literal(t)) << t;
+        EXPECT_EQ(solar::wrapDayFraction(t), literal(t)) << t;
     }
     for (double t : {1e12 + 0.25, -1e12 - 0.25, 1e300, -1e300, 4503599627370495.5}) {
-        const double w = wrapDayFraction(t);
+        const double w = solar::wrapDayFraction(t);
         EXPECT_GE(w, 0.0) << t;
         EXPECT_LT(w, 1.0) << t;
     }
-    EXPECT_EQ(wrapDayFraction(1e12 + 0.25), 0.25);
-    EXPECT_EQ(wrapDayFraction(-1e12 - 0.25), 0.75);
-    EXPECT_TRUE(std::isnan(wrapDayFraction(std::numeric_limits<double>::quiet_NaN())));
+    EXPECT_EQ(solar::wrapDayFraction(1e12 + 0.25), 0.25);
+    EXPECT_EQ(solar::wrapDayFraction(-1e12 - 0.25), 0.75);
+    EXPECT_TRUE(std::isnan(solar::wrapDayFraction(std::numeric_limits<double>::quiet_NaN())));
 }
 
 TEST(FullCircleAngle, Quadrants) {
@@ -114,16 +114,16 @@ TEST(FullCircleAngle, Quadrants) {
     for (const Case& c : {Case{1, 1, pi / 4}, Case{-1, 1, 7 * pi / 4}, Case{1, -1, 3 * pi / 4},
                           Case{-1, -1, 5 * pi / 4}, Case{0, 1, 0}, Case{0, -1, pi}, Case{1, 0, pi / 2},
                           Case{-1, 0, 3 * pi / 2}, Case{0, 0, pi / 2}, Case{-0.0, 1, 0}}) {
-        EXPECT_NEAR(fullCircleAngle(c.y, c.x), c.angle, 1e-15) << c.y << "," << c.x;
+        EXPECT_NEAR(solar::fullCircleAngle(c.y, c.x), c.angle, 1e-15) << c.y << "," << c.x;
     }
     // A vanishing negative y rounds 2 pi - a up to 2 pi; the result stays
     // below 2 pi.
-    EXPECT_LT(fullCircleAngle(-1e-300, 1.0), 2 * pi);
-    EXPECT_GE(fullCircleAngle(-1e-300, 1.0), 0.0);
+    EXPECT_LT(solar::fullCircleAngle(-1e-300, 1.0), 2 * pi);
+    EXPECT_GE(solar::fullCircleAngle(-1e-300, 1.0), 0.0);
 }
 
 TEST(SunAzimuthElevation, WorkedExample) {
-    const SunAzimuthElevation a = sunAzimuthElevation(workedDelta, workedLambda, 40 * degToRad, -75 * degToRad);
+    const solar::SunAzimuthElevation a = solar::sunAzimuthElevation(workedDelta, workedLambda, 40 * degToRad, -75 * degToRad);
     EXPECT_NEAR(a.sunAzimuth, 180.4203, 5e-5);
     EXPECT_NEAR(a.sunElevation, 73.1580, 5e-5);
 }
@@ -144,8 +144,8 @@ TEST(SunAzimuthElevation, Directions) {
         {"night", 20.0, 180.0, 40.0, 0.0, 0.0, -30.0},
     };
     for (const Case& c : cases) {
-        const SunAzimuthElevation a =
-            sunAzimuthElevation(c.delta, c.lambdaS, c.latitude * degToRad, c.longitude * degToRad);
+        const solar::SunAzimuthElevation a =
+            solar::sunAzimuthElevation(c.delta, c.lambdaS, c.latitude * degToRad, c.longitude * degToRad);
         EXPECT_NEAR(a.sunAzimuth, c.azimuth, 1e-9) << c.what;
         EXPECT_NEAR(a.sunElevation, c.elevation, 1e-9) << c.what;
     }
@@ -157,7 +157,7 @@ TEST(SunAzimuthElevation, StaysInRange) {
         const double lambdaS = -180.0 + std::fmod(i * 7.77, 360.0);
         const double lat = (-90.0 + std::fmod(i * 3.3, 180.0)) * degToRad;
         const double lon = (-180.0 + std::fmod(i * 11.1, 360.0)) * degToRad;
-        const SunAzimuthElevation a = sunAzimuthElevation(delta, lambdaS, lat, lon);
+        const solar::SunAzimuthElevation a = solar::sunAzimuthElevation(delta, lambdaS, lat, lon);
         ASSERT_GE(a.sunAzimuth, 0.0);
         ASSERT_LT(a.sunAzimuth, 360.0);
         ASSERT_GE(a.sunElevation, -90.0);

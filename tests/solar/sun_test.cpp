@@ -24,8 +24,8 @@ TEST(SunPolynomials, CoefficientsHaveTheirBitPatterns) {
         0x41060F28A3A4F963ull, 0xC0D39444800F7A89ull, 0x409F58229BCC7BFCull, 0xC06B5E67AFD11410ull,
         0x402795F870EA3FE6ull};
     for (std::size_t k = 0; k < 13; ++k) {
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(declinationPolynomial[k]), declinationBits[k]) << "k=" << k;
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(timeCorrectionPolynomial[k]), timeCorrectionBits[k]) << "k=" << k;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(solar::declinationPolynomial[k]), declinationBits[k]) << "k=" << k;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(solar::timeCorrectionPolynomial[k]), timeCorrectionBits[k]) << "k=" << k;
     }
 }
 
@@ -35,12 +35,12 @@ TEST(SunPolynomials, ValuesOverTheYear) {
     };
     for (const Case& c : {Case{0.0, -23.0101, 11.7929}, Case{0.25, 5.0839, 11.5130},
                           Case{0.5, 22.9723, 11.1400}, Case{0.75, -3.5525, 25.6060}}) {
-        EXPECT_NEAR(evaluatePolynomial(declinationPolynomial, c.f), c.declination, 5e-5) << c.f;
-        EXPECT_NEAR(evaluatePolynomial(timeCorrectionPolynomial, c.f), c.timeCorrection, 5e-5) << c.f;
+        EXPECT_NEAR(solar::evaluatePolynomial(solar::declinationPolynomial, c.f), c.declination, 5e-5) << c.f;
+        EXPECT_NEAR(solar::evaluatePolynomial(solar::timeCorrectionPolynomial, c.f), c.timeCorrection, 5e-5) << c.f;
     }
     // Over the year E stays between 0.82 and 31.20 minutes.
     for (int i = 0; i <= 1000; ++i) {
-        const double e = evaluatePolynomial(timeCorrectionPolynomial, i / 1000.0);
+        const double e = solar::evaluatePolynomial(solar::timeCorrectionPolynomial, i / 1000.0);
         EXPECT_GE(e, 0.82 - 5e-3);
         EXPECT_LE(e, 31.20 + 5e-3);
     }
@@ -55,19 +55,19 @@ TEST(SunPosition, WorkedValues) {
     for (const Case& c : {Case{15869.5, 5, 23.1583, -75.1324}, Case{15869.5, 0, 23.1456, -0.1426},
                           Case{20148.5, 0, -7.8878, 3.0988}}) {
         const double t = c.displayDay + c.zoneHours / 24.0 - 0.5;
-        const SunPosition sun = sunPosition(t);
+        const solar::SunPosition sun = solar::sunPosition(t);
         EXPECT_NEAR(sun.latitude, c.latitude, 5e-5) << t;
         EXPECT_NEAR(sun.longitude, c.longitude, 5e-5) << t;
     }
     // The same pass to the full precision that the rise and set use.
-    const SunPosition sun = sunPosition(15869.5 + 5 / 24.0 - 0.5);
+    const solar::SunPosition sun = solar::sunPosition(15869.5 + 5 / 24.0 - 0.5);
     EXPECT_NEAR(sun.latitude, 23.158344514417493, 1e-12);
     EXPECT_NEAR(sun.longitude, -75.13243644023287, 1e-10);
 }
 
 TEST(SunPosition, AtTheStartOfTheYearScale) {
     // t = 1.25, 1 January 1945 18:00 universal time: f = 0.
-    const SunPosition sun = sunPosition(1.25);
+    const solar::SunPosition sun = solar::sunPosition(1.25);
     EXPECT_EQ(sun.latitude, -23.0100982342962);
     EXPECT_NEAR(sun.longitude, 3.75 - 90.0 - 11.7929110799741 / 4.0 - 0.079125, 1e-9);
 }
@@ -76,16 +76,16 @@ TEST(SunPosition, AtTheStartOfTheYearScale) {
 // cycle, also in a two-digit year placed 65,536 years on.
 TEST(SunPosition, SameDateSameSeason) {
     auto at = [](int year) {
-        CalendarDate d;
+        timecal::CalendarDate d;
         d.year = static_cast<std::uint16_t>(year);
         d.month = 6;
         d.day = 12;
         d.hour = 12;
-        return sunPosition(dayNumberFromDate(d) + 5 / 24.0 - 0.5);
+        return solar::sunPosition(timecal::dayNumberFromDate(d) + 5 / 24.0 - 0.5);
     };
-    const SunPosition ref = at(1988);
+    const solar::SunPosition ref = at(1988);
     for (int year : {1948, 1968, 2000, 2096, 88, 0, 1944}) {
-        const SunPosition s = at(year);
+        const solar::SunPosition s = at(year);
         EXPECT_NEAR(s.latitude, ref.latitude, 1e-6) << year;
         EXPECT_NEAR(s.longitude, ref.longitude, 1e-4) << year;
     }
@@ -99,7 +99,7 @@ TEST(SunPosition, StaysInRangeForAnyTime) {
                                  std::numeric_limits<double>::infinity()};
     for (int i = 0; i < 20000; ++i) times.push_back(-1000.0 + i * 0.37);
     for (double t : times) {
-        const SunPosition s = sunPosition(t);
+        const solar::SunPosition s = solar::sunPosition(t);
         ASSERT_TRUE(std::isfinite(s.latitude) && std::isfinite(s.longitude)) << t;
         EXPECT_GE(s.longitude, -180.0) << t;
         EXPECT_LE(s.longitude, 180.0) << t;
@@ -112,12 +112,12 @@ TEST(SunPosition, StaysInRangeForAnyTime) {
 // days of 1944 show the December sun, not the polynomial far outside its
 // range.
 TEST(SunPosition, TimesBefore1945KeepTheirSeason) {
-    const SunPosition dec31 = sunPosition(0.5);
-    EXPECT_NEAR(dec31.latitude, evaluatePolynomial(declinationPolynomial, 1.0 - 0.75 / 365.25), 1e-9);
+    const solar::SunPosition dec31 = solar::sunPosition(0.5);
+    EXPECT_NEAR(dec31.latitude, solar::evaluatePolynomial(solar::declinationPolynomial, 1.0 - 0.75 / 365.25), 1e-9);
     EXPECT_LT(dec31.latitude, -22.9);
     // A whole four-year cycle earlier is the same sun.
-    const SunPosition later = sunPosition(1000.3);
-    const SunPosition earlier = sunPosition(1000.3 - 4 * 365.25 * 3);
+    const solar::SunPosition later = solar::sunPosition(1000.3);
+    const solar::SunPosition earlier = solar::sunPosition(1000.3 - 4 * 365.25 * 3);
     EXPECT_NEAR(earlier.latitude, later.latitude, 1e-9);
     EXPECT_NEAR(earlier.longitude, later.longitude, 1e-7);
 }

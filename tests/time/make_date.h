@@ -5,8 +5,8 @@
 
 #include "time/calendar.h"
 
-inline CalendarDate makeDate(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-    CalendarDate d;
+inline timecal::CalendarDate makeDate(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+    timecal::CalendarDate d;
     d.second = static_cast<std::uint16_t>(second);
     d.minute = static_cast<std::uint16_t>(minute);
     d.hour = static_cast<std::uint16_t>(hour);

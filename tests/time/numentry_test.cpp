@@ -12,12 +12,12 @@ namespace {
 
 class NumberEntry : public ::testing::Test {
 protected:
-    void SetUp() override { resetEntryState(); }
+    void SetUp() override { timecal::resetEntryState(); }
 
     // Scans one line as a single real field.
     static double realOf(const std::string& line, double dflt = -7.0) {
-        beginEntryLine(line);
-        return readRealField(dflt);
+        timecal::beginEntryLine(line);
+        return timecal::readRealField(dflt);
     }
 };
 
@@ -32,7 +32,7 @@ TEST_F(NumberEntry, RealFieldValues) {
     };
     for (const auto& [line, value] : cases) {
         EXPECT_DOUBLE_EQ(realOf(line), value) << '"' << line << '"';
-        EXPECT_TRUE(entryState().errorMarks.empty()) << '"' << line << '"';
+        EXPECT_TRUE(timecal::entryState().errorMarks.empty()) << '"' << line << '"';
     }
 }
 
@@ -50,7 +50,7 @@ TEST_F(NumberEntry, FaultyRealFieldsAreMarked) {
     };
     for (const auto& [line, marks] : cases) {
         const double v = realOf(line);
-        EXPECT_EQ(entryState().errorMarks, marks) << '"' << line << '"';
+        EXPECT_EQ(timecal::entryState().errorMarks, marks) << '"' << line << '"';
         if (!marks.empty()) {
             EXPECT_EQ(v, 0.0) << '"' << line << '"';
         }
@@ -67,7 +67,7 @@ TEST_F(NumberEntry, ValuesBeyondTheDoubleRangeAreMarked) {
                                     std::string("1e65537"), std::string("1e-65546"), std::string("1e32767"),
                                     longExponent}) {
         EXPECT_EQ(realOf(line), 0.0) << line.substr(0, 20);
-        EXPECT_EQ(entryState().errorMarks.find('^') != std::string::npos, true) << line.substr(0, 20);
+        EXPECT_EQ(timecal::entryState().errorMarks.find('^') != std::string::npos, true) << line.substr(0, 20);
     }
 }
 
@@ -82,27 +82,27 @@ TEST_F(NumberEntry, DateLineGivesTheSixFields) {
         {"1 2 3 4 5 6 7 8", {1, 2, 3, 4, 5, 6}},
     };
     for (const auto& [line, expected] : cases) {
-        beginEntryLine(line);
+        timecal::beginEntryLine(line);
         std::array<std::int16_t, 6> got{};
-        for (std::size_t i = 0; i < 6; ++i) got[i] = readIntegerField(defaults[i]);
+        for (std::size_t i = 0; i < 6; ++i) got[i] = timecal::readIntegerField(defaults[i]);
         EXPECT_EQ(got, expected) << line;
-        EXPECT_TRUE(entryState().errorMarks.empty()) << line;
+        EXPECT_TRUE(timecal::entryState().errorMarks.empty()) << line;
     }
 }
 
 TEST_F(NumberEntry, CommaSeparatesFields) {
-    beginEntryLine("1,5");
-    EXPECT_EQ(readRealField(0.0), 1.0);
-    EXPECT_EQ(readRealField(0.0), 5.0);
-    EXPECT_EQ(readRealField(9.0), 9.0);
+    timecal::beginEntryLine("1,5");
+    EXPECT_EQ(timecal::readRealField(0.0), 1.0);
+    EXPECT_EQ(timecal::readRealField(0.0), 5.0);
+    EXPECT_EQ(timecal::readRealField(9.0), 9.0);
 }
 
 // A faulty character is never passed: every later field of the line fails
 // on it again, each mark right after the one before.
 TEST_F(NumberEntry, FaultyCharacterMarksEveryLaterField) {
-    beginEntryLine("12x");
-    for (int i = 0; i < 6; ++i) readIntegerField(1);
-    EXPECT_EQ(entryState().errorMarks, " ^^^^^^");
+    timecal::beginEntryLine("12x");
+    for (int i = 0; i < 6; ++i) timecal::readIntegerField(1);
+    EXPECT_EQ(timecal::entryState().errorMarks, " ^^^^^^");
 }
 
 TEST_F(NumberEntry, IntegerFieldRangeAndRounding) {
@@ -111,9 +111,9 @@ TEST_F(NumberEntry, IntegerFieldRangeAndRounding) {
         {"-32768.3", -32768}, {"1e4", 10000},  {"0.49", 0},       {"-0.6", -1},
     };
     for (const auto& [line, value] : accepted) {
-        beginEntryLine(line);
-        EXPECT_EQ(readIntegerField(99), value) << line;
-        EXPECT_TRUE(entryState().errorMarks.empty()) << line;
+        timecal::beginEntryLine(line);
+        EXPECT_EQ(timecal::readIntegerField(99), value) << line;
+        EXPECT_TRUE(timecal::entryState().errorMarks.empty()) << line;
     }
     // Outside -32768.4 .. 32767.4: the default, and a mark one left of the
     // field's end.
@@ -121,43 +121,43 @@ TEST_F(NumberEntry, IntegerFieldRangeAndRounding) {
         {"40000", "    ^"}, {"32767.4", "      ^"}, {"-32768.4", "       ^"}, {"1e5", "  ^"}, {"-1e9", "   ^"},
     };
     for (const auto& [line, marks] : refused) {
-        beginEntryLine(line);
-        EXPECT_EQ(readIntegerField(99), 99) << line;
-        EXPECT_EQ(entryState().errorMarks, marks) << line;
+        timecal::beginEntryLine(line);
+        EXPECT_EQ(timecal::readIntegerField(99), 99) << line;
+        EXPECT_EQ(timecal::entryState().errorMarks, marks) << line;
     }
-    beginEntryLine("1e400");
-    EXPECT_EQ(readIntegerField(99), 0);
-    EXPECT_FALSE(entryState().errorMarks.empty());
+    timecal::beginEntryLine("1e400");
+    EXPECT_EQ(timecal::readIntegerField(99), 0);
+    EXPECT_FALSE(timecal::entryState().errorMarks.empty());
 }
 
 TEST_F(NumberEntry, LongLinesAreCutAndTheEndMarkStops) {
-    beginEntryLine(std::string(300, '1'));
-    EXPECT_EQ(entryState().entryLine.size(), maxEntryLength + 1);
-    EXPECT_EQ(entryState().entryLine.back(), '\0');
-    EXPECT_NEAR(readRealField(0.0) / 1.1111111111111111e254, 1.0, 1e-12);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(readRealField(3.0), 3.0);
-    EXPECT_EQ(entryState().entryPos, maxEntryLength + 1);
+    timecal::beginEntryLine(std::string(300, '1'));
+    EXPECT_EQ(timecal::entryState().entryLine.size(), timecal::maxEntryLength + 1);
+    EXPECT_EQ(timecal::entryState().entryLine.back(), '\0');
+    EXPECT_NEAR(timecal::readRealField(0.0) / 1.1111111111111111e254, 1.0, 1e-12);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(timecal::readRealField(3.0), 3.0);
+    EXPECT_EQ(timecal::entryState().entryPos, timecal::maxEntryLength + 1);
 
     // A line of faults fills at most 255 mark columns.
-    beginEntryLine(std::string(254, ' ') + "x");
-    for (int i = 0; i < 10; ++i) readIntegerField(0);
-    EXPECT_EQ(entryState().errorMarks.size(), maxEntryLength);
-    EXPECT_EQ(entryState().errorMarks.back(), '^');
+    timecal::beginEntryLine(std::string(254, ' ') + "x");
+    for (int i = 0; i < 10; ++i) timecal::readIntegerField(0);
+    EXPECT_EQ(timecal::entryState().errorMarks.size(), timecal::maxEntryLength);
+    EXPECT_EQ(timecal::entryState().errorMarks.back(), '^');
 }
 
 TEST_F(NumberEntry, FinishEntryLineAcceptsOrRefuses) {
-    beginEntryLine("5");
-    EXPECT_EQ(readRealField(0.0), 5.0);
-    EXPECT_TRUE(finishEntryLine(35));
-    EXPECT_TRUE(entryState().needNewLine);
+    timecal::beginEntryLine("5");
+    EXPECT_EQ(timecal::readRealField(0.0), 5.0);
+    EXPECT_TRUE(timecal::finishEntryLine(35));
+    EXPECT_TRUE(timecal::entryState().needNewLine);
 
     // The rest of a line is dropped; marks are cleared by the next line.
-    beginEntryLine("1 2");
-    readRealField(0.0);
-    EXPECT_TRUE(finishEntryLine(0));
-    beginEntryLine("7");
-    EXPECT_EQ(readRealField(0.0), 7.0);
-    EXPECT_TRUE(entryState().errorMarks.empty());
+    timecal::beginEntryLine("1 2");
+    timecal::readRealField(0.0);
+    EXPECT_TRUE(timecal::finishEntryLine(0));
+    timecal::beginEntryLine("7");
+    EXPECT_EQ(timecal::readRealField(0.0), 7.0);
+    EXPECT_TRUE(timecal::entryState().errorMarks.empty());
 }
 
 // Through the console: the typed line is read when a field needs it, and a
@@ -170,16 +170,16 @@ TEST_F(NumberEntry, ConsoleEntryWithPromptAndMarks) {
     platform::setKeyScriptForTest("12x{Enter}1.5{Backspace}25{Enter}{Enter}");
 
     platform::writeText(prompt);
-    readRealField(0.0);
-    EXPECT_FALSE(finishEntryLine(35));
+    timecal::readRealField(0.0);
+    EXPECT_FALSE(timecal::finishEntryLine(35));
 
     platform::writeText(prompt);
-    EXPECT_EQ(readRealField(0.0), 1.25);
-    EXPECT_TRUE(finishEntryLine(35));
+    EXPECT_EQ(timecal::readRealField(0.0), 1.25);
+    EXPECT_TRUE(timecal::finishEntryLine(35));
 
     platform::writeText(prompt);
-    EXPECT_EQ(readRealField(0.0), 0.0);  // an empty answer gives the default
-    EXPECT_TRUE(finishEntryLine(35));
+    EXPECT_EQ(timecal::readRealField(0.0), 0.0);  // an empty answer gives the default
+    EXPECT_TRUE(timecal::finishEntryLine(35));
 
     const std::string expected = prompt + "12x\n" + std::string(36, ' ') + "^\n" + prompt + "1.25\n" + prompt.substr(0, 34) + "\n";
     EXPECT_EQ(platform::screenText().substr(0, expected.size()), expected);

@@ -41,7 +41,7 @@ bool drawPicture(double t, std::vector<std::uint32_t>& pixels) {
     ega::drawState().colour = 15;
     if (loadMap(mapNumber) != MapLoadResult::imageLoaded) return false;
     ega::displayControl(ega::DC_GRAPHICS | ega::DC_CLEAR_OVERLAY);  // draw on the shown page 0, its overlay cleared
-    const SunPosition sun = sunPosition(t);
+    const solar::SunPosition sun = solar::sunPosition(t);
     std::uint8_t key = ' ';
     shadeSunlitArea(sun.latitude, sun.longitude, 0.0, key);
     drawSunMarker(projectLongitude(sun.longitude), projectLatitude(sun.latitude));
