@@ -101,16 +101,16 @@ void BM_StepShading(benchmark::State& state) {
     std::uint8_t key = ' ';
     for (auto _ : state) {
         ega::displayControl(11);
-        shadeSunlitArea(noonSun.latitude, noonSun.longitude, 0.0, key);
+        map::shadeSunlitArea(noonSun.latitude, noonSun.longitude, 0.0, key);
     }
 }
 BENCHMARK(BM_StepShading)->Unit(benchmark::kMicrosecond);
 
 void BM_StepSunMarker(benchmark::State& state) {
     setUpOnce();
-    const auto x = projectLongitude(noonSun.longitude);
-    const auto y = projectLatitude(noonSun.latitude);
-    for (auto _ : state) drawSunMarker(x, y);
+    const auto x = map::projectLongitude(noonSun.longitude);
+    const auto y = map::projectLatitude(noonSun.latitude);
+    for (auto _ : state) map::drawSunMarker(x, y);
 }
 BENCHMARK(BM_StepSunMarker)->Unit(benchmark::kMicrosecond);
 
@@ -160,12 +160,12 @@ void plainSpan(std::uint8_t* row, int x1, int x2) {
 }
 
 int plainColumn(double lon) {
-    const MapGeometry& g = mapGeometry();
+    const map::MapGeometry& g = map::mapGeometry();
     return static_cast<int>(std::clamp(std::lrint((lon - g.leftLongitude) * g.xScale), 0L, 639L));
 }
 
 int plainRow(double lat) {
-    const MapGeometry& g = mapGeometry();
+    const map::MapGeometry& g = map::mapGeometry();
     return static_cast<int>(std::clamp(std::lrint((g.topLatitude - lat) * g.yScale), 0L, 349L));
 }
 
@@ -224,7 +224,7 @@ void plainText(Planes& planes, int x, int y, const std::string& text) {
 Planes realSteps(const solar::SunPosition& sun, const solar::LegendInputs& in) {
     std::uint8_t key = ' ';
     ega::displayControl(11);
-    shadeSunlitArea(sun.latitude, sun.longitude, 0.0, key);
+    map::shadeSunlitArea(sun.latitude, sun.longitude, 0.0, key);
     solar::drawLegend(solar::LegendMode::full, in);
     Planes out;
     for (unsigned p = 0; p < 4; ++p)
@@ -249,7 +249,7 @@ void BM_FloorPass(benchmark::State& state) {
     const double day = 15869.208333333334;
     const solar::SunPosition sun = solar::sunPosition(day);
     std::vector<double> rowSine(350);
-    for (int y = 0; y < 350; ++y) rowSine[std::size_t(y)] = std::sin(latitudeOfRow(static_cast<std::int16_t>(y)) * degToRad);
+    for (int y = 0; y < 350; ++y) rowSine[std::size_t(y)] = std::sin(map::latitudeOfRow(static_cast<std::int16_t>(y)) * degToRad);
     // The check: from the same page, the plain loop writes exactly the
     // real steps' bytes.
     {

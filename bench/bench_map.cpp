@@ -24,7 +24,7 @@ const char* const worldMap = SOLVARIN_SOURCE_DIR "/data/Map1.ega";
 void graphicsAsTheCycleLeavesIt() {
     ega::reset();
     ega::displayControl(ega::DC_GRAPHICS);
-    resetMap();
+    map::resetMap();
 }
 
 void BM_LoadMap1(benchmark::State& state) {
@@ -36,7 +36,7 @@ void BM_LoadMap1(benchmark::State& state) {
     graphicsAsTheCycleLeavesIt();
     for (auto _ : state) {
         std::int16_t number = 1;
-        benchmark::DoNotOptimize(loadMap(number));
+        benchmark::DoNotOptimize(map::loadMap(number));
     }
 }
 BENCHMARK(BM_LoadMap1)->Unit(benchmark::kMicrosecond);
@@ -47,9 +47,9 @@ void BM_UnpackMap1(benchmark::State& state) {
         state.SkipWithError("data/Map1.ega is missing");
         return;
     }
-    MapImage image;
+    map::MapImage image;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(parseMapImage(file.bytes, image));
+        benchmark::DoNotOptimize(map::parseMapImage(file.bytes, image));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * 4 * 28000);
@@ -65,7 +65,7 @@ void BM_ShadeSunlitArea(benchmark::State& state) {
     graphicsAsTheCycleLeavesIt();
     for (auto _ : state) {
         std::uint8_t key = ' ';
-        shadeSunlitArea(sunLat, sunLon, 0.0, key);
+        map::shadeSunlitArea(sunLat, sunLon, 0.0, key);
         benchmark::ClobberMemory();
     }
 }
@@ -79,7 +79,7 @@ void BM_ShadeSunlitAreaTwilight(benchmark::State& state) {
     const bool twilight = state.range(1) != 0;
     for (auto _ : state) {
         std::uint8_t key = ' ';
-        shadeSunlitArea(sunLat, sunLon, offset, key, twilight);
+        map::shadeSunlitArea(sunLat, sunLon, offset, key, twilight);
         benchmark::ClobberMemory();
     }
 }
@@ -92,7 +92,7 @@ BENCHMARK(BM_ShadeSunlitAreaTwilight)
 // with its own trigonometry, and the overlay bit set where it is positive.
 void BM_NaivePerPixelShading(benchmark::State& state) {
     graphicsAsTheCycleLeavesIt();
-    const MapGeometry& g = mapGeometry();
+    const map::MapGeometry& g = map::mapGeometry();
     constexpr double rad = std::numbers::pi / 180.0;
     auto& plane = ega::frameBuffer()[3];
     for (auto _ : state) {

@@ -50,7 +50,7 @@ void applyKeyword(const std::string& word) {
     if (w == "NONE") o.legendMode = solar::LegendMode::none;
     if (w == "TIME") o.legendMode = solar::LegendMode::time;
     if (w == "FULL") o.legendMode = solar::LegendMode::full;
-    if (w == "CSET") editColourSet();
+    if (w == "CSET") map::editColourSet();
     if (w == "TWILIGHT") o.twilight = true;
     if (w == "NOTWILIGHT") o.twilight = false;
     if (w == "PRECISE") o.precise = true;

@@ -157,7 +157,7 @@ void startUp() {
 
 void prepareState() {
     ega::reset();
-    resetMap();
+    map::resetMap();
 
     setDefaultOptions();
     cycleState().mapDrawn = false;

@@ -15,7 +15,7 @@ void redrawStaticPicture() {
     ega::DrawState& d = ega::drawState();
 
     d.colour = 15;
-    if (loadMap(o.mapNumber) == MapLoadResult::missingAtFirstLoad) {
+    if (map::loadMap(o.mapNumber) == map::MapLoadResult::missingAtFirstLoad) {
         // No map image at start: the one failure that ends without the
         // abnormal-end lines.
         removeAbnormalEnd();
@@ -32,7 +32,7 @@ void redrawStaticPicture() {
         const CityList& list = cityList();
         for (int i = 0; i < list.cityCount; ++i) {
             const City& c = list.cities[static_cast<std::size_t>(i)];
-            markCity(o.showCityMarks, o.showCityNames, c.latitude, c.longitude, c.name);
+            map::markCity(o.showCityMarks, o.showCityNames, c.latitude, c.longitude, c.name);
         }
     }
     d.fontSlot = 0;
@@ -46,14 +46,14 @@ void redrawStaticPicture() {
 
 void shadeSunlitAreaOfPass(const solar::SunPosition& sun, std::uint8_t& pendingKey) {
     const DisplayOptions& o = displayOptions();
-    shadeSunlitArea(sun.latitude, sun.longitude, o.shadeOffset, pendingKey, o.twilight);
+    map::shadeSunlitArea(sun.latitude, sun.longitude, o.shadeOffset, pendingKey, o.twilight);
 }
 
 void markSunOfPass(const solar::SunPosition& sun) {
-    drawSunMarker(projectLongitude(sun.longitude), projectLatitude(sun.latitude));
+    map::drawSunMarker(map::projectLongitude(sun.longitude), map::projectLatitude(sun.latitude));
 }
 
 void legendPosition(std::int16_t& x, std::int16_t& y) {
-    x = mapGeometry().legendX;
-    y = mapGeometry().legendY;
+    x = map::mapGeometry().legendX;
+    y = map::mapGeometry().legendY;
 }

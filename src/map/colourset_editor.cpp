@@ -5,6 +5,8 @@
 #include "map/colourset_editor.h"
 #include "platform/platform.h"
 
+namespace map {
+
 namespace {
 
 constexpr std::uint8_t white = 15;
@@ -80,3 +82,5 @@ void editColourSet() {
     platform::setVideoMode(3);
     platform::setTextAttribute(yellow);
 }
+
+}  // namespace map

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace map {
+
 // Runs the editor on the text console and changes the feature palette.
 // Ends in the start-up text mode with yellow text.
 void editColourSet();
@@ -20,3 +22,5 @@ void showColourSetScreen();
 // characters are ignored.  An entry over 15 changes nothing.  Only the first
 // 20 characters count.
 void applyColourSetLine(std::string_view line);
+
+}  // namespace map

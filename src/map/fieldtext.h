@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+namespace map {
 namespace fieldtext {
 
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -71,3 +72,4 @@ inline std::int16_t integer16(std::string_view text) {
 }
 
 }  // namespace fieldtext
+}  // namespace map

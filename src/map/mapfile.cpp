@@ -8,6 +8,8 @@
 #include "map/fieldtext.h"
 #include "platform/platform.h"
 
+namespace map {
+
 namespace {
 
 bool firstMapLoad = true;
@@ -240,3 +242,5 @@ MapLoadResult loadMap(std::int16_t& mapNumber) {
     ega::displayControl(ega::DC_GRAPHICS);
     return haveFile ? MapLoadResult::imageLoaded : MapLoadResult::noMap;
 }
+
+}  // namespace map

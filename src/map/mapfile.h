@@ -25,6 +25,8 @@
 
 #include "map/projection.h"
 
+namespace map {
+
 constexpr std::size_t mapRecordBytes = 128;
 constexpr std::size_t mapPlaneBytes = 28000;     // largest U: one page plane
 constexpr std::size_t mapBlockMaxBytes = 27904;  // largest P: 218 records
@@ -131,3 +133,5 @@ void resetFirstMapLoad();
 // next load the first (resetFirstMapLoad).  The program's start and the
 // tests call it.
 void resetMap();
+
+}  // namespace map

@@ -3,6 +3,8 @@
 #include "ega/ega.h"
 #include "map/projection.h"
 
+namespace map {
+
 namespace {
 
 constexpr std::uint8_t transparent = 255;
@@ -34,3 +36,5 @@ void drawSunMarker(std::int16_t x, std::int16_t y) {
     ega::drawEllipse(x, y, 9, 6);
     ega::drawEllipse(x, y, 6, 4);
 }
+
+}  // namespace map

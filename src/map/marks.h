@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace map {
+
 // Marks a city: a cross of 11 x 7 pixels (showMark) and the name with its
 // top-left corner 9 pixels right of and 4 rows above the city (showName).
 // Cities closer than 6 pixels to any edge of the screen, and so every city
@@ -18,3 +20,5 @@ void markCity(bool showMark, bool showName, double lat, double lon, std::string_
 // with the plane mask at 8 each pixel's overlay bit is inverted.  Leaves
 // the write function exclusive-or and the text background transparent.
 void drawSunMarker(std::int16_t x, std::int16_t y);
+
+}  // namespace map

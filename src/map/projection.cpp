@@ -8,6 +8,8 @@
 #include "ega/ega.h"
 #include "base/numeric.h"
 
+namespace map {
+
 namespace {
 
 MapGeometry theGeometry;
@@ -118,3 +120,5 @@ double sineOfRowLatitude(std::int16_t row) {
 }
 
 const std::array<double, screenRowCount>& sinesOfRowLatitudes() { return rowSines().sine; }
+
+}  // namespace map

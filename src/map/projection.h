@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <span>
 
+namespace map {
+
 struct MapGeometry {
     double xScale = 640.0 / 360.0;  // pixels per degree of longitude
     double yScale = 350.0 / 180.0;  // pixels per degree of latitude
@@ -73,3 +75,5 @@ double sineOfRowLatitude(std::int16_t row);
 // sineOfRowLatitude of every screen row, for loops over many rows.
 constexpr int screenRowCount = 350;
 const std::array<double, screenRowCount>& sinesOfRowLatitudes();
+
+}  // namespace map

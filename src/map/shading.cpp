@@ -11,6 +11,8 @@
 #include "base/numeric.h"
 #include "platform/platform.h"
 
+namespace map {
+
 namespace {
 
 void fullWidthRow(std::int16_t y) { ega::drawSpan(projectLongitude(-180.0), y, projectLongitude(180.0)); }
@@ -113,3 +115,5 @@ void shadeSunlitArea(double sunLat, double sunLon, double shadeOffset, std::uint
 
     ega::setWriteMode(0);
 }
+
+}  // namespace map

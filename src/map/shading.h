@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace map {
+
 // The keys that end the shading at once: Escape, "x" and "X".
 inline bool stopsShading(std::uint8_t key) { return key == 27 || key == 'x' || key == 'X'; }
 
@@ -25,3 +27,5 @@ inline bool stopsShading(std::uint8_t key) { return key == 27 || key == 'x' || k
 // the bands too.
 void shadeSunlitArea(double sunLat, double sunLon, double shadeOffset, std::uint8_t& pendingKey,
                      bool twilight = false);
+
+}  // namespace map

@@ -13,6 +13,8 @@
 #include "base/numeric.h"
 #include "platform/platform.h"
 
+namespace map {
+
 namespace {
 
 // The 4x4 ordered-dither matrix, indexed [y mod 4][x mod 4] by screen row
@@ -224,3 +226,5 @@ void shadeTwilightBands(double delta, double lambda, bool nightSide, std::uint8_
     }
     d.colour = 15;
 }
+
+}  // namespace map

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace map {
+
 // Draws the civil, nautical and astronomical twilight bands into plane 3 of
 // the drawing page, for the sun at (delta, lambda) as the lit area was
 // shaded (for the night side: the antipode, with nightSide true), after the
@@ -16,3 +18,5 @@
 // area's caps); Escape, "x" or "X" end it at once.  Leaves the colour 15
 // and the write function replace.
 void shadeTwilightBands(double delta, double lambda, bool nightSide, std::uint8_t& pendingKey);
+
+}  // namespace map

@@ -21,12 +21,12 @@ std::uint8_t pattern(std::size_t plane, std::size_t offset) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> file(data, size);
-    MapImage image;
-    const MapParseResult parsed = parseMapImage(file, image);
+    map::MapImage image;
+    const map::MapParseResult parsed = map::parseMapImage(file, image);
 
     FUZZ_CHECK(image.planesUnpacked >= 0 && image.planesUnpacked <= 4);
     for (std::size_t p = 0; p < 4; ++p) {
-        FUZZ_CHECK(image.planes[p].size() <= mapPlaneBytes);
+        FUZZ_CHECK(image.planes[p].size() <= map::mapPlaneBytes);
         if (static_cast<int>(p) >= image.planesUnpacked) FUZZ_CHECK(image.planes[p].empty() || !parsed.ok());
     }
     if (parsed.ok()) {
@@ -34,21 +34,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(image.geometryRead);
         // A file that parses has the four blocks and the geometry record in
         // whole records.
-        FUZZ_CHECK(size >= 5 * mapRecordBytes);
-        MapGeometry g{};
-        const MapGeometry before = g;
-        const MapFault gf = geometryFromRecord(image.geometry, g);
-        if (gf == MapFault::none) {
+        FUZZ_CHECK(size >= 5 * map::mapRecordBytes);
+        map::MapGeometry g{};
+        const map::MapGeometry before = g;
+        const map::MapFault gf = map::geometryFromRecord(image.geometry, g);
+        if (gf == map::MapFault::none) {
             FUZZ_CHECK(std::isfinite(g.xScale) && g.xScale != 0.0);
             FUZZ_CHECK(std::isfinite(g.yScale) && g.yScale != 0.0);
         } else {
-            FUZZ_CHECK(!mapFaultText(gf).empty());
+            FUZZ_CHECK(!map::mapFaultText(gf).empty());
             FUZZ_CHECK(std::memcmp(&g, &before, sizeof g) == 0);
         }
     } else {
         FUZZ_CHECK(image.planesUnpacked < 4 || !image.geometryRead);
-        FUZZ_CHECK(!describeMapFault(parsed).empty());
-        FUZZ_CHECK(!mapFaultText(parsed.fault).empty());
+        FUZZ_CHECK(!map::describeMapFault(parsed).empty());
+        FUZZ_CHECK(!map::mapFaultText(parsed.fault).empty());
     }
 
     // Put the planes into page 0 as the loader does and compare every other

@@ -50,7 +50,7 @@ struct ColourSetEditor : testing::Test {
 const std::string block6 = "\u2588\u2588\u2588\u2588\u2588\u2588";
 
 TEST_F(ColourSetEditor, TheScreenShowsLettersSwatchesAndNumbers) {
-    showColourSetScreen();
+    map::showColourSetScreen();
     const auto r = rows(platform::screenText());
     ASSERT_GE(r.size(), 13u);
     EXPECT_EQ(r[0], "");
@@ -91,12 +91,12 @@ TEST_F(ColourSetEditor, EnteredLinesSetOneEntryFromTheirDigitsAndLetters) {
         ega::featurePalette()[std::size_t(c.entry)] = 0x2A;  // neither the old nor the new value
         ega::FeaturePalette expected = ega::featurePalette();
         expected[std::size_t(c.entry)] = std::uint8_t(c.value);
-        applyColourSetLine(c.line);
+        map::applyColourSetLine(c.line);
         EXPECT_EQ(ega::featurePalette(), expected) << '"' << c.line << '"';
     }
     for (const char* unchanged : {"16 B", "99 B", "65552 R", "", "   ", "xyz"}) {
         ega::resetFeaturePalette();
-        applyColourSetLine(unchanged);
+        map::applyColourSetLine(unchanged);
         // With no digits "xyz" means entry 0 with no letters: black, as it is.
         EXPECT_EQ(ega::featurePalette(), ega::initialFeaturePalette) << '"' << unchanged << '"';
     }
@@ -105,7 +105,7 @@ TEST_F(ColourSetEditor, EnteredLinesSetOneEntryFromTheirDigitsAndLetters) {
 TEST_F(ColourSetEditor, ASessionChangesTheLightBordersAndEndsInYellowText) {
     ega::featurePalette()[12] = 0x00;
     platform::setKeyScriptForTest("{shot before}12 rgbR{Enter}{shot after}{Enter}");
-    editColourSet();
+    map::editColourSet();
     EXPECT_EQ(ega::featurePalette()[12], 0x3C);
     ega::FeaturePalette others = ega::initialFeaturePalette;
     EXPECT_EQ(ega::featurePalette(), others);
@@ -129,15 +129,15 @@ TEST_F(ColourSetEditor, ASessionChangesTheLightBordersAndEndsInYellowText) {
 
 TEST_F(ColourSetEditor, AnEmptyFirstLineLeavesThePaletteAsItWas) {
     platform::setKeyScriptForTest("{Enter}");
-    editColourSet();
+    map::editColourSet();
     EXPECT_EQ(ega::featurePalette(), ega::initialFeaturePalette);
     EXPECT_EQ(platform::textAttribute(), 14);
 }
 
 TEST_F(ColourSetEditor, EntriesZeroAndFifteenRecolourTheEditorAtTheNextRedisplay) {
-    applyColourSetLine("0 R");
-    applyColourSetLine("15 G");
-    showColourSetScreen();
+    map::applyColourSetLine("0 R");
+    map::applyColourSetLine("15 G");
+    map::showColourSetScreen();
     EXPECT_EQ(platform::video().palette[0], 0x04);   // the screen's background
     EXPECT_EQ(platform::video().palette[15], 0x02);  // the colour of its text
 }

@@ -21,17 +21,17 @@ struct MapTest : EgaTest {
     void SetUp() override {
         resetDriver();
         ega::displayControl(ega::DC_GRAPHICS);
-        resetMap();
+        map::resetMap();
     }
 
     // Installs a map's bounds as the loader does, scales included.
     static void useBounds(double top, double bottom, double left, double right) {
-        GeometryRecord record;
+        map::GeometryRecord record;
         record.topLatitude = top;
         record.bottomLatitude = bottom;
         record.leftLongitude = left;
         record.rightLongitude = right;
-        ASSERT_EQ(geometryFromRecord(record, mapGeometry()), MapFault::none);
+        ASSERT_EQ(map::geometryFromRecord(record, map::mapGeometry()), map::MapFault::none);
     }
 
     // The columns of a row whose overlay bit is set, as a 640-character

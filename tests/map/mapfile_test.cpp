@@ -23,9 +23,9 @@ Bytes mapFile(const std::array<Bytes, 4>& blocks, const Bytes& geometry = worldG
 
 Bytes emptyBlock() { return planeBlock(0, {}); }
 
-MapParseResult unpackOne(const Bytes& block, Bytes& plane, std::size_t& offset) {
+map::MapParseResult unpackOne(const Bytes& block, Bytes& plane, std::size_t& offset) {
     offset = 0;
-    return unpackPlaneBlock(block, offset, plane);
+    return map::unpackPlaneBlock(block, offset, plane);
 }
 
 // ---------------------------------------------------------------- tokens
@@ -85,8 +85,8 @@ TEST(MapBlocks, BlockLengthSetsTheRecordsItFills) {
         append(file, planeBlock(1, {0x33}));
         append(file, planeBlock(1, {0x44}));
         append(file, worldGeometryRecord());
-        MapImage image;
-        ASSERT_TRUE(parseMapImage(file, image).ok()) << c.tokenBytes;
+        map::MapImage image;
+        ASSERT_TRUE(map::parseMapImage(file, image).ok()) << c.tokenBytes;
         EXPECT_EQ(image.planes[0], tokens);
         EXPECT_EQ(image.planes[1], Bytes{0x22});
         EXPECT_EQ(image.planes[2], Bytes{0x33});
@@ -103,22 +103,22 @@ TEST(MapGeometryFields, NumbersAreReadWholeOrAsZero) {
         {"+45.5", 45.5},    {"1.5e1", 15.0},     {"2E-1", 0.2},  {"abc", 0.0},   {"1.", 0.0},
         {"-", 0.0},         {"1e", 0.0},         {"12,5", 0.0},  {"   ", 0.0},    {"0.125", 0.125},
     };
-    for (const auto& c : reals) EXPECT_EQ(geometryReal(c.text), c.value) << '"' << c.text << '"';
-    EXPECT_TRUE(std::isinf(geometryReal("1e999")));
+    for (const auto& c : reals) EXPECT_EQ(map::geometryReal(c.text), c.value) << '"' << c.text << '"';
+    EXPECT_TRUE(std::isinf(map::geometryReal("1e999")));
 
     const struct { const char* text; int value; } integers[] = {
         {"24", 24},   {"  300", 300}, {"-8", -8},        {"+7", 7},  {"", 0},       {"12 ", 0},
         {"1.5", 0},   {"x", 0},       {"70000", 4464},   {"65535", -1}, {"-32768", -32768},
         {"9999999", -27009},           {"-", 0},
     };
-    for (const auto& c : integers) EXPECT_EQ(geometryInteger(c.text), c.value) << '"' << c.text << '"';
+    for (const auto& c : integers) EXPECT_EQ(map::geometryInteger(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(MapGeometryFields, TheRecordFillsTheGeometry) {
     Bytes rec = geometryRecord({"junk", "72", "34.5", " -25", "45", "100", "-5", "7", "8", "x", "y"});
     rec[8 * 9] = 200;  // fields 9-15 are not read: a wild length there is no fault
-    GeometryRecord g;
-    ASSERT_TRUE(readGeometryRecord(rec, 0, g).ok());
+    map::GeometryRecord g;
+    ASSERT_TRUE(map::readGeometryRecord(rec, 0, g).ok());
     EXPECT_EQ(g.topLatitude, 72.0);
     EXPECT_EQ(g.bottomLatitude, 34.5);
     EXPECT_EQ(g.leftLongitude, -25.0);
@@ -128,8 +128,8 @@ TEST(MapGeometryFields, TheRecordFillsTheGeometry) {
     EXPECT_EQ(g.spareValue1, 7);
     EXPECT_EQ(g.spareValue2, 8);
 
-    MapGeometry m;
-    ASSERT_EQ(geometryFromRecord(g, m), MapFault::none);
+    map::MapGeometry m;
+    ASSERT_EQ(map::geometryFromRecord(g, m), map::MapFault::none);
     EXPECT_EQ(m.xScale, 640.0 / 70.0);
     EXPECT_EQ(m.yScale, 350.0 / 37.5);
     EXPECT_EQ(m.legendX, 100);
@@ -137,26 +137,26 @@ TEST(MapGeometryFields, TheRecordFillsTheGeometry) {
 }
 
 TEST(MapGeometryFields, BoundsThatGiveNoScaleAreFaults) {
-    const struct { double top, bottom, left, right; MapFault fault; } cases[] = {
-        {90, -90, 10, 10, MapFault::equalLongitudes},
-        {0, 0, 0, 0, MapFault::equalLongitudes},  // two empty fields both read as 0
-        {45, 45, -180, 180, MapFault::equalLatitudes},
-        {HUGE_VAL, -90, -180, 180, MapFault::geometryNotFinite},
-        {90, -90, std::nan(""), 180, MapFault::geometryNotFinite},
-        {90, -90, -1.7e308, 1.7e308, MapFault::geometryNotFinite},  // the width overflows
-        {90, -90, 0, 1e-310, MapFault::geometryNotFinite},          // the scale overflows
-        {90, -90, 180, -180, MapFault::none},                       // mirrored, but a scale
+    const struct { double top, bottom, left, right; map::MapFault fault; } cases[] = {
+        {90, -90, 10, 10, map::MapFault::equalLongitudes},
+        {0, 0, 0, 0, map::MapFault::equalLongitudes},  // two empty fields both read as 0
+        {45, 45, -180, 180, map::MapFault::equalLatitudes},
+        {HUGE_VAL, -90, -180, 180, map::MapFault::geometryNotFinite},
+        {90, -90, std::nan(""), 180, map::MapFault::geometryNotFinite},
+        {90, -90, -1.7e308, 1.7e308, map::MapFault::geometryNotFinite},  // the width overflows
+        {90, -90, 0, 1e-310, map::MapFault::geometryNotFinite},          // the scale overflows
+        {90, -90, 180, -180, map::MapFault::none},                       // mirrored, but a scale
     };
     for (const auto& c : cases) {
-        GeometryRecord g;
+        map::GeometryRecord g;
         g.topLatitude = c.top;
         g.bottomLatitude = c.bottom;
         g.leftLongitude = c.left;
         g.rightLongitude = c.right;
-        MapGeometry m;
+        map::MapGeometry m;
         m.legendX = 77;
-        EXPECT_EQ(geometryFromRecord(g, m), c.fault) << c.top << ' ' << c.left;
-        if (c.fault != MapFault::none) {
+        EXPECT_EQ(map::geometryFromRecord(g, m), c.fault) << c.top << ' ' << c.left;
+        if (c.fault != map::MapFault::none) {
             EXPECT_EQ(m.legendX, 77);  // left as it was
         }
     }
@@ -167,7 +167,7 @@ TEST(MapGeometryFields, BoundsThatGiveNoScaleAreFaults) {
 struct Malformed {
     const char* what;
     Bytes file;
-    MapFault fault;
+    map::MapFault fault;
     int plane;
 };
 
@@ -176,77 +176,77 @@ Bytes withBlock0(const Bytes& block0) { return mapFile({block0, emptyBlock(), em
 std::vector<Malformed> malformedFiles() {
     std::vector<Malformed> m;
     // P over 27,904, with every byte it names present in the file.
-    m.push_back({"P = 27905", withBlock0(planeBlock(10, Bytes(27901, 0x11), 0x05)), MapFault::blockTooLong, 0});
-    m.push_back({"P = 65535", withBlock0(planeBlock(10, {0x11}, 0x05, 65535)), MapFault::blockTooLong, 0});
-    m.push_back({"P = 3", withBlock0(planeBlock(0, {}, 0x05, 3)), MapFault::blockTooShort, 0});
-    m.push_back({"P = 0", withBlock0(planeBlock(0, {}, 0x05, 0)), MapFault::blockTooShort, 0});
-    m.push_back({"U = 28001", withBlock0(planeBlock(28001, runTokens(0, 28001))), MapFault::planeTooLarge, 0});
-    m.push_back({"U = 65535", withBlock0(planeBlock(65535, {0x11})), MapFault::planeTooLarge, 0});
+    m.push_back({"P = 27905", withBlock0(planeBlock(10, Bytes(27901, 0x11), 0x05)), map::MapFault::blockTooLong, 0});
+    m.push_back({"P = 65535", withBlock0(planeBlock(10, {0x11}, 0x05, 65535)), map::MapFault::blockTooLong, 0});
+    m.push_back({"P = 3", withBlock0(planeBlock(0, {}, 0x05, 3)), map::MapFault::blockTooShort, 0});
+    m.push_back({"P = 0", withBlock0(planeBlock(0, {}, 0x05, 0)), map::MapFault::blockTooShort, 0});
+    m.push_back({"U = 28001", withBlock0(planeBlock(28001, runTokens(0, 28001))), map::MapFault::planeTooLarge, 0});
+    m.push_back({"U = 65535", withBlock0(planeBlock(65535, {0x11})), map::MapFault::planeTooLarge, 0});
     // Tokens that run out: the padding after the block (05h) must not be
     // taken as data.
-    m.push_back({"tokens end before U", withBlock0(planeBlock(10, {0x7E, 0x7E})), MapFault::tokensRunOut, 0});
-    m.push_back({"no tokens, U = 1", withBlock0(planeBlock(1, {})), MapFault::tokensRunOut, 0});
-    m.push_back({"run byte without its count", withBlock0(planeBlock(10, {0x7E, 0xFF})), MapFault::tokensRunOut, 0});
+    m.push_back({"tokens end before U", withBlock0(planeBlock(10, {0x7E, 0x7E})), map::MapFault::tokensRunOut, 0});
+    m.push_back({"no tokens, U = 1", withBlock0(planeBlock(1, {})), map::MapFault::tokensRunOut, 0});
+    m.push_back({"run byte without its count", withBlock0(planeBlock(10, {0x7E, 0xFF})), map::MapFault::tokensRunOut, 0});
     m.push_back({"in plane 3", mapFile({emptyBlock(), emptyBlock(), emptyBlock(), planeBlock(5, {0x00})}),
-                 MapFault::tokensRunOut, 3});
+                 map::MapFault::tokensRunOut, 3});
     {
         Bytes t = runTokens(0xFF, 27795);  // 109 runs of 255
         t.push_back(0xFF);
         t.push_back(0xFF);                 // to 28,050
-        m.push_back({"run past the plane end", withBlock0(planeBlock(28000, t)), MapFault::runPastPlane, 0});
+        m.push_back({"run past the plane end", withBlock0(planeBlock(28000, t)), map::MapFault::runPastPlane, 0});
         Bytes single = runTokens(0x00, 28000);
         single.push_back(0x42);
-        m.push_back({"U = 28000 met exactly, no byte after", withBlock0(planeBlock(28000, single)), MapFault::none, -1});
+        m.push_back({"U = 28000 met exactly, no byte after", withBlock0(planeBlock(28000, single)), map::MapFault::none, -1});
     }
     {
         Bytes t = runTokens(0x00, 27999);
         t.push_back(0x00);
         t.push_back(0x02);  // 27,999 + 2
-        m.push_back({"last run one byte past", withBlock0(planeBlock(28000, t)), MapFault::runPastPlane, 0});
+        m.push_back({"last run one byte past", withBlock0(planeBlock(28000, t)), map::MapFault::runPastPlane, 0});
     }
     {
         Bytes rec = worldGeometryRecord();
         rec[8 * 3] = 8;
         m.push_back({"field 3 length 8", mapFile({emptyBlock(), emptyBlock(), emptyBlock(), emptyBlock()}, rec),
-                     MapFault::fieldTooLong, -1});
+                     map::MapFault::fieldTooLong, -1});
         rec = worldGeometryRecord();
         rec[8 * 8] = 255;
         m.push_back({"field 8 length 255", mapFile({emptyBlock(), emptyBlock(), emptyBlock(), emptyBlock()}, rec),
-                     MapFault::fieldTooLong, -1});
+                     map::MapFault::fieldTooLong, -1});
     }
     // Files that end early.
     const Bytes good = mapFile({emptyBlock(), emptyBlock(), emptyBlock(), emptyBlock()});
-    m.push_back({"empty file", {}, MapFault::fileEndsEarly, 0});
-    m.push_back({"first record cut", Bytes(good.begin(), good.begin() + 100), MapFault::fileEndsEarly, 0});
-    m.push_back({"three blocks only", Bytes(good.begin(), good.begin() + 3 * 128), MapFault::fileEndsEarly, 3});
-    m.push_back({"no geometry record", Bytes(good.begin(), good.begin() + 4 * 128), MapFault::fileEndsEarly, -1});
-    m.push_back({"geometry record cut", Bytes(good.begin(), good.end() - 1), MapFault::fileEndsEarly, -1});
+    m.push_back({"empty file", {}, map::MapFault::fileEndsEarly, 0});
+    m.push_back({"first record cut", Bytes(good.begin(), good.begin() + 100), map::MapFault::fileEndsEarly, 0});
+    m.push_back({"three blocks only", Bytes(good.begin(), good.begin() + 3 * 128), map::MapFault::fileEndsEarly, 3});
+    m.push_back({"no geometry record", Bytes(good.begin(), good.begin() + 4 * 128), map::MapFault::fileEndsEarly, -1});
+    m.push_back({"geometry record cut", Bytes(good.begin(), good.end() - 1), map::MapFault::fileEndsEarly, -1});
     {
         Bytes block = planeBlock(300, Bytes(296, 0x11));  // P = 300: three records
         block.resize(2 * 128);
-        m.push_back({"block's last record missing", block, MapFault::fileEndsEarly, 0});
+        m.push_back({"block's last record missing", block, map::MapFault::fileEndsEarly, 0});
     }
     return m;
 }
 
 TEST(MalformedMapFiles, EachIsRefusedWithItsFault) {
     for (const Malformed& c : malformedFiles()) {
-        MapImage image;
-        const MapParseResult r = parseMapImage(c.file, image);
-        EXPECT_EQ(r.fault, c.fault) << c.what << ": " << describeMapFault(r);
-        if (c.fault == MapFault::none) continue;
+        map::MapImage image;
+        const map::MapParseResult r = map::parseMapImage(c.file, image);
+        EXPECT_EQ(r.fault, c.fault) << c.what << ": " << map::describeMapFault(r);
+        if (c.fault == map::MapFault::none) continue;
         EXPECT_EQ(r.plane, c.plane) << c.what;
         EXPECT_EQ(image.planesUnpacked, c.plane < 0 ? 4 : c.plane) << c.what;
-        for (const Bytes& p : image.planes) EXPECT_LE(p.size(), mapPlaneBytes) << c.what;
-        EXPECT_FALSE(describeMapFault(r).empty());
+        for (const Bytes& p : image.planes) EXPECT_LE(p.size(), map::mapPlaneBytes) << c.what;
+        EXPECT_FALSE(map::describeMapFault(r).empty());
     }
 }
 
 TEST(MalformedMapFiles, ReportsNameThePlaneAndTheFault) {
-    MapParseResult r{MapFault::planeTooLarge, 2, 384, 30000};
-    EXPECT_EQ(describeMapFault(r), "plane 2 block at byte 384: unpacked length over 28,000 bytes (30000)");
-    r = {MapFault::fieldTooLong, -1, 512, 3};
-    EXPECT_EQ(describeMapFault(r), "geometry record at byte 512: a field length over 7 (field 3)");
+    map::MapParseResult r{map::MapFault::planeTooLarge, 2, 384, 30000};
+    EXPECT_EQ(map::describeMapFault(r), "plane 2 block at byte 384: unpacked length over 28,000 bytes (30000)");
+    r = {map::MapFault::fieldTooLong, -1, 512, 3};
+    EXPECT_EQ(map::describeMapFault(r), "geometry record at byte 512: a field length over 7 (field 3)");
 }
 
 // Random damage to a real file: whatever the bytes, parsing ends with a
@@ -264,8 +264,8 @@ TEST(MalformedMapFiles, RandomDamageNeverEscapesTheBuffers) {
         append(base, planeBlock(5, {1, 2, 3, 4, 5}));
         append(base, worldGeometryRecord());
     }
-    MapImage image;
-    ASSERT_TRUE(parseMapImage(base, image).ok());
+    map::MapImage image;
+    ASSERT_TRUE(map::parseMapImage(base, image).ok());
     std::mt19937 rng(12345);
     int faults = 0;
     for (int trial = 0; trial < 4000; ++trial) {
@@ -282,9 +282,9 @@ TEST(MalformedMapFiles, RandomDamageNeverEscapesTheBuffers) {
             if (f.empty()) break;
         }
         const Bytes exact(f.begin(), f.end());  // exactly sized heap block
-        const MapParseResult r = parseMapImage(exact, image);
+        const map::MapParseResult r = map::parseMapImage(exact, image);
         if (!r.ok()) ++faults;
-        for (const Bytes& p : image.planes) ASSERT_LE(p.size(), mapPlaneBytes);
+        for (const Bytes& p : image.planes) ASSERT_LE(p.size(), map::mapPlaneBytes);
     }
     EXPECT_GT(faults, 100);
 }
@@ -354,7 +354,7 @@ Bytes patternFile(const Bytes& geometry) {
 TEST_F(LoadMap, TheImageLandsOnBothPagesWithItsGeometry) {
     write("Map3.ega", patternFile(geometryRecord({"", "72", "34", "-25", "45", "100", "20", "1", "2"})));
     std::int16_t number = 3;
-    ASSERT_EQ(loadMap(number), MapLoadResult::imageLoaded);
+    ASSERT_EQ(map::loadMap(number), map::MapLoadResult::imageLoaded);
     EXPECT_EQ(number, 3);
     const auto planes = patternPlanes();
     const ega::FrameBuffer& fb = ega::frameBuffer();
@@ -365,7 +365,7 @@ TEST_F(LoadMap, TheImageLandsOnBothPagesWithItsGeometry) {
                 << "plane " << p << " at " << page;
         }
     }
-    const MapGeometry& g = mapGeometry();
+    const map::MapGeometry& g = map::mapGeometry();
     EXPECT_EQ(g.topLatitude, 72.0);
     EXPECT_EQ(g.bottomLatitude, 34.0);
     EXPECT_EQ(g.leftLongitude, -25.0);
@@ -386,10 +386,10 @@ TEST_F(LoadMap, TheImageLandsOnBothPagesWithItsGeometry) {
 }
 
 TEST_F(LoadMap, MapZeroFillsBothPagesWithOceanAndKeepsTheGeometry) {
-    mapGeometry().topLatitude = 55.0;
+    map::mapGeometry().topLatitude = 55.0;
     std::fill(ega::frameBuffer()[2].begin(), ega::frameBuffer()[2].end(), 0xA5);
     std::int16_t number = 0;
-    ASSERT_EQ(loadMap(number), MapLoadResult::noMap);
+    ASSERT_EQ(map::loadMap(number), map::MapLoadResult::noMap);
     for (int p = 0; p < 4; ++p) {
         for (std::size_t page : {0u, 32768u}) {
             const auto first = ega::frameBuffer()[std::size_t(p)].begin() + long(page);
@@ -397,32 +397,32 @@ TEST_F(LoadMap, MapZeroFillsBothPagesWithOceanAndKeepsTheGeometry) {
                 << "plane " << p << " at " << page;
         }
     }
-    EXPECT_EQ(mapGeometry().topLatitude, 55.0);
+    EXPECT_EQ(map::mapGeometry().topLatitude, 55.0);
 }
 
 TEST_F(LoadMap, AMissingFileIsFatalOnlyAtTheFirstLoad) {
     std::int16_t number = 4;
-    EXPECT_EQ(loadMap(number), MapLoadResult::missingAtFirstLoad);
+    EXPECT_EQ(map::loadMap(number), map::MapLoadResult::missingAtFirstLoad);
     EXPECT_EQ(number, 4);
     // Still the first load: the caller ends the program, nothing was drawn.
-    EXPECT_EQ(loadMap(number), MapLoadResult::missingAtFirstLoad);
+    EXPECT_EQ(map::loadMap(number), map::MapLoadResult::missingAtFirstLoad);
 
     std::int16_t none = 0;
-    ASSERT_EQ(loadMap(none), MapLoadResult::noMap);
+    ASSERT_EQ(map::loadMap(none), map::MapLoadResult::noMap);
     // Later: quietly no map.
-    mapGeometry().leftLongitude = -33.0;
-    EXPECT_EQ(loadMap(number), MapLoadResult::noMap);
+    map::mapGeometry().leftLongitude = -33.0;
+    EXPECT_EQ(map::loadMap(number), map::MapLoadResult::noMap);
     EXPECT_EQ(number, 0);
-    EXPECT_EQ(mapGeometry().leftLongitude, -33.0);
+    EXPECT_EQ(map::mapGeometry().leftLongitude, -33.0);
     EXPECT_EQ(ega::frameBuffer()[0][32768 + 27999], 0xFF);
 }
 
 TEST_F(LoadMap, TheNameIsMatchedWithoutRegardToCase) {
-    EXPECT_EQ(mapFileName(12), "Map12.ega");
+    EXPECT_EQ(map::mapFileName(12), "Map12.ega");
     write("MAP12.EGA", patternFile(worldGeometryRecord()));
     std::int16_t number = 12;
-    EXPECT_EQ(loadMap(number), MapLoadResult::imageLoaded);
-    EXPECT_EQ(mapGeometry().legendX, 24);
+    EXPECT_EQ(map::loadMap(number), map::MapLoadResult::imageLoaded);
+    EXPECT_EQ(map::mapGeometry().legendX, 24);
 }
 
 TEST_F(LoadMap, TheShippedWorldMapLoads) {
@@ -430,11 +430,11 @@ TEST_F(LoadMap, TheShippedWorldMapLoads) {
     if (!fs::exists(shipped)) GTEST_SKIP() << "no data/Map1.ega";
     fs::copy_file(shipped, dir / "Map1.ega");
     std::int16_t number = 1;
-    ASSERT_EQ(loadMap(number), MapLoadResult::imageLoaded);
-    EXPECT_EQ(mapGeometry().leftLongitude, -180.0);
-    EXPECT_EQ(mapGeometry().rightLongitude, 180.0);
-    EXPECT_EQ(mapGeometry().topLatitude, 90.0);
-    EXPECT_EQ(mapGeometry().bottomLatitude, -90.0);
+    ASSERT_EQ(map::loadMap(number), map::MapLoadResult::imageLoaded);
+    EXPECT_EQ(map::mapGeometry().leftLongitude, -180.0);
+    EXPECT_EQ(map::mapGeometry().rightLongitude, 180.0);
+    EXPECT_EQ(map::mapGeometry().topLatitude, 90.0);
+    EXPECT_EQ(map::mapGeometry().bottomLatitude, -90.0);
     // Pixel values 0-7 only in planes 0-2: the image leaves plane 3 to the shading.
     for (int p = 0; p < 3; ++p)
         EXPECT_TRUE(std::equal(ega::frameBuffer()[std::size_t(p)].begin(), ega::frameBuffer()[std::size_t(p)].begin() + 28000,
@@ -447,7 +447,7 @@ TEST_F(LoadMapDeathTest, AMalformedFileEndsTheProgramNamingFileAndFault) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     write("Map7.ega", withBlock0(planeBlock(28001, {0x11})));
     std::int16_t number = 7;
-    EXPECT_EXIT(loadMap(number), testing::ExitedWithCode(platform::runtimeFailureStatus),
+    EXPECT_EXIT(map::loadMap(number), testing::ExitedWithCode(platform::runtimeFailureStatus),
                 "Map7\\.ega: plane 0 block at byte 0: unpacked length over 28,000 bytes");
 }
 
@@ -456,7 +456,7 @@ TEST_F(LoadMapDeathTest, EqualLongitudesEndTheProgram) {
     write("Map8.ega", mapFile({emptyBlock(), emptyBlock(), emptyBlock(), emptyBlock()},
                               geometryRecord({"", "90", "-90", "", ""})));
     std::int16_t number = 8;
-    EXPECT_EXIT(loadMap(number), testing::ExitedWithCode(platform::runtimeFailureStatus),
+    EXPECT_EXIT(map::loadMap(number), testing::ExitedWithCode(platform::runtimeFailureStatus),
                 "Map8\\.ega: geometry record: the left and right longitudes are equal");
 }
 
@@ -466,7 +466,7 @@ TEST_F(LoadMapDeathTest, AFileThatEndsEarlyEndsTheProgram) {
     cut.resize(200, 0);
     write("Map9.ega", cut);
     std::int16_t number = 9;
-    EXPECT_EXIT(loadMap(number), testing::ExitedWithCode(platform::runtimeFailureStatus),
+    EXPECT_EXIT(map::loadMap(number), testing::ExitedWithCode(platform::runtimeFailureStatus),
                 "Map9\\.ega: plane 1 block at byte 128: the file ends early");
 }
 

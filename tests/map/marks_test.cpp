@@ -60,9 +60,9 @@ TEST_F(Marks, CitiesWithinSixPixelsOfAnEdgeAreNotDrawn) {
     };
     for (const auto& c : cases) {
         clearAll();
-        ASSERT_EQ(projectLongitude(lonOf(c.x)), c.x);
-        ASSERT_EQ(projectLatitude(latOf(c.y)), c.y);
-        markCity(true, false, latOf(c.y), lonOf(c.x), "X");
+        ASSERT_EQ(map::projectLongitude(lonOf(c.x)), c.x);
+        ASSERT_EQ(map::projectLatitude(latOf(c.y)), c.y);
+        map::markCity(true, false, latOf(c.y), lonOf(c.x), "X");
         EXPECT_EQ(drawnPixels(), c.drawn ? cross(c.x, c.y) : Pixels{}) << c.x << ", " << c.y;
         EXPECT_EQ(ega::drawState().backgroundColour, 255);
     }
@@ -70,7 +70,7 @@ TEST_F(Marks, CitiesWithinSixPixelsOfAnEdgeAreNotDrawn) {
 
 TEST_F(Marks, MarkAndNameAreDrawnIndependently) {
     const int x = 200, y = 100;
-    markCity(true, false, latOf(y), lonOf(x), "Oslo");
+    map::markCity(true, false, latOf(y), lonOf(x), "Oslo");
     EXPECT_EQ(drawnPixels(), cross(x, y));
     // Every cross pixel is colour 15: all four planes.
     EXPECT_EQ(pixel(x, y), 15);
@@ -78,7 +78,7 @@ TEST_F(Marks, MarkAndNameAreDrawnIndependently) {
     clearAll();
     const Pixels name = textPixels(x + 9, y - 4, "Oslo");
     ASSERT_FALSE(name.empty());
-    markCity(false, true, latOf(y), lonOf(x), "Oslo");
+    map::markCity(false, true, latOf(y), lonOf(x), "Oslo");
     EXPECT_EQ(drawnPixels(), name);
     // The 8-line font puts the name on rows y - 4 to y + 3, right of the cross.
     for (auto [px, py] : name) {
@@ -88,13 +88,13 @@ TEST_F(Marks, MarkAndNameAreDrawnIndependently) {
     }
 
     clearAll();
-    markCity(true, true, latOf(y), lonOf(x), "Oslo");
+    map::markCity(true, true, latOf(y), lonOf(x), "Oslo");
     Pixels both = cross(x, y);
     both.insert(name.begin(), name.end());
     EXPECT_EQ(drawnPixels(), both);
 
     clearAll();
-    markCity(false, false, latOf(y), lonOf(x), "Oslo");
+    map::markCity(false, false, latOf(y), lonOf(x), "Oslo");
     EXPECT_TRUE(drawnPixels().empty());
 }
 
@@ -104,16 +104,16 @@ TEST_F(Marks, ACityOutsideARegionalMapIsNotDrawn) {
         {40.7, -74.0}, {35.7, 139.7}, {-33.9, 18.4}, {78.0, 15.0}, {50.0, 1e10}, {1e10, 10.0}, {50.0, std::nan("")},
     };
     for (const auto& c : outside) {
-        markCity(true, true, c.lat, c.lon, "Far");
+        map::markCity(true, true, c.lat, c.lon, "Far");
         EXPECT_TRUE(drawnPixels().empty()) << c.lat << ", " << c.lon;
     }
-    markCity(true, true, 59.9, 10.75, "Oslo");  // inside
+    map::markCity(true, true, 59.9, 10.75, "Oslo");  // inside
     EXPECT_FALSE(drawnPixels().empty());
 }
 
 TEST_F(Marks, ANameNearTheRightEdgeContinuesAtTheLeftOneLineLower) {
     const int x = 633, y = 200;
-    markCity(false, true, latOf(y), lonOf(x), "Lima");
+    map::markCity(false, true, latOf(y), lonOf(x), "Lima");
     const Pixels name = drawnPixels();
     EXPECT_EQ(name, textPixels(642, y - 4, "Lima"));
     ASSERT_FALSE(name.empty());
@@ -141,7 +141,7 @@ struct SunMarker : Marks {
 TEST_F(SunMarker, InvertsTheOverlayOnlyAndPixelsOnTwoFiguresKeepTheirState) {
     const ega::FrameBuffer before = ega::frameBuffer();
     const int x = 300, y = 250;
-    drawSunMarker(x, y);
+    map::drawSunMarker(x, y);
     for (int p = 0; p < 3; ++p) EXPECT_EQ(ega::frameBuffer()[std::size_t(p)], before[std::size_t(p)]);
     const auto flipped = [&](int px, int py) {
         const std::size_t o = byteOffset(px, py, 0);
@@ -162,14 +162,14 @@ TEST_F(SunMarker, InvertsTheOverlayOnlyAndPixelsOnTwoFiguresKeepTheirState) {
     EXPECT_EQ(ega::drawState().colour, 15);
 
     // Drawn again in the same place it is gone.
-    drawSunMarker(x, y);
+    map::drawSunMarker(x, y);
     EXPECT_EQ(ega::frameBuffer(), before);
 }
 
 TEST_F(SunMarker, NearAnEdgeOnlyTheOnScreenPartIsDrawn) {
     for (auto [x, y] : {std::pair{0, 0}, {3, 175}, {639, 349}, {320, 347}, {636, 2}}) {
         const ega::FrameBuffer before = ega::frameBuffer();
-        drawSunMarker(std::int16_t(x), std::int16_t(y));
+        map::drawSunMarker(std::int16_t(x), std::int16_t(y));
         // Something changed near the point, nothing in page 1 or planes 0-2.
         EXPECT_NE(ega::frameBuffer()[3], before[3]) << x << ", " << y;
         for (int p = 0; p < 3; ++p) EXPECT_EQ(ega::frameBuffer()[std::size_t(p)], before[std::size_t(p)]);
@@ -183,7 +183,7 @@ TEST_F(SunMarker, NearAnEdgeOnlyTheOnScreenPartIsDrawn) {
                     ASSERT_LE(std::abs(py - y), 6) << x << ", " << y;
                 }
             }
-        drawSunMarker(std::int16_t(x), std::int16_t(y));
+        map::drawSunMarker(std::int16_t(x), std::int16_t(y));
         EXPECT_EQ(ega::frameBuffer(), before);
     }
 }

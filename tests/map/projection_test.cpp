@@ -8,21 +8,21 @@
 
 namespace {
 
-MapGeometry regional(double top, double bottom, double left, double right) {
-    GeometryRecord rec;
+map::MapGeometry regional(double top, double bottom, double left, double right) {
+    map::GeometryRecord rec;
     rec.topLatitude = top;
     rec.bottomLatitude = bottom;
     rec.leftLongitude = left;
     rec.rightLongitude = right;
-    MapGeometry g;
-    EXPECT_EQ(geometryFromRecord(rec, g), MapFault::none);
+    map::MapGeometry g;
+    EXPECT_EQ(map::geometryFromRecord(rec, g), map::MapFault::none);
     return g;
 }
 
 using Projection = MapTest;
 
 TEST_F(Projection, BeforeAnyImageTheGeometryIsTheWholeWorld) {
-    const MapGeometry& g = mapGeometry();
+    const map::MapGeometry& g = map::mapGeometry();
     EXPECT_EQ(g.topLatitude, 90.0);
     EXPECT_EQ(g.bottomLatitude, -90.0);
     EXPECT_EQ(g.leftLongitude, -180.0);
@@ -34,21 +34,21 @@ TEST_F(Projection, BeforeAnyImageTheGeometryIsTheWholeWorld) {
 }
 
 TEST_F(Projection, WorldMapColumnsAndRowsIncludingTheClampedFarEdges) {
-    EXPECT_EQ(projectLongitude(0.0), 320);
-    EXPECT_EQ(projectLatitude(0.0), 175);
-    EXPECT_EQ(projectLongitude(-180.0), 0);
-    EXPECT_EQ(projectLatitude(90.0), 0);
-    EXPECT_EQ(projectLongitude(180.0), 639);  // 640 before clamping
-    EXPECT_EQ(projectLatitude(-90.0), 349);   // 350 before clamping
+    EXPECT_EQ(map::projectLongitude(0.0), 320);
+    EXPECT_EQ(map::projectLatitude(0.0), 175);
+    EXPECT_EQ(map::projectLongitude(-180.0), 0);
+    EXPECT_EQ(map::projectLatitude(90.0), 0);
+    EXPECT_EQ(map::projectLongitude(180.0), 639);  // 640 before clamping
+    EXPECT_EQ(map::projectLatitude(-90.0), 349);   // 350 before clamping
     // Beyond the edges: clamped, never wrapped to the other side.
-    EXPECT_EQ(projectLongitude(-181.0), 0);
-    EXPECT_EQ(projectLongitude(190.0), 639);
-    EXPECT_EQ(projectLatitude(91.0), 0);
-    EXPECT_EQ(projectLatitude(-100.0), 349);
+    EXPECT_EQ(map::projectLongitude(-181.0), 0);
+    EXPECT_EQ(map::projectLongitude(190.0), 639);
+    EXPECT_EQ(map::projectLatitude(91.0), 0);
+    EXPECT_EQ(map::projectLatitude(-100.0), 349);
 }
 
 TEST_F(Projection, HalvesGoToTheEvenNeighbour) {
-    MapGeometry& g = mapGeometry();
+    map::MapGeometry& g = map::mapGeometry();
     g.leftLongitude = 0.0;
     g.xScale = 2.0;
     g.topLatitude = 0.0;
@@ -57,8 +57,8 @@ TEST_F(Projection, HalvesGoToTheEvenNeighbour) {
         {0.25, 0}, {0.75, 2}, {1.25, 2}, {1.75, 4}, {2.25, 4}, {1.2499, 2}, {1.2501, 3},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(projectLongitude(c.degrees), c.expected) << c.degrees;
-        EXPECT_EQ(projectLatitude(-c.degrees), c.expected) << c.degrees;
+        EXPECT_EQ(map::projectLongitude(c.degrees), c.expected) << c.degrees;
+        EXPECT_EQ(map::projectLatitude(-c.degrees), c.expected) << c.degrees;
     }
 }
 
@@ -72,70 +72,70 @@ TEST_F(Projection, HugeInfiniteAndNaNInputsSaturateToTheScreen) {
         {2147483647.0, 639, 0}, {-2147483649.0, 0, 349},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(projectLongitude(c.v), c.column) << c.v;
-        EXPECT_EQ(projectLatitude(c.v), c.row) << c.v;
+        EXPECT_EQ(map::projectLongitude(c.v), c.column) << c.v;
+        EXPECT_EQ(map::projectLatitude(c.v), c.row) << c.v;
     }
     // A huge scale as well as a huge angle.
-    mapGeometry().xScale = 1e300;
-    EXPECT_EQ(projectLongitude(1e300), 639);
-    EXPECT_EQ(projectLongitude(-1e300), 0);
+    map::mapGeometry().xScale = 1e300;
+    EXPECT_EQ(map::projectLongitude(1e300), 639);
+    EXPECT_EQ(map::projectLongitude(-1e300), 0);
 }
 
 TEST_F(Projection, ManyLongitudesAtOnceProjectAsEachAlone) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::vector<double> longitudes = {0.25,   0.75,  1.25,  1.75,   -180.0, 180.0, -179.7, 179.9, 12.3456,
                                             1e300,  -1e300, nan,  -25.0,  45.0,   1.2499, 1.2501, 2147483647.0};
-    const MapGeometry halves = [] {
-        MapGeometry g;
+    const map::MapGeometry halves = [] {
+        map::MapGeometry g;
         g.leftLongitude = 0.0;
         g.xScale = 2.0;
         return g;
     }();
-    for (const MapGeometry& g : {MapGeometry{}, halves, regional(72.0, 34.0, -25.0, 45.0)}) {
-        mapGeometry() = g;
+    for (const map::MapGeometry& g : {map::MapGeometry{}, halves, regional(72.0, 34.0, -25.0, 45.0)}) {
+        map::mapGeometry() = g;
         std::vector<std::int16_t> columns(longitudes.size(), -1);
-        projectLongitudes(longitudes, columns);
+        map::projectLongitudes(longitudes, columns);
         for (std::size_t i = 0; i < longitudes.size(); ++i)
-            EXPECT_EQ(columns[i], projectLongitude(longitudes[i])) << longitudes[i] << " left " << g.leftLongitude;
+            EXPECT_EQ(columns[i], map::projectLongitude(longitudes[i])) << longitudes[i] << " left " << g.leftLongitude;
     }
 }
 
 TEST_F(Projection, RegionalMapEdgesProjectToTheScreenEdges) {
-    mapGeometry() = regional(72.0, 34.0, -25.0, 45.0);
-    EXPECT_EQ(projectLongitude(-25.0), 0);
-    EXPECT_EQ(projectLatitude(72.0), 0);
-    EXPECT_EQ(projectLongitude(45.0), 639);
-    EXPECT_EQ(projectLatitude(34.0), 349);
-    EXPECT_EQ(projectLongitude(-100.0), 0);  // west of the map
-    EXPECT_EQ(projectLongitude(100.0), 639);
-    EXPECT_EQ(projectLatitude(80.0), 0);     // north of the map
-    EXPECT_EQ(projectLatitude(0.0), 349);
+    map::mapGeometry() = regional(72.0, 34.0, -25.0, 45.0);
+    EXPECT_EQ(map::projectLongitude(-25.0), 0);
+    EXPECT_EQ(map::projectLatitude(72.0), 0);
+    EXPECT_EQ(map::projectLongitude(45.0), 639);
+    EXPECT_EQ(map::projectLatitude(34.0), 349);
+    EXPECT_EQ(map::projectLongitude(-100.0), 0);  // west of the map
+    EXPECT_EQ(map::projectLongitude(100.0), 639);
+    EXPECT_EQ(map::projectLatitude(80.0), 0);     // north of the map
+    EXPECT_EQ(map::projectLatitude(0.0), 349);
 }
 
 TEST_F(Projection, LatitudeOfRowIsTheInverseWithinHalfARow) {
-    const MapGeometry geometries[] = {
-        MapGeometry{},
+    const map::MapGeometry geometries[] = {
+        map::MapGeometry{},
         regional(72.0, 34.0, -25.0, 45.0),
         regional(60.5, 10.25, 70.0, 150.0),
         regional(-10.0, -50.0, 110.0, 180.0),
     };
-    for (const MapGeometry& g : geometries) {
-        mapGeometry() = g;
+    for (const map::MapGeometry& g : geometries) {
+        map::mapGeometry() = g;
         const double halfRow = 0.5 / g.yScale;
         for (int i = 0; i <= 1000; ++i) {
             const double phi = g.bottomLatitude + (g.topLatitude - g.bottomLatitude) * i / 1000.0;
-            const std::int16_t row = projectLatitude(phi);
-            if (row == 349 && phi < latitudeOfRow(349)) continue;  // the clamped bottom edge
-            EXPECT_LE(std::fabs(latitudeOfRow(row) - phi), halfRow + 1e-12) << phi;
+            const std::int16_t row = map::projectLatitude(phi);
+            if (row == 349 && phi < map::latitudeOfRow(349)) continue;  // the clamped bottom edge
+            EXPECT_LE(std::fabs(map::latitudeOfRow(row) - phi), halfRow + 1e-12) << phi;
         }
         // The centre line of every row projects back onto that row.
-        for (std::int16_t y = 0; y < 350; ++y) EXPECT_EQ(projectLatitude(latitudeOfRow(y)), y);
-        EXPECT_EQ(latitudeOfRow(0), g.topLatitude);
+        for (std::int16_t y = 0; y < 350; ++y) EXPECT_EQ(map::projectLatitude(map::latitudeOfRow(y)), y);
+        EXPECT_EQ(map::latitudeOfRow(0), g.topLatitude);
     }
     // Not clamped: rows off the screen give latitudes off the map.
-    mapGeometry() = MapGeometry{};
-    EXPECT_DOUBLE_EQ(latitudeOfRow(350), -90.0);
-    EXPECT_DOUBLE_EQ(latitudeOfRow(-175), 180.0);
+    map::mapGeometry() = map::MapGeometry{};
+    EXPECT_DOUBLE_EQ(map::latitudeOfRow(350), -90.0);
+    EXPECT_DOUBLE_EQ(map::latitudeOfRow(-175), 180.0);
 }
 
 }  // namespace
@@ -144,12 +144,12 @@ namespace {
 
 // The column and row as the extended-precision product rounds them.
 std::int16_t extendedColumn(double lon) {
-    const MapGeometry& g = mapGeometry();
+    const map::MapGeometry& g = map::mapGeometry();
     const long double v = (static_cast<long double>(lon) - g.leftLongitude) * g.xScale;
     return static_cast<std::int16_t>(std::clamp<long>(std::lrint(v), 0, 639));
 }
 std::int16_t extendedRow(double lat) {
-    const MapGeometry& g = mapGeometry();
+    const map::MapGeometry& g = map::mapGeometry();
     const long double v = (static_cast<long double>(g.topLatitude) - lat) * g.yScale;
     return static_cast<std::int16_t>(std::clamp<long>(std::lrint(v), 0, 349));
 }
@@ -157,8 +157,8 @@ std::int16_t extendedRow(double lat) {
 // The quick product agrees with the extended one everywhere, above all
 // within a few units in the last place of the halves between columns.
 TEST_F(Projection, PlainAndExtendedProductsRoundAlike) {
-    for (const MapGeometry g : {MapGeometry{}, regional(72.0, 34.0, -25.0, 45.0), regional(-10.0, -48.0, 112.0, 179.9)}) {
-        mapGeometry() = g;
+    for (const map::MapGeometry g : {map::MapGeometry{}, regional(72.0, 34.0, -25.0, 45.0), regional(-10.0, -48.0, 112.0, 179.9)}) {
+        map::mapGeometry() = g;
         for (int column = 0; column < 640; ++column) {
             double lon = g.leftLongitude + (column + 0.5) / g.xScale;
             double lat = g.topLatitude - (column % 350 + 0.5) / g.yScale;
@@ -167,8 +167,8 @@ TEST_F(Projection, PlainAndExtendedProductsRoundAlike) {
                 lat = std::nextafter(lat, -1e9);
             }
             for (int step = 0; step < 12; ++step) {
-                ASSERT_EQ(projectLongitude(lon), extendedColumn(lon)) << std::hexfloat << lon;
-                ASSERT_EQ(projectLatitude(lat), extendedRow(lat)) << std::hexfloat << lat;
+                ASSERT_EQ(map::projectLongitude(lon), extendedColumn(lon)) << std::hexfloat << lon;
+                ASSERT_EQ(map::projectLatitude(lat), extendedRow(lat)) << std::hexfloat << lat;
                 lon = std::nextafter(lon, 1e9);
                 lat = std::nextafter(lat, 1e9);
             }
@@ -183,15 +183,15 @@ namespace {
 // The straight-line projection lands on projectLongitude's column wherever
 // the product is not within a hair of a half, and clamps like it.
 TEST_F(Projection, LongitudeLineMatchesTheExactColumnAwayFromHalves) {
-    for (const MapGeometry& g : {MapGeometry{}, regional(72.0, 34.0, -25.0, 45.0), regional(-10.0, -48.0, 112.0, 179.9)}) {
-        mapGeometry() = g;
-        const LongitudeLine line = longitudeLine();
+    for (const map::MapGeometry& g : {map::MapGeometry{}, regional(72.0, 34.0, -25.0, 45.0), regional(-10.0, -48.0, 112.0, 179.9)}) {
+        map::mapGeometry() = g;
+        const map::LongitudeLine line = map::longitudeLine();
         int compared = 0;
         for (int i = -4000; i <= 4000; ++i) {
             const double lon = i * 0.0573;  // -229 to 229 degrees, off both edges
             const double product = (lon - g.leftLongitude) * g.xScale;
             if (std::fabs(product - std::floor(product) - 0.5) < 1e-9) continue;
-            ASSERT_EQ(line.column(lon), projectLongitude(lon)) << lon << " left " << g.leftLongitude;
+            ASSERT_EQ(line.column(lon), map::projectLongitude(lon)) << lon << " left " << g.leftLongitude;
             ++compared;
         }
         EXPECT_GT(compared, 7900);
@@ -203,13 +203,13 @@ TEST_F(Projection, LongitudeLineMatchesTheExactColumnAwayFromHalves) {
 
 // The table of row sines follows the geometry, as the single look-up does.
 TEST_F(Projection, RowSinesTableFollowsTheGeometry) {
-    for (const MapGeometry& g : {MapGeometry{}, regional(72.0, 34.0, -25.0, 45.0), MapGeometry{}}) {
-        mapGeometry() = g;
-        const auto& sines = sinesOfRowLatitudes();
+    for (const map::MapGeometry& g : {map::MapGeometry{}, regional(72.0, 34.0, -25.0, 45.0), map::MapGeometry{}}) {
+        map::mapGeometry() = g;
+        const auto& sines = map::sinesOfRowLatitudes();
         for (std::int16_t y = 0; y < 350; ++y) {
-            ASSERT_DOUBLE_EQ(sines[static_cast<std::size_t>(y)], std::sin(latitudeOfRow(y) * std::numbers::pi / 180.0))
+            ASSERT_DOUBLE_EQ(sines[static_cast<std::size_t>(y)], std::sin(map::latitudeOfRow(y) * std::numbers::pi / 180.0))
                 << y;
-            ASSERT_EQ(sineOfRowLatitude(y), sines[static_cast<std::size_t>(y)]) << y;
+            ASSERT_EQ(map::sineOfRowLatitude(y), sines[static_cast<std::size_t>(y)]) << y;
         }
     }
 }

@@ -22,7 +22,7 @@ struct Shading : MapTest {
 
     static std::uint8_t shade(double lat, double lon, double offset = 0.0) {
         std::uint8_t key = ' ';
-        shadeSunlitArea(lat, lon, offset, key);
+        map::shadeSunlitArea(lat, lon, offset, key);
         return key;
     }
     static bool overlayClear(int page = 0) {
@@ -48,8 +48,8 @@ TEST_F(Shading, EquinoxAtNoonOnTheMeridianLightsColumns160To480) {
 
 TEST_F(Shading, NorthernSummerLightsTheArcticAndLeavesTheAntarcticDark) {
     shade(20.0, 0.0);
-    const int row70 = projectLatitude(70.0);
-    const int rowMinus70 = projectLatitude(-70.0);
+    const int row70 = map::projectLatitude(70.0);
+    const int rowMinus70 = map::projectLatitude(-70.0);
     for (int y = 0; y < row70; ++y) ASSERT_EQ(overlayRow(y), fullRow()) << "row " << y;
     for (int y = rowMinus70 + 1; y < 350; ++y) ASSERT_EQ(overlayRow(y), emptyRow()) << "row " << y;
     // Between them the lit arc is wider in the north than in the south.
@@ -60,8 +60,8 @@ TEST_F(Shading, NorthernSummerLightsTheArcticAndLeavesTheAntarcticDark) {
 
 TEST_F(Shading, SouthernSummerLightsTheAntarcticAndLeavesTheArcticDark) {
     shade(-20.0, 0.0);
-    const int row70 = projectLatitude(70.0);
-    const int rowMinus70 = projectLatitude(-70.0);
+    const int row70 = map::projectLatitude(70.0);
+    const int rowMinus70 = map::projectLatitude(-70.0);
     for (int y = rowMinus70 + 1; y < 350; ++y) ASSERT_EQ(overlayRow(y), fullRow()) << "row " << y;
     for (int y = 0; y < row70; ++y) ASSERT_EQ(overlayRow(y), emptyRow()) << "row " << y;
 }
@@ -69,10 +69,10 @@ TEST_F(Shading, SouthernSummerLightsTheAntarcticAndLeavesTheArcticDark) {
 TEST_F(Shading, TheLitArcWrapsAroundTheDateLine) {
     // delta = 0: H = 90 on every row but the top one.
     shade(0.0, 170.0);  // 80 to 180 and -180 to -100
-    EXPECT_EQ(overlayRow(100), spanRow({{0, projectLongitude(-100.0)}, {projectLongitude(80.0), 639}}));
+    EXPECT_EQ(overlayRow(100), spanRow({{0, map::projectLongitude(-100.0)}, {map::projectLongitude(80.0), 639}}));
     clearOverlay();
     shade(0.0, -170.0);  // W = -260: -180 to -80 and 100 to 180
-    EXPECT_EQ(overlayRow(100), spanRow({{0, projectLongitude(-80.0)}, {projectLongitude(100.0), 639}}));
+    EXPECT_EQ(overlayRow(100), spanRow({{0, map::projectLongitude(-80.0)}, {map::projectLongitude(100.0), 639}}));
     // Longitudes beyond +-180 are brought back first.
     ega::FrameBuffer wrapped = ega::frameBuffer();
     clearOverlay();
@@ -99,9 +99,9 @@ TEST_F(Shading, RowsBeyondThePolarLimitByRoundingAreFullOrASingleColumn) {
     // delta = 10: the band's top row 19 lies at 80.23 N, north of 80, so
     // D < 0 with phi and delta of one sign: lit across.  Its bottom row 331
     // lies at 80.23 S: D < 0, signs opposite: only the sun's column.
-    ASSERT_EQ(projectLatitude(80.0), 19);
-    ASSERT_GT(latitudeOfRow(19), 80.0);
-    ASSERT_EQ(projectLatitude(-80.0), 331);
+    ASSERT_EQ(map::projectLatitude(80.0), 19);
+    ASSERT_GT(map::latitudeOfRow(19), 80.0);
+    ASSERT_EQ(map::projectLatitude(-80.0), 331);
     shade(10.0, 0.0);
     EXPECT_EQ(overlayRow(19), fullRow());
     EXPECT_EQ(overlayRow(331), spanRow({{320, 320}}));
@@ -151,7 +151,7 @@ TEST_F(Shading, EscapeOrXStopsTheShadingBeforeTheSouthernCap) {
     platform::setKeyScriptForTest("{Esc}");
     shade(20.0, 0.0);
     EXPECT_EQ(overlayRow(0), fullRow());
-    EXPECT_EQ(overlayRow(projectLatitude(70.0)), emptyRow());
+    EXPECT_EQ(overlayRow(map::projectLatitude(70.0)), emptyRow());
 }
 
 TEST_F(Shading, NonFiniteSunPositionsDrawWithoutFaulting) {
@@ -173,7 +173,7 @@ struct Oracle {
     std::vector<std::uint8_t> lit;  // 640 x 350
     std::vector<double> height;     // sine of the sun's height
     Oracle(double delta, double lambda) : lit(640 * 350), height(640 * 350) {
-        const MapGeometry& g = mapGeometry();
+        const map::MapGeometry& g = map::mapGeometry();
         constexpr double rad = std::numbers::pi / 180.0;
         const double sd = std::sin(delta * rad), cd = std::cos(delta * rad);
         std::vector<double> cosHour(640);
@@ -199,7 +199,7 @@ struct Oracle {
 void compareWithOracle(double delta, double lambda, bool wrapsInLongitude, int& differing) {
     clearOverlay();
     std::uint8_t key = ' ';
-    shadeSunlitArea(delta, lambda, 0.0, key);
+    map::shadeSunlitArea(delta, lambda, 0.0, key);
     const Oracle o(delta, lambda);
     for (int y = 0; y < 350; ++y) {
         for (int x = 0; x < 640; ++x) {

@@ -27,7 +27,7 @@ struct Twilight : MapTest {
                                             std::uint8_t* key = nullptr) {
         clearOverlay();
         std::uint8_t k = ' ';
-        shadeSunlitArea(lat, lon, offset, k, twilight);
+        map::shadeSunlitArea(lat, lon, offset, k, twilight);
         if (key) *key = k;
         const auto& plane = ega::frameBuffer()[3];
         return {plane.begin(), plane.begin() + 28000};
@@ -42,7 +42,7 @@ struct AltitudeOracle {
     std::vector<int> quarters;  // 640 x 350
     std::vector<bool> onEdge;   // the altitude there is a band limit
     AltitudeOracle(double delta, double lambda, bool nightSide) : quarters(640 * 350), onEdge(640 * 350) {
-        const MapGeometry& g = mapGeometry();
+        const map::MapGeometry& g = map::mapGeometry();
         constexpr double rad = std::numbers::pi / 180.0;
         for (int y = 0; y < 350; ++y) {
             const double phi = (g.topLatitude - y / g.yScale) * rad;

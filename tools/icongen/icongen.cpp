@@ -39,12 +39,12 @@ bool drawPicture(double t, std::vector<std::uint32_t>& pixels) {
     ega::resetDriverState();
     std::int16_t mapNumber = 1;
     ega::drawState().colour = 15;
-    if (loadMap(mapNumber) != MapLoadResult::imageLoaded) return false;
+    if (map::loadMap(mapNumber) != map::MapLoadResult::imageLoaded) return false;
     ega::displayControl(ega::DC_GRAPHICS | ega::DC_CLEAR_OVERLAY);  // draw on the shown page 0, its overlay cleared
     const solar::SunPosition sun = solar::sunPosition(t);
     std::uint8_t key = ' ';
-    shadeSunlitArea(sun.latitude, sun.longitude, 0.0, key);
-    drawSunMarker(projectLongitude(sun.longitude), projectLatitude(sun.latitude));
+    map::shadeSunlitArea(sun.latitude, sun.longitude, 0.0, key);
+    map::drawSunMarker(map::projectLongitude(sun.longitude), map::projectLatitude(sun.latitude));
     ega::setWriteMode(0);
     int width = 0, height = 0;
     platform::renderScreenPixels(pixels, width, height);

@@ -179,9 +179,9 @@ inline std::string_view fieldText(const std::uint8_t* field) {
     return {reinterpret_cast<const char*>(field + 1), len};
 }
 
-inline double fieldReal(const std::uint8_t* field) { return fieldtext::real(fieldText(field)); }
+inline double fieldReal(const std::uint8_t* field) { return map::fieldtext::real(fieldText(field)); }
 
-inline long fieldInteger(const std::uint8_t* field) { return fieldtext::integer16(fieldText(field)); }
+inline long fieldInteger(const std::uint8_t* field) { return map::fieldtext::integer16(fieldText(field)); }
 
 struct ParsedMap {
     std::array<UnpackedBlock, kPlanes> blocks;
