@@ -59,8 +59,8 @@ void setUpOnce() {
     platform::Presentations offered;
     offered.headless = platform::makeHeadlessBackend;
     platform::initialise(4, argv, offered);
-    startUp();
-    runPass(1);  // the first pass draws the map and the cities
+    driver::startUp();
+    driver::runPass(1);  // the first pass draws the map and the cities
 }
 
 // Passes with the sun from the model (MODEL, the default) or from the
@@ -69,16 +69,16 @@ void setUpOnce() {
 // pass (key F) every pass shows a new day.
 void passes(benchmark::State& state, bool precise, double rateHours) {
     setUpOnce();
-    displayOptions().precise = precise;
-    timeBase().rateHours = rateHours;
+    driver::displayOptions().precise = precise;
+    driver::timeBase().rateHours = rateHours;
     int pass = 2;
     for (auto _ : state) {
-        runPass(pass);
+        driver::runPass(pass);
         if (++pass > 1000000000) pass = 2;
     }
-    displayOptions().precise = false;
-    timeBase().rateHours = 0.0;
-    timeBase().accumulatedHours = 0.0;
+    driver::displayOptions().precise = false;
+    driver::timeBase().rateHours = 0.0;
+    driver::timeBase().accumulatedHours = 0.0;
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -118,12 +118,12 @@ void BM_StepLegend(benchmark::State& state) {
     setUpOnce();
     solar::LegendInputs in;
     in.sun = noonSun;
-    in.riseSet = solar::riseSetTimes(0.5, noonSun.latitude, noonSun.longitude, cityList().observerLatitude,
-                              cityList().observerLongitude);
-    in.azimuthElevation = solar::sunAzimuthElevation(noonSun.latitude, noonSun.longitude, cityList().observerLatitude,
-                                              cityList().observerLongitude);
+    in.riseSet = solar::riseSetTimes(0.5, noonSun.latitude, noonSun.longitude, driver::cityList().observerLatitude,
+                              driver::cityList().observerLongitude);
+    in.azimuthElevation = solar::sunAzimuthElevation(noonSun.latitude, noonSun.longitude, driver::cityList().observerLatitude,
+                                              driver::cityList().observerLongitude);
     in.legendTimeText = "88/06/12 12:00:00 EST";
-    in.observerName = cityList().cities[0].name;
+    in.observerName = driver::cityList().cities[0].name;
     for (auto _ : state) benchmark::DoNotOptimize(solar::drawLegend(solar::LegendMode::full, in));
 }
 BENCHMARK(BM_StepLegend)->Unit(benchmark::kMicrosecond);
@@ -235,12 +235,12 @@ Planes realSteps(const solar::SunPosition& sun, const solar::LegendInputs& in) {
 solar::LegendInputs legendInputsOf(const solar::SunPosition& sun, double day) {
     solar::LegendInputs in;
     in.sun = sun;
-    in.riseSet = solar::riseSetTimes(day - std::trunc(day), sun.latitude, sun.longitude, cityList().observerLatitude,
-                              cityList().observerLongitude);
-    in.azimuthElevation = solar::sunAzimuthElevation(sun.latitude, sun.longitude, cityList().observerLatitude,
-                                              cityList().observerLongitude);
-    in.legendTimeText = timecal::formatDateTime(day) + " " + cityList().zoneName;
-    in.observerName = cityList().cities[0].name;
+    in.riseSet = solar::riseSetTimes(day - std::trunc(day), sun.latitude, sun.longitude, driver::cityList().observerLatitude,
+                              driver::cityList().observerLongitude);
+    in.azimuthElevation = solar::sunAzimuthElevation(sun.latitude, sun.longitude, driver::cityList().observerLatitude,
+                                              driver::cityList().observerLongitude);
+    in.legendTimeText = timecal::formatDateTime(day) + " " + driver::cityList().zoneName;
+    in.observerName = driver::cityList().cities[0].name;
     return in;
 }
 

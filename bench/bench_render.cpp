@@ -34,17 +34,17 @@ void setUpOnce() {
     platform::Presentations offered;
     offered.headless = platform::makeHeadlessBackend;
     platform::initialise(1, argv, offered, platform::Presentation::none);
-    prepareState();
-    applyKeyword("MARK");
-    applyKeyword("CITY");
-    enterDisplayCycle();
+    driver::prepareState();
+    driver::applyKeyword("MARK");
+    driver::applyKeyword("CITY");
+    driver::enterDisplayCycle();
     platform::ClockReading noon;
     noon.year = 1988;
     noon.month = 1;
     noon.day = 1;
     noon.hour = 12;
     platform::holdClock(noon);
-    timeBase().rateHours = 24.0;
+    driver::timeBase().rateHours = 24.0;
 }
 
 int nextPass() {
@@ -53,7 +53,7 @@ int nextPass() {
 }
 
 platform::IndexedPicture frame() {
-    runPass(nextPass());
+    driver::runPass(nextPass());
     return platform::shownPagePicture(platform::video());
 }
 

@@ -6,6 +6,8 @@
 #include "base/numeric.h"
 #include "platform/platform.h"
 
+namespace driver {
+
 CityList& cityList() {
     static CityList list;
     return list;
@@ -188,3 +190,5 @@ void readCityList() {
     // From now on the clock reads the local time of the list's zone.
     platform::setClockZone(cityList().zoneHours);
 }
+
+}  // namespace driver

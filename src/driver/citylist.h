@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace driver {
+
 struct City {
     double latitude = 0.0;   // degrees, north positive
     double longitude = 0.0;  // degrees, east positive
@@ -42,3 +44,5 @@ bool parseCityList(const std::vector<std::uint8_t>& bytes, CityList& list, std::
 // failure ends the program as a run-time failure naming the file, the line
 // and the fault.
 void readCityList();
+
+}  // namespace driver

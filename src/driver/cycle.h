@@ -5,6 +5,8 @@
 
 #include "ega/ega.h"
 
+namespace driver {
+
 struct CycleState {
     bool mapDrawn = false;          // false: the next pass draws the map and cities again
     // The page bit of the next flip: DC_SHOW_PAGE_1 (show page 1, draw on
@@ -15,3 +17,5 @@ struct CycleState {
 
 // The one instance, for the whole run.
 CycleState& cycleState();
+
+}  // namespace driver

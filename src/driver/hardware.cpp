@@ -4,6 +4,8 @@
 
 #include "platform/platform.h"
 
+namespace driver {
+
 namespace {
 platform::ExitHandler handlerBeforeAbnormalEnd = nullptr;
 }
@@ -58,3 +60,5 @@ void installAbnormalEnd() {
 }
 
 void removeAbnormalEnd() { platform::setExitHandler(handlerBeforeAbnormalEnd); }
+
+}  // namespace driver

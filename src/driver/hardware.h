@@ -1,6 +1,8 @@
 // The start-up hardware check and the abnormal-end handler.
 #pragma once
 
+namespace driver {
+
 // 0 when the machine has a 256 KB EGA with a colour monitor and a
 // coprocessor; 2 when something is missing (the reasons are written on the
 // text console, blinking).
@@ -14,3 +16,5 @@ void removeAbnormalEnd();
 // The exit handler: text mode, yellow on black, cleared screen and the
 // two lines that ask the user to report the circumstances.
 void abnormalEnd();
+
+}  // namespace driver

@@ -13,5 +13,5 @@ int main(int argc, char** argv) {
     offered.window = platform::makeWindowBackend;
     offered.terminal = platform::makeTerminalBackend;
     offered.snapshotPictures = platform::writeGraphicsSnapshot;
-    return runProgram(argc, argv, offered);
+    return driver::runProgram(argc, argv, offered);
 }

@@ -4,6 +4,8 @@
 #include "driver/title.h"
 #include "map/colourset_editor.h"
 
+namespace driver {
+
 DisplayOptions& displayOptions() {
     static DisplayOptions options;
     return options;
@@ -56,3 +58,5 @@ void applyKeyword(const std::string& word) {
     if (w == "PRECISE") o.precise = true;
     if (w == "MODEL") o.precise = false;
 }
+
+}  // namespace driver

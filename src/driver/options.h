@@ -6,6 +6,8 @@
 
 #include "solar/legend.h"
 
+namespace driver {
+
 struct DisplayOptions {
     double shadeOffset = 0.0;      // 0 NORM, 180 REV
     std::int16_t mapNumber = 1;    // 0: no map image
@@ -33,3 +35,5 @@ constexpr std::size_t maxWordLength = 20;
 std::string keywordForm(const std::string& word);
 
 void applyKeyword(const std::string& word);
+
+}  // namespace driver

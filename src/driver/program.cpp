@@ -24,6 +24,8 @@
 #include "solar/sun.h"
 #include "time/datetext.h"
 
+namespace driver {
+
 CycleState& cycleState() {
     static CycleState state;
     return state;
@@ -265,3 +267,5 @@ int runProgram(int argc, char** argv, const platform::Presentations& offered) {
         if (pass == 2147483647) pass = 1;  // the count only paces the key script
     }
 }
+
+}  // namespace driver

@@ -1,12 +1,14 @@
 // The program: start-up, the display cycle and the normal end.
 #pragma once
 
-// The whole program: start-up, the cycle until a leave key, the normal end.
 namespace platform {
 struct Presentations;
 }
 
-// The clock program, with the presentations its main offers.
+namespace driver {
+
+// The whole program: start-up, the cycle until a leave key, the normal end,
+// with the presentations its main offers.
 int runProgram(int argc, char** argv, const platform::Presentations& offered);
 
 // Start-up in its fixed order, from the console set-up to graphics mode
@@ -23,3 +25,5 @@ void enterDisplayCycle();
 // One pass of the display cycle; false when the pass found a leave key
 // (the caller then shuts down).
 bool runPass(int pass);
+
+}  // namespace driver

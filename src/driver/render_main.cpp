@@ -43,20 +43,20 @@ platform::ClockReading readingOf(const timecal::CalendarDate& d) {
 
 // The moment of the first frame: the clock stands still at it, and the
 // time base shows it as the T command would.
-void setMoment(const RenderRequest& request) {
+void setMoment(const driver::RenderRequest& request) {
     if (request.at) {
         platform::holdClock(readingOf(*request.at));
-        timeBase().offsetDays = timecal::dayNumberFromDate(*request.at) - timecal::clockDayNumber();
+        driver::timeBase().offsetDays = timecal::dayNumberFromDate(*request.at) - timecal::clockDayNumber();
     } else {
         platform::holdClock(platform::readClock());
     }
-    timeBase().accumulatedHours = 0.0;
-    timeBase().rateHours = request.timeLapse ? request.everyHours : 0.0;
+    driver::timeBase().accumulatedHours = 0.0;
+    driver::timeBase().rateHours = request.timeLapse ? request.everyHours : 0.0;
 }
 
 // The shown page after the next pass of the display cycle, at the size asked.
 platform::IndexedPicture nextFrame(int pass, int scale) {
-    runPass(pass);
+    driver::runPass(pass);
     return platform::enlargePicture(platform::shownPagePicture(platform::video()), scale);
 }
 
@@ -67,7 +67,7 @@ std::string numberedName(const std::string& out, int frame) {
     return out.substr(0, out.size() - 4) + number + out.substr(out.size() - 4);
 }
 
-void writePng(const std::string& path, const RenderRequest& request, const platform::IndexedPicture& frame) {
+void writePng(const std::string& path, const driver::RenderRequest& request, const platform::IndexedPicture& frame) {
     platform::PictureFile file;
     std::string error;
     if (!platform::openPictureFile(path, file, error)) fail(writeFailureStatus, error);
@@ -81,7 +81,7 @@ void writePng(const std::string& path, const RenderRequest& request, const platf
     if (!platform::commitPictureFile(file, encoded, "the PNG encoder failed", error)) fail(writeFailureStatus, error);
 }
 
-void writeGif(const RenderRequest& request) {
+void writeGif(const driver::RenderRequest& request) {
     platform::PictureFile file;
     std::string error;
     if (!platform::openPictureFile(request.out, file, error)) fail(writeFailureStatus, error);
@@ -102,17 +102,17 @@ void writeGif(const RenderRequest& request) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    RenderRequest request;
+    driver::RenderRequest request;
     std::string error;
-    if (!parseRenderArguments(args, request, error)) {
+    if (!driver::parseRenderArguments(args, request, error)) {
         std::fprintf(stderr, "solvarin-render: %s\n", error.c_str());
         return badOptionStatus;
     }
     if (request.help) {
-        std::fputs(renderUsage, stdout);
+        std::fputs(driver::renderUsage, stdout);
         return 0;
     }
-    if (!settleRenderFormat(request, platform::isStreamName(request.out), error)) {
+    if (!driver::settleRenderFormat(request, platform::isStreamName(request.out), error)) {
         std::fprintf(stderr, "solvarin-render: %s\n", error.c_str());
         return badOptionStatus;
     }
@@ -125,12 +125,12 @@ int main(int argc, char** argv) {
     // A file size limit makes a write fail (and be reported, the temporary
     // file removed) instead of ending the program on the spot.
     std::signal(SIGXFSZ, SIG_IGN);
-    prepareState();
-    for (const std::string& word : request.words) applyKeyword(word.substr(0, maxWordLength));
-    enterDisplayCycle();
+    driver::prepareState();
+    for (const std::string& word : request.words) driver::applyKeyword(word.substr(0, driver::maxWordLength));
+    driver::enterDisplayCycle();
     setMoment(request);
 
-    if (request.format == PictureFormat::gif) {
+    if (request.format == driver::PictureFormat::gif) {
         writeGif(request);
     } else if (!request.timeLapse) {
         writePng(request.out, request, nextFrame(1, request.fit ? 1 : request.scale));

@@ -6,6 +6,8 @@
 
 #include "driver/options.h"
 
+namespace driver {
+
 const char* const renderUsage =
     "Usage: solvarin-render [--at \"YYYY-MM-DD hh:mm:ss\"] [--out FILE] [--scale N | --size WxH]\n"
     "                       [--frames N --every HOURS [--delay MS]] [WORD...]\n"
@@ -248,3 +250,5 @@ bool settleRenderFormat(RenderRequest& r, bool outputIsStream, std::string& erro
     }
     return true;
 }
+
+}  // namespace driver

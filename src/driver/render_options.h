@@ -8,6 +8,8 @@
 
 #include "time/calendar.h"
 
+namespace driver {
+
 enum class PictureFormat { unknown, png, gif };
 
 struct RenderRequest {
@@ -49,3 +51,5 @@ std::optional<timecal::CalendarDate> parseMoment(const std::string& text);
 
 // The usage text of --help.
 extern const char* const renderUsage;
+
+}  // namespace driver

@@ -10,6 +10,8 @@
 #include "map/shading.h"
 #include "platform/platform.h"
 
+namespace driver {
+
 void redrawStaticPicture() {
     DisplayOptions& o = displayOptions();
     ega::DrawState& d = ega::drawState();
@@ -57,3 +59,5 @@ void legendPosition(std::int16_t& x, std::int16_t& y) {
     x = map::mapGeometry().legendX;
     y = map::mapGeometry().legendY;
 }
+
+}  // namespace driver

@@ -6,6 +6,8 @@
 
 #include "solar/sun.h"
 
+namespace driver {
+
 // Loads the map image onto both pages and marks the cities (page 0, then
 // copied to page 1 when lines, marks or names are on).
 void redrawStaticPicture();
@@ -19,3 +21,5 @@ void markSunOfPass(const solar::SunPosition& sun);
 
 // The TIME legend's place, from the map image.
 void legendPosition(std::int16_t& x, std::int16_t& y);
+
+}  // namespace driver

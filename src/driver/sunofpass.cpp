@@ -6,6 +6,8 @@
 #include "driver/options.h"
 #include "solar/sun.h"
 
+namespace driver {
+
 namespace {
 
 // With PRECISE: the ephemeris's places and the rise and set of the day
@@ -48,3 +50,5 @@ ObserverValues observerOfPass(timecal::DayNumber displayDay, const solar::Appare
     v.azimuthElevation = solar::topocentricAzimuthElevation(sun, cities.observerLatitude, cities.observerLongitude);
     return v;
 }
+
+}  // namespace driver

@@ -6,6 +6,8 @@
 #include "solar/riseset.h"
 #include "time/calendar.h"
 
+namespace driver {
+
 struct ObserverValues {
     solar::RiseSetTimes riseSet;
     solar::SunAzimuthElevation azimuthElevation;
@@ -19,3 +21,5 @@ solar::ApparentSun sunOfPass(timecal::DayNumber displayDay);
 // and elevation, for the first city of the list.  With PRECISE the rise
 // and set of a day are worked out once and kept while the day lasts.
 ObserverValues observerOfPass(timecal::DayNumber displayDay, const solar::ApparentSun& sun);
+
+}  // namespace driver

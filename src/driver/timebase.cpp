@@ -9,6 +9,8 @@
 #include "time/datetext.h"
 #include "time/numentry.h"
 
+namespace driver {
+
 TimeBase& timeBase() {
     static TimeBase base;
     return base;
@@ -87,3 +89,5 @@ void restoreClock() {
     t.rateHours = 0.0;
     t.accumulatedHours = 0.0;
 }
+
+}  // namespace driver

@@ -5,6 +5,8 @@
 
 #include "time/calendar.h"
 
+namespace driver {
+
 struct TimeBase {
     double offsetDays = 0.0;        // added to the clock; set by T
     double rateHours = 0.0;         // added to accumulatedHours once per pass; set by F
@@ -23,3 +25,5 @@ void changeRate();
 void changeDisplayTime();
 // Key R: back to the system clock.
 void restoreClock();
+
+}  // namespace driver

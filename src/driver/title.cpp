@@ -5,6 +5,8 @@
 #include "driver/hardware.h"
 #include "platform/platform.h"
 
+namespace driver {
+
 namespace {
 
 const char* const helpLines[] = {
@@ -57,3 +59,5 @@ void showTitleScreen(bool withTitle) {
     platform::waitForKey(timed ? titleTimeoutMs : -1);
     platform::discardKeys();  // the key that ended the wait is not acted on
 }
+
+}  // namespace driver

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string_view>
 
+namespace driver {
+
 namespace {
 
 // One line for each word, key, file place and variable.
@@ -87,3 +89,5 @@ int printInformationWord(int argc, char** argv) {
     }
     return -1;
 }
+
+}  // namespace driver

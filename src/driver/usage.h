@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace driver {
+
 // The usage summary --help prints: words, keys, files, environment.
 std::string usageText();
 
@@ -14,3 +16,5 @@ std::string versionText();
 // end with (0, or 1 when standard output cannot take it), without starting
 // the clock; otherwise returns -1.
 int printInformationWord(int argc, char** argv);
+
+}  // namespace driver

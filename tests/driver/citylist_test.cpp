@@ -10,17 +10,17 @@ namespace {
 
 std::vector<std::uint8_t> bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
-CityList parsed(const std::string& text) {
-    CityList list;
+driver::CityList parsed(const std::string& text) {
+    driver::CityList list;
     std::string error;
-    EXPECT_TRUE(parseCityList(bytes(text), list, error)) << error;
+    EXPECT_TRUE(driver::parseCityList(bytes(text), list, error)) << error;
     return list;
 }
 
 std::string refusal(const std::string& text) {
-    CityList list;
+    driver::CityList list;
     std::string error;
-    EXPECT_FALSE(parseCityList(bytes(text), list, error));
+    EXPECT_FALSE(driver::parseCityList(bytes(text), list, error));
     return error;
 }
 
@@ -29,7 +29,7 @@ const std::string threeCities = "5 EST\r\n40 -75 Philadelphia\r\n51.5 -0.12 Lond
 }  // namespace
 
 TEST(CityList, ZoneAndCitiesInFileOrder) {
-    CityList l = parsed(threeCities);
+    driver::CityList l = parsed(threeCities);
     EXPECT_EQ(l.zoneHours, 5);
     EXPECT_EQ(l.zoneName, "EST");
     ASSERT_EQ(l.cityCount, 3);
@@ -58,7 +58,7 @@ TEST(CityList, CountingAndLineEnds) {
         {"empty file", "", 0},
     };
     for (const Case& c : cases) {
-        CityList l = parsed(c.text);
+        driver::CityList l = parsed(c.text);
         EXPECT_EQ(l.cityCount, c.count) << c.what;
     }
 }
@@ -66,7 +66,7 @@ TEST(CityList, CountingAndLineEnds) {
 TEST(CityList, MoreThan25CitiesKeepsTheFirst25) {
     std::string text = "0 UTC\r\n";
     for (int i = 1; i <= 30; ++i) text += std::to_string(i) + " " + std::to_string(-i) + " City" + std::to_string(i) + "\r\n";
-    CityList l = parsed(text);
+    driver::CityList l = parsed(text);
     EXPECT_EQ(l.cityCount, 25);
     EXPECT_EQ(l.cities[24].name, "City25");
 }
@@ -74,7 +74,7 @@ TEST(CityList, MoreThan25CitiesKeepsTheFirst25) {
 TEST(CityList, NamesAndZoneAreCut) {
     // Two blanks: the zone name starts with a blank and loses its last letter.
     EXPECT_EQ(parsed("5  EST\r\n").zoneName, " ES");
-    CityList l = parsed("5 EST\r\n1 2 A name far longer than twenty\r\n");
+    driver::CityList l = parsed("5 EST\r\n1 2 A name far longer than twenty\r\n");
     EXPECT_EQ(l.cities[0].name, "A name far longer th");
     // A text of more than 80 characters after the numbers: the rest of the
     // line is skipped, the next line is read as usual.
@@ -85,14 +85,14 @@ TEST(CityList, NamesAndZoneAreCut) {
 }
 
 TEST(CityList, NoCitiesPutsTheObserverAtZero) {
-    CityList l = parsed("-1 CET\r\n");
+    driver::CityList l = parsed("-1 CET\r\n");
     EXPECT_EQ(l.zoneHours, -1);
     EXPECT_EQ(l.observerLatitude, 0.0);
     EXPECT_EQ(l.observerLongitude, 0.0);
 }
 
 TEST(CityList, NumbersMayStandOnLaterLinesAndTakeExponents) {
-    CityList l = parsed("5 EST\r\n4e1\r\n-7.5E1 Far\r\n");
+    driver::CityList l = parsed("5 EST\r\n4e1\r\n-7.5E1 Far\r\n");
     ASSERT_EQ(l.cityCount, 1);
     EXPECT_DOUBLE_EQ(l.cities[0].latitude, 40);
     EXPECT_DOUBLE_EQ(l.cities[0].longitude, -75);

@@ -5,16 +5,16 @@
 
 namespace {
 
-DisplayOptions after(std::initializer_list<const char*> words) {
-    setDefaultOptions();
-    for (const char* w : words) applyKeyword(w);
-    return displayOptions();
+driver::DisplayOptions after(std::initializer_list<const char*> words) {
+    driver::setDefaultOptions();
+    for (const char* w : words) driver::applyKeyword(w);
+    return driver::displayOptions();
 }
 
 }  // namespace
 
 TEST(Keywords, DefaultsAreTheDocumentedOnes) {
-    DisplayOptions o = after({});
+    driver::DisplayOptions o = after({});
     EXPECT_EQ(o.shadeOffset, 0.0);
     EXPECT_EQ(o.mapNumber, 1);
     EXPECT_FALSE(o.lineFlag);
@@ -63,9 +63,9 @@ TEST(Keywords, MapNumbers) {
 
 TEST(Keywords, UnknownWordsChangeNothingAndWriteNothing) {
     platform::clearScreen();
-    const DisplayOptions before = after({});
+    const driver::DisplayOptions before = after({});
     for (const char* w : {"LINEX", "FULLSCREEN", "", "NOR", "HELPME", "NORM ", "PRECISELY", "MODE"}) {
-        DisplayOptions o = after({w});
+        driver::DisplayOptions o = after({w});
         EXPECT_EQ(o.shadeOffset, before.shadeOffset) << w;
         EXPECT_EQ(o.lineFlag, before.lineFlag) << w;
         EXPECT_EQ(o.legendMode, before.legendMode) << w;

@@ -9,24 +9,24 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::uint8_t> bytes(data, data + size);
-    CityList list;
+    driver::CityList list;
     std::string error;
-    const bool ok = parseCityList(bytes, list, error);
+    const bool ok = driver::parseCityList(bytes, list, error);
     if (!ok) {
         FUZZ_CHECK(!error.empty());
         return 0;
     }
-    FUZZ_CHECK(list.cityCount >= 0 && list.cityCount <= MaxCities);
-    FUZZ_CHECK(list.zoneName.size() <= maxZoneNameLength);
+    FUZZ_CHECK(list.cityCount >= 0 && list.cityCount <= driver::MaxCities);
+    FUZZ_CHECK(list.zoneName.size() <= driver::maxZoneNameLength);
     for (int i = 0; i < list.cityCount; ++i) {
-        const City& c = list.cities[static_cast<std::size_t>(i)];
+        const driver::City& c = list.cities[static_cast<std::size_t>(i)];
         FUZZ_CHECK(std::isfinite(c.latitude) && std::isfinite(c.longitude));
-        FUZZ_CHECK(c.name.size() <= maxCityNameLength);
+        FUZZ_CHECK(c.name.size() <= driver::maxCityNameLength);
     }
     // Reading is a function of the bytes alone.
-    CityList again;
+    driver::CityList again;
     std::string error2;
-    FUZZ_CHECK(parseCityList(bytes, again, error2));
+    FUZZ_CHECK(driver::parseCityList(bytes, again, error2));
     FUZZ_CHECK(again.cityCount == list.cityCount && again.zoneHours == list.zoneHours &&
                again.zoneName == list.zoneName);
     return 0;

@@ -12,7 +12,7 @@
 
 namespace {
 
-bool sameOptions(const DisplayOptions& a, const DisplayOptions& b) {
+bool sameOptions(const driver::DisplayOptions& a, const driver::DisplayOptions& b) {
     return a.shadeOffset == b.shadeOffset && a.mapNumber == b.mapNumber && a.lineFlag == b.lineFlag &&
            a.showCityNames == b.showCityNames && a.showCityMarks == b.showCityMarks && a.quiet == b.quiet &&
            a.showTitle == b.showTitle && a.legendMode == b.legendMode && a.twilight == b.twilight &&
@@ -30,12 +30,12 @@ std::string upper(std::string w) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
     std::string word(reinterpret_cast<const char*>(data + 1), size - 1);
-    const std::string w = upper(word.substr(0, maxWordLength));
+    const std::string w = upper(word.substr(0, driver::maxWordLength));
     if (w == "CSET") return 0;
 
     // Start from a varied state so that each effect can be seen.
-    setDefaultOptions();
-    DisplayOptions& o = displayOptions();
+    driver::setDefaultOptions();
+    driver::DisplayOptions& o = driver::displayOptions();
     o.shadeOffset = data[0] & 1 ? 180.0 : 0.0;
     o.mapNumber = static_cast<std::int16_t>(7 + (data[0] & 3));
     o.lineFlag = data[0] & 2;
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     o.legendMode = static_cast<solar::LegendMode>((data[0] >> 6) % 3);
     o.twilight = (data[0] ^ (data[0] >> 3)) & 1;
     o.precise = data[0] & 64;
-    DisplayOptions expect = o;
+    driver::DisplayOptions expect = o;
 
     if (w == "NORM") expect.shadeOffset = 0.0;
     else if (w == "REV") expect.shadeOffset = 180.0;
@@ -87,12 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else {
             expect.mapNumber = 0;
         }
-        applyKeyword(word);
-        FUZZ_CHECK(sameOptions(displayOptions(), expect));
+        driver::applyKeyword(word);
+        FUZZ_CHECK(sameOptions(driver::displayOptions(), expect));
         return 0;
     }
 
-    applyKeyword(word);
-    FUZZ_CHECK(sameOptions(displayOptions(), expect));
+    driver::applyKeyword(word);
+    FUZZ_CHECK(sameOptions(driver::displayOptions(), expect));
     return 0;
 }

@@ -15,21 +15,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (data[i] == 0) args.emplace_back();
         else args.back().push_back(static_cast<char>(data[i]));
     }
-    RenderRequest r;
+    driver::RenderRequest r;
     std::string error;
-    const bool ok = parseRenderArguments(args, r, error);
+    const bool ok = driver::parseRenderArguments(args, r, error);
     if (!ok) {
         FUZZ_CHECK(!error.empty());
         FUZZ_CHECK(error.find_first_of("\n\r") == std::string::npos);
         return 0;
     }
     if (r.help) return 0;
-    FUZZ_CHECK(r.scale >= 1 && r.scale <= maxScale);
-    FUZZ_CHECK(!r.fit || (r.fitWidth >= 1 && r.fitWidth <= maxFitSide && r.fitHeight >= 1 && r.fitHeight <= maxFitSide));
+    FUZZ_CHECK(r.scale >= 1 && r.scale <= driver::maxScale);
+    FUZZ_CHECK(!r.fit || (r.fitWidth >= 1 && r.fitWidth <= driver::maxFitSide && r.fitHeight >= 1 && r.fitHeight <= driver::maxFitSide));
     FUZZ_CHECK(!(r.fit && r.scale != 1));
-    FUZZ_CHECK(r.frames >= 1 && r.frames <= maxFrames);
-    FUZZ_CHECK(r.everyHours >= -maxEveryHours && r.everyHours <= maxEveryHours);
-    FUZZ_CHECK(r.delayMs >= 0 && r.delayMs <= maxDelayMs);
+    FUZZ_CHECK(r.frames >= 1 && r.frames <= driver::maxFrames);
+    FUZZ_CHECK(r.everyHours >= -driver::maxEveryHours && r.everyHours <= driver::maxEveryHours);
+    FUZZ_CHECK(r.delayMs >= 0 && r.delayMs <= driver::maxDelayMs);
     FUZZ_CHECK(!r.out.empty());
     for (const std::string& w : r.words) FUZZ_CHECK(w.empty() || w[0] != '-');
     if (r.at) {
@@ -38,11 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(ymd.ok() && r.at->hour < 24 && r.at->minute < 60 && r.at->second < 60);
     }
     for (bool stream : {false, true}) {
-        RenderRequest settled = r;
+        driver::RenderRequest settled = r;
         std::string why;
-        if (settleRenderFormat(settled, stream, why)) {
-            FUZZ_CHECK(settled.format != PictureFormat::unknown);
-            FUZZ_CHECK(!(settled.format == PictureFormat::gif && settled.fit));
+        if (driver::settleRenderFormat(settled, stream, why)) {
+            FUZZ_CHECK(settled.format != driver::PictureFormat::unknown);
+            FUZZ_CHECK(!(settled.format == driver::PictureFormat::gif && settled.fit));
         } else {
             FUZZ_CHECK(!why.empty() && why.find_first_of("\n\r") == std::string::npos);
         }
