@@ -57,7 +57,7 @@ void setUpOnce() {
     char nocopy[] = "NOCOPY";
     char* argv[] = {name, mark, city, nocopy, nullptr};
     platform::Presentations offered;
-    offered.headless = platform::makeHeadlessBackend;
+    offered.headless = headless::makeHeadlessBackend;
     platform::initialise(4, argv, offered);
     driver::startUp();
     driver::runPass(1);  // the first pass draws the map and the cities
@@ -176,11 +176,11 @@ void plainShading(Planes& planes, const solar::SunPosition& sun, const std::vect
     std::memset(overlay, 0, 28000);
     const double delta = sun.latitude, lambda = sun.longitude;
     for (int y = plainRow(90.0); y < plainRow(90.0 - delta); ++y) plainSpan(overlay + 80 * y, 0, 639);
-    const double s = std::sin(delta * degToRad), c = std::cos(delta * degToRad);
+    const double s = std::sin(delta * base::degToRad), c = std::cos(delta * base::degToRad);
     for (int y = plainRow(90.0 - delta); y <= plainRow(delta - 90.0); ++y) {
         const double t = rowSine[static_cast<std::size_t>(y)];
         const double d = c * c - t * t;
-        const double h = d > 0.0 ? 90.0 + std::atan(t * s / std::sqrt(d)) * radToDeg : (t > 0 ? 180.0 : 0.0);
+        const double h = d > 0.0 ? 90.0 + std::atan(t * s / std::sqrt(d)) * base::radToDeg : (t > 0 ? 180.0 : 0.0);
         const double w = lambda - h, e = lambda + h;
         std::uint8_t* row = overlay + 80 * y;
         if (w < -180.0) {
@@ -249,7 +249,7 @@ void BM_FloorPass(benchmark::State& state) {
     const double day = 15869.208333333334;
     const solar::SunPosition sun = solar::sunPosition(day);
     std::vector<double> rowSine(350);
-    for (int y = 0; y < 350; ++y) rowSine[std::size_t(y)] = std::sin(map::latitudeOfRow(static_cast<std::int16_t>(y)) * degToRad);
+    for (int y = 0; y < 350; ++y) rowSine[std::size_t(y)] = std::sin(map::latitudeOfRow(static_cast<std::int16_t>(y)) * base::degToRad);
     // The check: from the same page, the plain loop writes exactly the
     // real steps' bytes.
     {

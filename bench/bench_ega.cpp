@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::size_t pixelBytes = platform::screenPixelCount * sizeof(std::uint32_t);  // 896,000
+constexpr std::size_t pixelBytes = picture::screenPixelCount * sizeof(std::uint32_t);  // 896,000
 
 void setUpGraphics() {
     static bool done = false;
@@ -135,9 +135,9 @@ void BM_RenderGraphicsPixels(benchmark::State& state) {
     for (int p = 0; p < 4; ++p) {
         for (int o = 0; o < 28000; ++o) ega::frameBuffer()[p][o] = static_cast<std::uint8_t>(o * 37 + p * 11);
     }
-    std::vector<std::uint32_t> pixels(platform::screenPixelCount);
+    std::vector<std::uint32_t> pixels(picture::screenPixelCount);
     for (auto _ : state) {
-        platform::renderGraphicsPixels(platform::video(), pixels.data());
+        picture::renderGraphicsPixels(platform::video(), pixels.data());
         benchmark::DoNotOptimize(pixels.data());
         benchmark::ClobberMemory();
     }

@@ -32,7 +32,7 @@ void setUpOnce() {
     char name[] = "solvarin-render";
     char* argv[] = {name, nullptr};
     platform::Presentations offered;
-    offered.headless = platform::makeHeadlessBackend;
+    offered.headless = headless::makeHeadlessBackend;
     platform::initialise(1, argv, offered, platform::Presentation::none);
     driver::prepareState();
     driver::applyKeyword("MARK");
@@ -52,16 +52,16 @@ int nextPass() {
     return ++pass;
 }
 
-platform::IndexedPicture frame() {
+picture::IndexedPicture frame() {
     driver::runPass(nextPass());
-    return platform::shownPagePicture(platform::video());
+    return picture::shownPagePicture(platform::video());
 }
 
 void BM_YearGif(benchmark::State& state) {
     setUpOnce();
     std::FILE* out = std::fopen("/dev/null", "wb");
     for (auto _ : state) {
-        platform::GifWriter gif;
+        picture::GifWriter gif;
         bool ok = gif.begin(out, 640, 350, platform::video().palette);
         for (int k = 0; k < yearFrames; ++k) ok = ok && gif.addFrame(frame(), 10);
         ok = ok && gif.finish();
@@ -82,11 +82,11 @@ BENCHMARK(BM_YearPassesOnly)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_YearEncoderOnly(benchmark::State& state) {
     setUpOnce();
-    std::vector<platform::IndexedPicture> frames;
+    std::vector<picture::IndexedPicture> frames;
     for (int k = 0; k < yearFrames; ++k) frames.push_back(frame());
     std::FILE* out = std::fopen("/dev/null", "wb");
     for (auto _ : state) {
-        platform::GifWriter gif;
+        picture::GifWriter gif;
         bool ok = gif.begin(out, 640, 350, platform::video().palette);
         for (const auto& f : frames) ok = ok && gif.addFrame(f, 10);
         ok = ok && gif.finish();

@@ -29,8 +29,8 @@ BENCHMARK(BM_SunPosition);
 
 void BM_RiseSetTimes(benchmark::State& state) {
     std::int64_t i = 0;
-    const double lat = 40.0 * degToRad;
-    const double lon = -75.0 * degToRad;
+    const double lat = 40.0 * base::degToRad;
+    const double lon = -75.0 * base::degToRad;
     for (auto _ : state) {
         const double d = passTime(i++);
         const solar::SunPosition s = solar::sunPosition(d + 5.0 / 24.0 - 0.5);
@@ -42,8 +42,8 @@ BENCHMARK(BM_RiseSetTimes);
 
 void BM_SunAzimuthElevation(benchmark::State& state) {
     std::int64_t i = 0;
-    const double lat = 40.0 * degToRad;
-    const double lon = -75.0 * degToRad;
+    const double lat = 40.0 * base::degToRad;
+    const double lon = -75.0 * base::degToRad;
     for (auto _ : state) {
         const double d = passTime(i++);
         const solar::SunPosition s = solar::sunPosition(d + 5.0 / 24.0 - 0.5);
@@ -58,8 +58,8 @@ BENCHMARK(BM_SunAzimuthElevation);
 // pass in about 39 starts a new local day and works out its rise and set.
 void BM_PassSunAndObserverModel(benchmark::State& state) {
     std::int64_t i = 0;
-    const double lat = 40.0 * degToRad;
-    const double lon = -75.0 * degToRad;
+    const double lat = 40.0 * base::degToRad;
+    const double lon = -75.0 * base::degToRad;
     for (auto _ : state) {
         const double d = passTime(i++);
         const solar::SunPosition s = solar::sunPosition(d + 5.0 / 24.0 - 0.5);
@@ -73,8 +73,8 @@ BENCHMARK(BM_PassSunAndObserverModel);
 
 void BM_PassSunAndObserverPrecise(benchmark::State& state) {
     std::int64_t i = 0;
-    const double lat = 40.0 * degToRad;
-    const double lon = -75.0 * degToRad;
+    const double lat = 40.0 * base::degToRad;
+    const double lon = -75.0 * base::degToRad;
     solar::AlmanacDay day;
     solar::EphemerisCache places;
     for (auto _ : state) {
@@ -114,8 +114,8 @@ void BM_AlmanacDayOfTheNextDay(benchmark::State& state) {
     std::int64_t i = 0;
     solar::EphemerisCache places;
     for (auto _ : state) {
-        solar::AlmanacDay day = solar::almanacDay(15869.0 + static_cast<double>(i++ % 20000) + 5.0 / 24.0 - 0.5, 40.0 * degToRad,
-                                    -75.0 * degToRad, places);
+        solar::AlmanacDay day = solar::almanacDay(15869.0 + static_cast<double>(i++ % 20000) + 5.0 / 24.0 - 0.5, 40.0 * base::degToRad,
+                                    -75.0 * base::degToRad, places);
         benchmark::DoNotOptimize(day);
     }
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+namespace base {
 
 inline constexpr char32_t codePage437[256] = {
     0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640,
@@ -40,4 +40,4 @@ std::uint8_t typedCharacterToCp437(char32_t codePoint);
 // Appends a code point of the Basic Multilingual Plane as UTF-8.
 void appendUtf8(std::string& out, char32_t codePoint);
 
-}  // namespace platform
+}  // namespace base

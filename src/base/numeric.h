@@ -8,11 +8,11 @@
 #include <limits>
 #include <numbers>
 
+namespace base {
+
 // Degrees to radians and back; computed once, used for every conversion.
 inline const double degToRad = std::numbers::pi / 180.0;
 inline const double radToDeg = 180.0 / std::numbers::pi;
-
-namespace numeric {
 
 // Clamp a real into the range of integer type T, after it has already been
 // brought to an integral value.  NaN becomes 0.
@@ -51,4 +51,4 @@ inline double wrapInto(double v, double lo, double hi, double period) {
     return v;
 }
 
-}  // namespace numeric
+}  // namespace base

@@ -164,8 +164,8 @@ bool parseCityList(const std::vector<std::uint8_t>& bytes, CityList& list, std::
     // without cities stands at latitude 0, longitude 0.
     for (int i = count; i < MaxCities; ++i) result.cities[static_cast<std::size_t>(i)] = City{};
     result.cityCount = static_cast<std::int16_t>(count);
-    result.observerLatitude = result.cities[0].latitude * degToRad;
-    result.observerLongitude = result.cities[0].longitude * degToRad;
+    result.observerLatitude = result.cities[0].latitude * base::degToRad;
+    result.observerLongitude = result.cities[0].longitude * base::degToRad;
     list = result;
     return true;
 }

@@ -9,9 +9,9 @@ int main(int argc, char** argv) {
     // The clock offers a window, the terminal and the headless run, and
     // snapshots with their pictures.
     platform::Presentations offered;
-    offered.headless = platform::makeHeadlessBackend;
-    offered.window = platform::makeWindowBackend;
-    offered.terminal = platform::makeTerminalBackend;
-    offered.snapshotPictures = platform::writeGraphicsSnapshot;
+    offered.headless = headless::makeHeadlessBackend;
+    offered.window = window::makeWindowBackend;
+    offered.terminal = terminal::makeTerminalBackend;
+    offered.snapshotPictures = picture::writeGraphicsSnapshot;
     return driver::runProgram(argc, argv, offered);
 }

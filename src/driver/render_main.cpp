@@ -55,9 +55,9 @@ void setMoment(const driver::RenderRequest& request) {
 }
 
 // The shown page after the next pass of the display cycle, at the size asked.
-platform::IndexedPicture nextFrame(int pass, int scale) {
+picture::IndexedPicture nextFrame(int pass, int scale) {
     driver::runPass(pass);
-    return platform::enlargePicture(platform::shownPagePicture(platform::video()), scale);
+    return picture::enlargePicture(picture::shownPagePicture(platform::video()), scale);
 }
 
 std::string numberedName(const std::string& out, int frame) {
@@ -67,35 +67,35 @@ std::string numberedName(const std::string& out, int frame) {
     return out.substr(0, out.size() - 4) + number + out.substr(out.size() - 4);
 }
 
-void writePng(const std::string& path, const driver::RenderRequest& request, const platform::IndexedPicture& frame) {
-    platform::PictureFile file;
+void writePng(const std::string& path, const driver::RenderRequest& request, const picture::IndexedPicture& frame) {
+    picture::PictureFile file;
     std::string error;
-    if (!platform::openPictureFile(path, file, error)) fail(writeFailureStatus, error);
+    if (!picture::openPictureFile(path, file, error)) fail(writeFailureStatus, error);
     bool encoded;
-    const platform::PaletteTable palette = platform::video().palette;
+    const picture::PaletteTable palette = platform::video().palette;
     if (request.fit)
-        encoded = platform::writeRgbPng(file.stream, platform::fitPicture(frame, palette, request.fitWidth,
+        encoded = picture::writeRgbPng(file.stream, picture::fitPicture(frame, palette, request.fitWidth,
                                                                          request.fitHeight));
     else
-        encoded = platform::writePalettePng(file.stream, frame, palette);
-    if (!platform::commitPictureFile(file, encoded, "the PNG encoder failed", error)) fail(writeFailureStatus, error);
+        encoded = picture::writePalettePng(file.stream, frame, palette);
+    if (!picture::commitPictureFile(file, encoded, "the PNG encoder failed", error)) fail(writeFailureStatus, error);
 }
 
 void writeGif(const driver::RenderRequest& request) {
-    platform::PictureFile file;
+    picture::PictureFile file;
     std::string error;
-    if (!platform::openPictureFile(request.out, file, error)) fail(writeFailureStatus, error);
+    if (!picture::openPictureFile(request.out, file, error)) fail(writeFailureStatus, error);
     // GIF delays count hundredths of a second.
     const int delay = (request.delayMs + 5) / 10;
-    platform::GifWriter gif;
+    picture::GifWriter gif;
     bool ok = true;
     for (int k = 0; ok && k < request.frames; ++k) {
-        const platform::IndexedPicture frame = nextFrame(k + 1, request.scale);
+        const picture::IndexedPicture frame = nextFrame(k + 1, request.scale);
         if (k == 0) ok = gif.begin(file.stream, frame.width, frame.height, platform::video().palette);
         ok = ok && gif.addFrame(frame, delay);
     }
     ok = ok && gif.finish();
-    if (!platform::commitPictureFile(file, ok, gif.error(), error)) fail(writeFailureStatus, error);
+    if (!picture::commitPictureFile(file, ok, gif.error(), error)) fail(writeFailureStatus, error);
 }
 
 }  // namespace
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
         std::fputs(driver::renderUsage, stdout);
         return 0;
     }
-    if (!driver::settleRenderFormat(request, platform::isStreamName(request.out), error)) {
+    if (!driver::settleRenderFormat(request, picture::isStreamName(request.out), error)) {
         std::fprintf(stderr, "solvarin-render: %s\n", error.c_str());
         return badOptionStatus;
     }
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     // The clock's start-up without its console: no hardware check, no
     // title screen; the words as on its command line.
     platform::Presentations offered;
-    offered.headless = platform::makeHeadlessBackend;
+    offered.headless = headless::makeHeadlessBackend;
     platform::initialise(argc > 0 ? 1 : 0, argv, offered, platform::Presentation::none);
     // A file size limit makes a write fail (and be reported, the temporary
     // file removed) instead of ending the program on the spot.

@@ -2,14 +2,14 @@
 
 #include "headless/headless.h"
 
-namespace platform {
+namespace headless {
 
 namespace {
 
-struct HeadlessBackend final : Backend {};
+struct HeadlessBackend final : platform::Backend {};
 
 }  // namespace
 
-std::unique_ptr<Backend> makeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+std::unique_ptr<platform::Backend> makeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
 
-}  // namespace platform
+}  // namespace headless

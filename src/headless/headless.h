@@ -6,8 +6,8 @@
 
 #include "platform/seam.h"
 
-namespace platform {
+namespace headless {
 
-std::unique_ptr<Backend> makeHeadlessBackend();
+std::unique_ptr<platform::Backend> makeHeadlessBackend();
 
-}  // namespace platform
+}  // namespace headless

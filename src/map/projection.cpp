@@ -103,7 +103,7 @@ const RowSines& rowSines() {
     const MapGeometry& g = theGeometry;
     if (!cache.valid || cache.topLatitude != g.topLatitude || cache.yScale != g.yScale || cache.yOrigin != g.yOrigin) {
         for (int r = 0; r < screenRowCount; ++r)
-            cache.sine[static_cast<std::size_t>(r)] = std::sin(latitudeOfRow(static_cast<std::int16_t>(r)) * degToRad);
+            cache.sine[static_cast<std::size_t>(r)] = std::sin(latitudeOfRow(static_cast<std::int16_t>(r)) * base::degToRad);
         cache.topLatitude = g.topLatitude;
         cache.yScale = g.yScale;
         cache.yOrigin = g.yOrigin;
@@ -115,7 +115,7 @@ const RowSines& rowSines() {
 }  // namespace
 
 double sineOfRowLatitude(std::int16_t row) {
-    if (row < 0 || row >= screenRowCount) return std::sin(latitudeOfRow(row) * degToRad);
+    if (row < 0 || row >= screenRowCount) return std::sin(latitudeOfRow(row) * base::degToRad);
     return rowSines().sine[static_cast<std::size_t>(row)];
 }
 

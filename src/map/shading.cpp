@@ -28,7 +28,7 @@ void shadeSunlitArea(double sunLat, double sunLon, double shadeOffset, std::uint
     double delta = sunLat;
     double lambda = sunLon + shadeOffset;
     if (shadeOffset > 10.0) delta = -delta;
-    lambda = numeric::wrapInto(lambda, -180.0, 180.0, 360.0);
+    lambda = base::wrapInto(lambda, -180.0, 180.0, 360.0);
 
     ega::setWriteMode(0);
 
@@ -46,8 +46,8 @@ void shadeSunlitArea(double sunLat, double sunLon, double shadeOffset, std::uint
     // row; the drawing loop then polls the keyboard before each row.
     const std::int16_t yTop = projectLatitude(90.0 - std::fabs(delta));
     const std::int16_t yBottom = projectLatitude(std::fabs(delta) - 90.0);
-    const double s = std::sin(delta * degToRad);
-    const double c = std::cos(delta * degToRad);
+    const double s = std::sin(delta * base::degToRad);
+    const double c = std::cos(delta * base::degToRad);
     const double c2 = c * c;
     struct RowSpans {
         std::int16_t x1, x2;  // the first span
@@ -72,7 +72,7 @@ void shadeSunlitArea(double sunLat, double sunLon, double shadeOffset, std::uint
         if (d > 0.0) {
             // Sunset hour angle: cos H = -tan(phi) tan(delta), as
             // 90 + arcsin(tan phi tan delta) through the arctangent.
-            h = 90.0 + std::atan(t * s / std::sqrt(d)) * radToDeg;
+            h = 90.0 + std::atan(t * s / std::sqrt(d)) * base::radToDeg;
         } else {
             h = phi * delta > 0.0 ? 180.0 : 0.0;
         }

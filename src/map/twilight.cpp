@@ -56,7 +56,7 @@ double acosDegrees(double x) {
     const double q1 = (c[4] + c[5] * t) + (c[6] + c[7] * t) * t2;
     const double q2 = (c[8] + c[9] * t) + (c[10] + c[11] * t) * t2;
     const double p = (q0 + q1 * t4) + q2 * t8;
-    const double h = std::sqrt(std::max(0.0, 1.0 - a)) * p * radToDeg;
+    const double h = std::sqrt(std::max(0.0, 1.0 - a)) * p * base::radToDeg;
     return x < 0.0 ? 180.0 - h : h;
 }
 
@@ -151,10 +151,10 @@ void shadeTwilightBands(double delta, double lambda, bool nightSide, std::uint8_
     // The arcs from the outermost in.
     const int order[bandCount] = {nightSide ? 0 : 2, 1, nightSide ? 2 : 0};
     double sinLimit[bandCount];
-    for (int b = 0; b < bandCount; ++b) sinLimit[b] = std::sin(limit[b] * degToRad);
+    for (int b = 0; b < bandCount; ++b) sinLimit[b] = std::sin(limit[b] * base::degToRad);
 
-    const double sinDelta = std::sin(delta * degToRad);
-    const double cosDelta = std::cos(delta * degToRad);
+    const double sinDelta = std::sin(delta * base::degToRad);
+    const double cosDelta = std::cos(delta * base::degToRad);
     const std::int16_t yFirst = projectLatitude(90.0);
     const std::int16_t yLast = projectLatitude(-90.0);
     const int rows = yFirst <= yLast ? std::min(yLast - yFirst + 1, maxRows) : 0;

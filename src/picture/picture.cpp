@@ -19,9 +19,9 @@
 #include "picture/scale.h"
 #include "platform/platform.h"
 
-namespace platform {
+namespace picture {
 
-IndexedPicture shownPagePicture(const VideoHardware& hw) {
+IndexedPicture shownPagePicture(const platform::VideoHardware& hw) {
     IndexedPicture p;
     p.width = screenPixelsWide;
     p.height = screenPixelsHigh;
@@ -349,7 +349,7 @@ bool openPictureFile(const std::string& path, PictureFile& file, std::string& er
         error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
-    setPendingTempFile(temp);
+    platform::setPendingTempFile(temp);
     // mkstemp makes the file private; a picture gets the usual permissions.
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -359,7 +359,7 @@ bool openPictureFile(const std::string& path, PictureFile& file, std::string& er
         error = "cannot write " + path + ": " + std::strerror(errno);
         ::close(fd);
         ::unlink(temp.c_str());
-        setPendingTempFile({});
+        platform::setPendingTempFile({});
         return false;
     }
     file.tempPath = temp;
@@ -392,14 +392,14 @@ bool commitPictureFile(PictureFile& file, bool encoded, const std::string& encod
         }
     }
     // A signal that came while the picture was written: no final name.
-    if (ok) checkSignals();
+    if (ok) platform::checkSignals();
     if (ok && !file.tempPath.empty() && ::rename(file.tempPath.c_str(), file.path.c_str()) != 0) {
         ok = false;
         why = errno;
     }
     if (!file.tempPath.empty()) {
         if (!ok) ::unlink(file.tempPath.c_str());
-        setPendingTempFile({});
+        platform::setPendingTempFile({});
     }
     if (!ok) {
         error = "cannot write " + (file.path == "-" ? std::string("the standard output") : file.path) + ": ";
@@ -408,4 +408,4 @@ bool commitPictureFile(PictureFile& file, bool encoded, const std::string& encod
     return ok;
 }
 
-}  // namespace platform
+}  // namespace picture

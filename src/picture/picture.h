@@ -15,7 +15,7 @@
 
 #include "platform/platform.h"
 
-namespace platform {
+namespace picture {
 
 // One colour index 0-15 per pixel, row by row.
 struct IndexedPicture {
@@ -35,7 +35,7 @@ struct RgbPicture {
 using PaletteTable = std::array<std::uint8_t, 17>;
 
 // The shown page of display memory, 640x350.
-IndexedPicture shownPagePicture(const VideoHardware& hw);
+IndexedPicture shownPagePicture(const platform::VideoHardware& hw);
 
 // Each pixel becomes factor x factor pixels (factor 1 or more).
 IndexedPicture enlargePicture(const IndexedPicture& picture, int factor);
@@ -137,4 +137,4 @@ bool openPictureFile(const std::string& path, PictureFile& file, std::string& er
 // temporary file removed) when anything failed.
 bool commitPictureFile(PictureFile& file, bool encoded, const std::string& encoderError, std::string& error);
 
-}  // namespace platform
+}  // namespace picture

@@ -11,11 +11,11 @@
 #define SOLVARIN_RENDER_X86 1
 #endif
 
-namespace platform {
+namespace picture {
 
 namespace {
 
-static_assert(std::size_t{pageBytes} * 8 == screenPixelCount, "a page holds the whole screen");
+static_assert(std::size_t{platform::pageBytes} * 8 == screenPixelCount, "a page holds the whole screen");
 constexpr int cellWidth = 8;
 constexpr int cellHeight = 14;
 // The underline cursor of the 8x14 text mode covers these glyph rows.
@@ -33,8 +33,8 @@ PixelTable palettePixels(const std::array<std::uint8_t, 17>& palette) {
 // The first byte of each plane's shown page.
 struct PagePlanes {
     const std::uint8_t* p[4];
-    explicit PagePlanes(const VideoHardware& hw) {
-        const std::size_t base = shownPageOffset(hw);
+    explicit PagePlanes(const platform::VideoHardware& hw) {
+        const std::size_t base = platform::shownPageOffset(hw);
         for (std::size_t k = 0; k < 4; ++k) p[k] = hw.planes[k].data() + base;
     }
 };
@@ -55,7 +55,7 @@ struct SpreadTable {
 constexpr SpreadTable spread{};
 
 void graphicsPortable(const PagePlanes& pl, const PixelTable& colours, std::uint32_t* out) {
-    for (std::size_t i = 0; i < pageBytes; ++i) {
+    for (std::size_t i = 0; i < platform::pageBytes; ++i) {
         const std::uint64_t idx = spread.v[pl.p[0][i]] | (spread.v[pl.p[1][i]] << 1) |
                                   (spread.v[pl.p[2][i]] << 2) | (spread.v[pl.p[3][i]] << 3);
         for (unsigned k = 0; k < 8; ++k) out[k] = colours[static_cast<std::size_t>((idx >> (8 * k)) & 15u)];
@@ -100,7 +100,7 @@ __attribute__((target("ssse3"))) void graphicsSsse3(const PagePlanes& pl, const 
     const __m128i green = _mm_load_si128(reinterpret_cast<const __m128i*>(t.green));
     const __m128i red = _mm_load_si128(reinterpret_cast<const __m128i*>(t.red));
     const __m128i zero = _mm_setzero_si128();
-    for (std::size_t i = 0; i < pageBytes; i += 2) {
+    for (std::size_t i = 0; i < platform::pageBytes; i += 2) {
         __m128i idx = zero;
         for (int p = 0; p < 4; ++p) {
             std::uint16_t two;
@@ -144,7 +144,7 @@ __attribute__((target("avx2"))) void graphicsAvx2(const PagePlanes& pl, const Pi
     const __m256i green = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(t.green)));
     const __m256i red = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(t.red)));
     const __m256i zero = _mm256_setzero_si256();
-    for (std::size_t i = 0; i < pageBytes; i += 4) {
+    for (std::size_t i = 0; i < platform::pageBytes; i += 4) {
         __m256i idx = zero;
         for (int p = 0; p < 4; ++p) {
             std::uint32_t four;
@@ -190,7 +190,7 @@ PixelPath widestPath() {
     return best;
 }
 
-void renderGraphicsBy(PixelPath path, const VideoHardware& hw, std::uint32_t* pixels) {
+void renderGraphicsBy(PixelPath path, const platform::VideoHardware& hw, std::uint32_t* pixels) {
     const PagePlanes planes(hw);
     const PixelTable colours = palettePixels(hw.palette);
     switch (path) {
@@ -227,21 +227,21 @@ std::uint32_t colourCodePixel(std::uint8_t code) {
     return std::uint32_t{c[0]} << 16 | std::uint32_t{c[1]} << 8 | std::uint32_t{c[2]};
 }
 
-void renderGraphicsPixels(const VideoHardware& hw, std::uint32_t* pixels) {
+void renderGraphicsPixels(const platform::VideoHardware& hw, std::uint32_t* pixels) {
     renderGraphicsBy(widestPath(), hw, pixels);
 }
 
-void copyShownPage(const VideoHardware& hw, std::vector<std::uint8_t>& out) {
-    const std::size_t base = shownPageOffset(hw);
-    out.resize(4 * std::size_t{pageBytes} + hw.palette.size());
+void copyShownPage(const platform::VideoHardware& hw, std::vector<std::uint8_t>& out) {
+    const std::size_t base = platform::shownPageOffset(hw);
+    out.resize(4 * std::size_t{platform::pageBytes} + hw.palette.size());
     for (std::size_t p = 0; p < 4; ++p)
-        std::memcpy(out.data() + p * pageBytes, hw.planes[p].data() + base, pageBytes);
-    std::memcpy(out.data() + 4 * std::size_t{pageBytes}, hw.palette.data(), hw.palette.size());
+        std::memcpy(out.data() + p * platform::pageBytes, hw.planes[p].data() + base, platform::pageBytes);
+    std::memcpy(out.data() + 4 * std::size_t{platform::pageBytes}, hw.palette.data(), hw.palette.size());
 }
 
-void shownPageIndices(const VideoHardware& hw, std::uint8_t* indices) {
+void shownPageIndices(const platform::VideoHardware& hw, std::uint8_t* indices) {
     const PagePlanes pl(hw);
-    for (std::size_t i = 0; i < pageBytes; ++i) {
+    for (std::size_t i = 0; i < platform::pageBytes; ++i) {
         const std::uint64_t idx = spread.v[pl.p[0][i]] | (spread.v[pl.p[1][i]] << 1) |
                                   (spread.v[pl.p[2][i]] << 2) | (spread.v[pl.p[3][i]] << 3);
         for (unsigned k = 0; k < 8; ++k) indices[k] = static_cast<std::uint8_t>((idx >> (8 * k)) & 15u);
@@ -249,23 +249,23 @@ void shownPageIndices(const VideoHardware& hw, std::uint8_t* indices) {
     }
 }
 
-bool renderGraphicsPixelsVia(PixelPath path, const VideoHardware& hw, std::uint32_t* pixels) {
+bool renderGraphicsPixelsVia(PixelPath path, const platform::VideoHardware& hw, std::uint32_t* pixels) {
     if (!pathAvailable(path)) return false;
     renderGraphicsBy(path, hw, pixels);
     return true;
 }
 
-void renderTextPixels(const TextScreen& screen, const std::array<std::uint8_t, 17>& palette,
+void renderTextPixels(const platform::TextScreen& screen, const std::array<std::uint8_t, 17>& palette,
                       const std::uint8_t* font8x14, RenderPhase phase, std::uint32_t* pixels) {
     const PixelTable colours = palettePixels(palette);
     const bool cursorShown = phase.cursorOn && screen.readingLine && screen.cursorRow >= 0 &&
-                             screen.cursorRow < textRows && screen.cursorColumn >= 0 &&
-                             screen.cursorColumn < textColumns;
+                             screen.cursorRow < platform::textRows && screen.cursorColumn >= 0 &&
+                             screen.cursorColumn < platform::textColumns;
     std::uint32_t* out = pixels;
-    for (int row = 0; row < textRows; ++row) {
+    for (int row = 0; row < platform::textRows; ++row) {
         for (int line = 0; line < cellHeight; ++line) {
-            for (int column = 0; column < textColumns; ++column) {
-                const TextCell& cell = screen.cells[static_cast<std::size_t>(row * textColumns + column)];
+            for (int column = 0; column < platform::textColumns; ++column) {
+                const platform::TextCell& cell = screen.cells[static_cast<std::size_t>(row * platform::textColumns + column)];
                 const std::uint32_t fg = colours[cell.attr & 15u];
                 const std::uint32_t bg = colours[(cell.attr >> 4) & 7u];
                 unsigned bits;
@@ -289,11 +289,11 @@ void renderScreenPixels(std::vector<std::uint32_t>& pixels, int& width, int& hei
     width = screenPixelsWide;
     height = screenPixelsHigh;
     pixels.resize(screenPixelCount);
-    const VideoHardware& hw = video();
+    const platform::VideoHardware& hw = platform::video();
     if (hw.mode == 16) {
         renderGraphicsPixels(hw, pixels.data());
     } else {
-        renderTextPixels(textScreen(), hw.palette, builtinFont8x14(), phase, pixels.data());
+        renderTextPixels(platform::textScreen(), hw.palette, platform::builtinFont8x14(), phase, pixels.data());
     }
 }
 
@@ -312,4 +312,4 @@ void renderScreen(std::vector<std::uint8_t>& rgb, int& width, int& height, Rende
     pixelsToRgb(pixels.data(), pixels.size(), rgb.data());
 }
 
-}  // namespace platform
+}  // namespace picture

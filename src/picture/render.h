@@ -11,7 +11,7 @@
 
 #include "platform/platform.h"
 
-namespace platform {
+namespace picture {
 
 constexpr int screenPixelsWide = 640;
 constexpr int screenPixelsHigh = 350;
@@ -46,24 +46,24 @@ void pixelsToRgb(const std::uint32_t* pixels, std::size_t count, std::uint8_t* r
 
 // The two halves, for callers that hold their own state (tests); each
 // writes screenPixelCount pixels.
-void renderGraphicsPixels(const VideoHardware& hw, std::uint32_t* pixels);
-void renderTextPixels(const TextScreen& screen, const std::array<std::uint8_t, 17>& palette,
+void renderGraphicsPixels(const platform::VideoHardware& hw, std::uint32_t* pixels);
+void renderTextPixels(const platform::TextScreen& screen, const std::array<std::uint8_t, 17>& palette,
                       const std::uint8_t* font8x14, RenderPhase phase, std::uint32_t* pixels);
 
 // The shown page of each plane, then the palette: all that a graphics
 // picture depends on, for telling whether it has changed since it was
 // drawn.
-void copyShownPage(const VideoHardware& hw, std::vector<std::uint8_t>& out);
+void copyShownPage(const platform::VideoHardware& hw, std::vector<std::uint8_t>& out);
 
 // The shown page as one byte per pixel, its colour index 0-15 (the sum of
 // its plane bits), row by row: screenPixelCount bytes.
-void shownPageIndices(const VideoHardware& hw, std::uint8_t* indices);
+void shownPageIndices(const platform::VideoHardware& hw, std::uint8_t* indices);
 
 // The ways renderGraphicsPixels can decode a page: it takes the widest the
 // processor has.  renderGraphicsPixelsVia renders by the one named and
 // returns false (writing nothing) where the processor lacks it, so tests
 // can compare them.
 enum class PixelPath { portable, ssse3, avx2 };
-bool renderGraphicsPixelsVia(PixelPath path, const VideoHardware& hw, std::uint32_t* pixels);
+bool renderGraphicsPixelsVia(PixelPath path, const platform::VideoHardware& hw, std::uint32_t* pixels);
 
-}  // namespace platform
+}  // namespace picture

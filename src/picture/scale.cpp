@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace platform {
+namespace picture {
 
 namespace {
 
@@ -91,4 +91,4 @@ void scaleOutputRow(const PictureScale& s, int y, std::uint32_t* out) {
     for (std::size_t o = 0; o < wide; ++o) out[o] = a[o] == b[o] ? a[o] : blend(a[o], b[o], w);
 }
 
-}  // namespace platform
+}  // namespace picture

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform {
+namespace picture {
 
 // One axis: output position o shows source pixel first[o], blended with
 // first[o] + 1 by weight[o] / 256 (0 = that pixel alone).
@@ -44,4 +44,4 @@ inline bool outputRowShows(const PictureScale& s, int y, int r) {
     return f == r || (f + 1 == r && s.rows.weight[static_cast<std::size_t>(y)] != 0);
 }
 
-}  // namespace platform
+}  // namespace picture

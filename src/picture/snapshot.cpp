@@ -17,7 +17,7 @@
 #include "platform/platform.h"
 #include "platform/snapshot.h"
 
-namespace platform {
+namespace picture {
 
 namespace {
 
@@ -29,7 +29,7 @@ struct FileSink {
 
 bool toFileSink(void* context, const std::uint8_t* bytes, std::size_t size) {
     auto* sink = static_cast<FileSink*>(context);
-    if (writeAll(sink->fd, bytes, size)) return true;
+    if (platform::writeAll(sink->fd, bytes, size)) return true;
     sink->error = errno;
     return false;
 }
@@ -45,27 +45,27 @@ std::string writePicture(const std::string& path) {
     for (int y = 0; y < height; ++y) image.rows.push_back(rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3);
 
     FileSink sink;
-    sink.fd = openOutputFile(path);
-    if (sink.fd < 0) return cannotWriteSnapshot(path, errno);
+    sink.fd = platform::openOutputFile(path);
+    if (sink.fd < 0) return platform::cannotWriteSnapshot(path, errno);
     const bool written = writePng(image, toFileSink, &sink);
     // Out of memory inside libpng leaves no errno of the file.
     if (!written && sink.error == 0) sink.error = ENOMEM;
     if (::close(sink.fd) != 0 && sink.error == 0) sink.error = errno;
-    return sink.error == 0 ? std::string() : cannotWriteSnapshot(path, sink.error);
+    return sink.error == 0 ? std::string() : platform::cannotWriteSnapshot(path, sink.error);
 }
 
 }  // namespace
 
 std::string writeGraphicsSnapshot(const std::string& base) {
     std::string report = writePicture(base + ".png");
-    if (report.empty() && video().mode == 16) {
-        const VideoHardware& v = video();
+    if (report.empty() && platform::video().mode == 16) {
+        const platform::VideoHardware& v = platform::video();
         std::vector<std::uint8_t> planes;
         planes.reserve(v.planes.size() * v.planes[0].size());
         for (const auto& plane : v.planes) planes.insert(planes.end(), plane.begin(), plane.end());
-        report = writeSnapshotFile(base + ".planes", planes.data(), planes.size());
+        report = platform::writeSnapshotFile(base + ".planes", planes.data(), planes.size());
     }
     return report;
 }
 
-}  // namespace platform
+}  // namespace picture

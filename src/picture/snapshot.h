@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace platform {
+namespace picture {
 
 // The pictures of a snapshot (base path without extension): NAME.png of
 // what the screen shows, in either mode, and NAME.planes in graphics mode.
@@ -12,4 +12,4 @@ namespace platform {
 // not be ("cannot write the snapshot PATH: why").
 std::string writeGraphicsSnapshot(const std::string& base);
 
-}  // namespace platform
+}  // namespace picture

@@ -125,34 +125,7 @@ std::string readLine(std::size_t maxLength) {
 }
 
 // Code 0 shows as a blank, as the PC's screen shows it.
-char32_t cp437ToUnicode(std::uint8_t c) { return c == 0 ? U' ' : codePage437[c]; }
-
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
-std::uint8_t typedCharacterToCp437(char32_t codePoint) {
-    static const auto table = [] {
-        std::array<std::uint8_t, 96> t{};  // code points A0..FF; 0 = none
-        for (int c = 128; c < 256; ++c) {
-            const char32_t u = codePage437[c];
-            if (u >= 0xA0 && u <= 0xFF) t[u - 0xA0] = static_cast<std::uint8_t>(c);
-        }
-        return t;
-    }();
-    if (codePoint >= 32 && codePoint <= 126) return static_cast<std::uint8_t>(codePoint);
-    if (codePoint >= 0xA0 && codePoint <= 0xFF) return table[codePoint - 0xA0];
-    return 0;
-}
+char32_t cp437ToUnicode(std::uint8_t c) { return c == 0 ? U' ' : base::codePage437[c]; }
 
 namespace {
 
@@ -167,7 +140,7 @@ std::string rowText(int r) {
     while (last >= 0 && blank(last)) --last;
     std::string out;
     for (int c = 0; c <= last; ++c)
-        appendUtf8(out, cp437ToUnicode(s.cells[static_cast<std::size_t>(r * textColumns + c)].ch));
+        base::appendUtf8(out, cp437ToUnicode(s.cells[static_cast<std::size_t>(r * textColumns + c)].ch));
     return out;
 }
 

@@ -67,7 +67,7 @@ Observer observerAt(double latitude, double longitude) {
 // (degrees) and distance (au), from the observer.
 SunAzimuthElevation seenFrom(const Observer& o, double sunLatitude, double sunLongitude, double distance) {
     double sun[3];
-    eraS2c(sunLongitude * degToRad, sunLatitude * degToRad, sun);
+    eraS2c(sunLongitude * base::degToRad, sunLatitude * base::degToRad, sun);
     double v[3];
     for (int i = 0; i < 3; ++i) v[i] = distance * sun[i] - o.position[i];
     const auto dot = [&v](const double (&a)[3]) { return v[0] * a[0] + v[1] * a[1] + v[2] * a[2]; };
@@ -75,9 +75,9 @@ SunAzimuthElevation seenFrom(const Observer& o, double sunLatitude, double sunLo
     const double n = dot(o.north);
     const double u = dot(o.up);
     SunAzimuthElevation result;
-    result.sunAzimuth = eraAnp(std::atan2(e, n)) * radToDeg;
+    result.sunAzimuth = eraAnp(std::atan2(e, n)) * base::radToDeg;
     if (result.sunAzimuth >= 360.0) result.sunAzimuth = 0.0;  // rounding of a tiny negative angle
-    result.sunElevation = std::atan2(u, std::hypot(e, n)) * radToDeg;
+    result.sunElevation = std::atan2(u, std::hypot(e, n)) * base::radToDeg;
     return result;
 }
 
@@ -135,8 +135,8 @@ ApparentSun sunFrom(const double (&position)[3], double equationOfEquinoxes, dou
     const double siderealTime = eraGmst06(jd1, t, jd1, t + ttMinusUt) + equationOfEquinoxes;
 
     ApparentSun sun;
-    sun.subSolar.latitude = declination * radToDeg;
-    sun.subSolar.longitude = eraAnpm(rightAscension - siderealTime) * radToDeg;
+    sun.subSolar.latitude = declination * base::radToDeg;
+    sun.subSolar.longitude = eraAnpm(rightAscension - siderealTime) * base::radToDeg;
     sun.distance = eraPm(p);
     if (!std::isfinite(sun.subSolar.latitude) || !std::isfinite(sun.subSolar.longitude) ||
         !std::isfinite(sun.distance) || sun.distance <= 0.0) {
@@ -205,7 +205,7 @@ double heightOverHorizon(double t, double ttMinusUt, const Observer& o, Ephemeri
     const double e = v[0] * o.east[0] + v[1] * o.east[1] + v[2] * o.east[2];
     const double n = v[0] * o.north[0] + v[1] * o.north[1] + v[2] * o.north[2];
     const double u = v[0] * o.up[0] + v[1] * o.up[1] + v[2] * o.up[2];
-    return std::atan2(u, std::hypot(e, n)) * radToDeg - almanacHorizon;
+    return std::atan2(u, std::hypot(e, n)) * base::radToDeg - almanacHorizon;
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ constexpr double riseSetAllowance = 4.9 / 1440.0;
 }  // namespace
 
 std::string riseSetClockText(double t) {
-    int m = numeric::truncTo<int>(0.5 + 1440.0 * wrapDayFraction(t));
+    int m = base::truncTo<int>(0.5 + 1440.0 * wrapDayFraction(t));
     if (m >= 1440) m -= 1440;
     m = std::clamp(m, 0, 1439);
     const int hour = m / 60;
@@ -45,15 +45,15 @@ double wrapDayFraction(double t) {
 RiseSetTimes riseSetTimes(double dayFraction, double sunLatitude, double sunLongitude,
                           double observerLatitude, double observerLongitude) {
     const double phi = observerLatitude;
-    const double sDelta = std::sin(sunLatitude * degToRad);
-    const double cDelta = std::cos(sunLatitude * degToRad);
+    const double sDelta = std::sin(sunLatitude * base::degToRad);
+    const double cDelta = std::cos(sunLatitude * base::degToRad);
     const double c2 = cDelta * cDelta;
     const double sPhi = std::sin(phi);
     const double x = c2 - sPhi * sPhi;
 
     double h0;
     if (x > 0.0) {
-        h0 = 90.0 + std::atan(sPhi * sDelta / std::sqrt(x)) * radToDeg;
+        h0 = 90.0 + std::atan(sPhi * sDelta / std::sqrt(x)) * base::radToDeg;
     } else if (phi * sunLatitude > 0.0) {
         h0 = 180.0;  // the sun does not set
     } else {
@@ -66,7 +66,7 @@ RiseSetTimes riseSetTimesOfArc(double dayFraction, double sunLongitude, double o
                                double halfDayArc) {
     // Whole turns of a far-out longitude are removed first (exactly), so
     // they cost no precision in the sums below.
-    double lambdaO = observerLongitude * radToDeg;
+    double lambdaO = observerLongitude * base::radToDeg;
     if (std::fabs(lambdaO) > 36000.0) lambdaO = std::fmod(lambdaO, 360.0);
     double lambdaS = sunLongitude;
     if (std::fabs(lambdaS) > 36000.0) lambdaS = std::fmod(lambdaS, 360.0);
@@ -94,8 +94,8 @@ double fullCircleAngle(double y, double x) {
 SunAzimuthElevation sunAzimuthElevation(double sunLatitude, double sunLongitude,
                                         double observerLatitude, double observerLongitude) {
     const double phi = observerLatitude;
-    const double delta = sunLatitude * degToRad;
-    const double d = observerLongitude - sunLongitude * degToRad;
+    const double delta = sunLatitude * base::degToRad;
+    const double d = observerLongitude - sunLongitude * base::degToRad;
 
     const double x = std::cos(d) * std::cos(delta);
     const double y = std::sin(d) * std::cos(delta);
@@ -105,13 +105,13 @@ SunAzimuthElevation sunAzimuthElevation(double sunLatitude, double sunLongitude,
     const double north = z * std::cos(phi) - x * std::sin(phi);
 
     SunAzimuthElevation result;
-    result.sunAzimuth = fullCircleAngle(east, north) * radToDeg;
+    result.sunAzimuth = fullCircleAngle(east, north) * base::radToDeg;
     if (result.sunAzimuth >= 360.0) result.sunAzimuth = 0.0;  // rounding at the last step
 
     const double u = z * std::sin(phi) + x * std::cos(phi);
     // At the zenith or nadir rounding can make 1 - u^2 slightly negative.
     const double c = std::sqrt(std::max(0.0, 1.0 - u * u));
-    double e = fullCircleAngle(u, c) * radToDeg;
+    double e = fullCircleAngle(u, c) * base::radToDeg;
     if (e > 180.0) e -= 360.0;
     result.sunElevation = e;
     return result;

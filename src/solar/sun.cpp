@@ -30,7 +30,7 @@ SunPosition sunPosition(double t) {
     // 3.75 degrees is 15 minutes of time, E / 4 turns minutes into degrees,
     // and 360 x 0.3165 / 1440 degrees is 0.3165 minutes of time.
     const double longitude = 3.75 - 360.0 * g - e / 4.0 - 360.0 * 0.3165 / 1440.0;
-    sun.longitude = numeric::wrapInto(longitude, -180.0, 180.0, 360.0);
+    sun.longitude = base::wrapInto(longitude, -180.0, 180.0, 360.0);
     return sun;
 }
 

@@ -54,7 +54,7 @@
 #undef hangup
 #undef pulse
 
-namespace platform {
+namespace terminal {
 
 // ---------------------------------------------------------------- pure parts
 
@@ -168,7 +168,7 @@ TerminalBackend* activeTerminal = nullptr;
 std::terminate_handler terminateBefore = nullptr;
 void restoreActiveTerminal();
 
-struct TerminalBackend final : Backend {
+struct TerminalBackend final : platform::Backend {
     termios savedModes{};
     TermKey* reader = nullptr;
     KeyByteGuard guard;             // between the terminal and libtermkey
@@ -346,7 +346,7 @@ struct TerminalBackend final : Backend {
     std::string at(int row, int column) const { return tiparm(moveTo.c_str(), row, column); }
 
     void appendColours(std::string& out, std::uint8_t fgCode, std::uint8_t bgCode) const {
-        const auto fg = colourCodeRgb(fgCode), bg = colourCodeRgb(bgCode);
+        const auto fg = picture::colourCodeRgb(fgCode), bg = picture::colourCodeRgb(bgCode);
         gchar buf[CHAFA_TERM_SEQ_LENGTH_MAX + 1];
         gchar* end = buf;
         switch (colours) {
@@ -381,14 +381,14 @@ struct TerminalBackend final : Backend {
     }
 
     void renderGraphics(std::string& out) {
-        const VideoHardware& v = video();
-        copyShownPage(v, pageScratch);
+        const platform::VideoHardware& v = platform::video();
+        picture::copyShownPage(v, pageScratch);
         startShowing(Shown::graphics, out);
         if (pageScratch == shownPage) return;
         shownPage.swap(pageScratch);
 
         int w = 0, h = 0;
-        renderScreen(rgb, w, h);
+        picture::renderScreen(rgb, w, h);
         if (pixelMode != CHAFA_PIXEL_MODE_SYMBOLS) {
             chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb.data(), w, h, w * 3);
             GString* printed = chafa_canvas_print(canvas, termInfo);
@@ -428,12 +428,12 @@ struct TerminalBackend final : Backend {
     }
 
     // One text row as the terminal shows it: its first `count` cells.
-    std::string textRow(const TextScreen& t, const std::array<std::uint8_t, 17>& palette, int row, int count) const {
+    std::string textRow(const platform::TextScreen& t, const std::array<std::uint8_t, 17>& palette, int row, int count) const {
         std::string s = plain;
         int lastFg = -1, lastBg = -1;
         bool lastBlink = false;
         for (int c = 0; c < count; ++c) {
-            const TextCell& cell = t.cells[static_cast<std::size_t>(row * textColumns + c)];
+            const platform::TextCell& cell = t.cells[static_cast<std::size_t>(row * platform::textColumns + c)];
             const int fg = cell.attr & 0x0F, bg = (cell.attr >> 4) & 0x07;
             const bool blinking = (cell.attr & 0x80) != 0;
             if (blinking != lastBlink) {
@@ -447,7 +447,7 @@ struct TerminalBackend final : Backend {
                 lastFg = fg;
                 lastBg = bg;
             }
-            appendUtf8(s, cp437ToUnicode(cell.ch));
+            base::appendUtf8(s, platform::cp437ToUnicode(cell.ch));
         }
         s += plain;
         return s;
@@ -455,12 +455,12 @@ struct TerminalBackend final : Backend {
 
     void renderText(std::string& out) {
         startShowing(Shown::text, out);
-        const TextScreen& t = textScreen();
-        const auto& palette = video().palette;
-        const int visibleColumns = std::min(textColumns, columns);
-        const int visibleRows = std::min(textRows, rows);
-        const int left = std::max(0, (columns - textColumns) / 2);
-        const int top = std::max(0, (rows - textRows) / 2);
+        const platform::TextScreen& t = platform::textScreen();
+        const auto& palette = platform::video().palette;
+        const int visibleColumns = std::min(platform::textColumns, columns);
+        const int visibleRows = std::min(platform::textRows, rows);
+        const int left = std::max(0, (columns - platform::textColumns) / 2);
+        const int top = std::max(0, (rows - platform::textRows) / 2);
         for (int r = 0; r < visibleRows; ++r) {
             std::string line = textRow(t, palette, r, visibleColumns);
             std::string& sent = sentRows[static_cast<std::size_t>(top + r)];
@@ -470,8 +470,8 @@ struct TerminalBackend final : Backend {
             }
         }
         const bool blank = std::all_of(t.cells.begin(), t.cells.end(),
-                                       [](const TextCell& c) { return c.ch == ' ' || c.ch == 0; });
-        if ((visibleColumns < textColumns || visibleRows < textRows) && !cutNoted && !blank) {
+                                       [](const platform::TextCell& c) { return c.ch == ' ' || c.ch == 0; });
+        if ((visibleColumns < platform::textColumns || visibleRows < platform::textRows) && !cutNoted && !blank) {
             // Said once, on the bottom row, until that row changes.
             cutNoted = true;
             std::string note = "Terminal " + std::to_string(columns) + "x" + std::to_string(rows) +
@@ -501,7 +501,7 @@ struct TerminalBackend final : Backend {
         lastRenderMs = nowMs();
         dirty = false;
         std::string out;
-        if (video().mode == 16) {
+        if (platform::video().mode == 16) {
             renderGraphics(out);
             placeCursor(out, false, 0, 0);
         } else {
@@ -597,7 +597,7 @@ void restoreActiveTerminal() {
 
 }  // namespace
 
-std::unique_ptr<Backend> makeTerminalBackend(std::string& whyNot) {
+std::unique_ptr<platform::Backend> makeTerminalBackend(std::string& whyNot) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         whyNot = "standard input and output are not a terminal";
         return nullptr;
@@ -608,4 +608,4 @@ std::unique_ptr<Backend> makeTerminalBackend(std::string& whyNot) {
     return b;
 }
 
-}  // namespace platform
+}  // namespace terminal

@@ -10,11 +10,11 @@
 
 #include "platform/seam.h"
 
-namespace platform {
+namespace terminal {
 
 // The terminal of standard input and output; null with a reason when they
 // are not a terminal or it cannot be used.
-std::unique_ptr<Backend> makeTerminalBackend(std::string& whyNot);
+std::unique_ptr<platform::Backend> makeTerminalBackend(std::string& whyNot);
 
 // Where the picture goes in a terminal of columns x rows cells whose cells
 // are cellWidth x cellHeight pixels (0 when the terminal does not say: a
@@ -36,4 +36,4 @@ enum class TerminalColours { direct, indexed256, indexed16, indexed8, none };
 std::uint8_t nearestStandardColour(const std::array<std::uint8_t, 3>& rgb, int count);
 std::uint8_t nearest256Pen(const std::array<std::uint8_t, 3>& rgb);
 
-}  // namespace platform
+}  // namespace terminal

@@ -9,7 +9,7 @@
 
 #include "platform/platform.h"
 
-namespace platform {
+namespace terminal {
 
 namespace {
 
@@ -32,7 +32,7 @@ void appendPcCodes(const TermKeyKey& key, std::deque<std::uint8_t>& keys) {
                 return;
             }
             if (cp < 0 || cp > 0x10FFFF) return;
-            if (const std::uint8_t code = typedCharacterToCp437(static_cast<char32_t>(cp))) keys.push_back(code);
+            if (const std::uint8_t code = base::typedCharacterToCp437(static_cast<char32_t>(cp))) keys.push_back(code);
             return;
         }
         case TERMKEY_TYPE_FUNCTION: {
@@ -223,4 +223,4 @@ std::deque<std::uint8_t> decodeTerminalBytes(const std::string& terminalType, st
     return keys;
 }
 
-}  // namespace platform
+}  // namespace terminal

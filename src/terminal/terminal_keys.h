@@ -14,7 +14,7 @@
 
 struct TermKey;  // libtermkey's reader
 
-namespace platform {
+namespace terminal {
 
 // The guard in front of libtermkey.  libtermkey 0.22 reads out of bounds
 // or hands back a key of undefined type on some control sequences no key
@@ -61,4 +61,4 @@ bool feedTerminalKeys(TermKey* reader, std::string_view bytes, std::deque<std::u
 // and decoding as the terminal backend, without a terminal.  For tests.
 std::deque<std::uint8_t> decodeTerminalBytes(const std::string& terminalType, std::string_view bytes);
 
-}  // namespace platform
+}  // namespace terminal

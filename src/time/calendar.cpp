@@ -59,8 +59,8 @@ CalendarDate dateFromDayNumber(DayNumber x) {
     const double tolerance = std::max(std::fabs(x), 1.0) * wholeSecondEpsilons *
                              std::numeric_limits<double>::epsilon() * secondsPerDay;
     std::int32_t secondOfDay = std::fabs(seconds - nearest) <= tolerance
-                                   ? numeric::roundEven<std::int32_t>(nearest)
-                                   : std::min(numeric::truncTo<std::int32_t>(seconds), 86399);
+                                   ? base::roundEven<std::int32_t>(nearest)
+                                   : std::min(base::truncTo<std::int32_t>(seconds), 86399);
     if (secondOfDay >= 86400) {
         secondOfDay -= 86400;
         whole += 1.0;
@@ -80,9 +80,9 @@ CalendarDate dateFromDayNumber(DayNumber x) {
     date.minute = static_cast<std::uint16_t>(secondOfDay / 60 % 60);
     date.second = static_cast<std::uint16_t>(secondOfDay % 60);
 
-    const std::int32_t yearsOn = numeric::truncTo<std::int32_t>((whole + 365.0) / 365.25);
+    const std::int32_t yearsOn = base::truncTo<std::int32_t>((whole + 365.0) / 365.25);
     date.year = static_cast<std::uint16_t>((1944 + yearsOn) % 65536);
-    auto n = numeric::truncTo<std::int16_t>(whole - 365.25 * yearOffset(date.year));
+    auto n = base::truncTo<std::int16_t>(whole - 365.25 * yearOffset(date.year));
     if (date.year % 4 == 1) n = static_cast<std::int16_t>(n - 1);
 
     // Zero-based day of the year to month and day; each pass reads the

@@ -155,7 +155,7 @@ double readRealField(double dflt) {
     double v = s * m / q;
     // The exponent count saturates at the 16-bit limit; any power of ten
     // beyond the range of a double is refused like a faulty field.
-    const double p = powerOfTen(numeric::roundEven<std::int16_t>(e));
+    const double p = powerOfTen(base::roundEven<std::int16_t>(e));
     v = t < 0.0 ? v / p : v * p;
     if (!std::isfinite(p) || !std::isfinite(v)) {
         markEntryField();
@@ -166,7 +166,7 @@ double readRealField(double dflt) {
 
 std::int16_t readIntegerField(std::int16_t dflt) {
     const double x = readRealField(dflt);
-    if (x > -32768.4 && x < 32767.4) return numeric::roundEven<std::int16_t>(x);
+    if (x > -32768.4 && x < 32767.4) return base::roundEven<std::int16_t>(x);
     markEntryField();
     return dflt;
 }

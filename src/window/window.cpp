@@ -27,7 +27,7 @@
 #include "picture/render.h"
 #include "picture/scale.h"
 
-namespace platform {
+namespace window {
 
 namespace {
 
@@ -127,7 +127,7 @@ void appendTypedText(const char* text, std::deque<std::uint8_t>& keys) {
             cp = (cp << 6) | (*p & 0x3Fu);
         }
         if (!whole) continue;
-        if (const std::uint8_t code = typedCharacterToCp437(cp)) keys.push_back(code);
+        if (const std::uint8_t code = base::typedCharacterToCp437(cp)) keys.push_back(code);
     }
 }
 
@@ -176,7 +176,7 @@ std::uint8_t extendedScanCode(SDL_Keycode sym, Uint16 mod) {
 
 bool blinkPhaseAt(Uint32 ticks) { return (ticks / blinkHalfMs) % 2 == 0; }
 
-struct WindowBackend final : Backend {
+struct WindowBackend final : platform::Backend {
     SDL_Window* window = nullptr;
     std::vector<std::uint32_t> pixels;       // 0x00RRGGBB, the screen as rendered
     std::vector<std::uint32_t> shownPixels;  // the picture the window holds
@@ -194,7 +194,7 @@ struct WindowBackend final : Backend {
     SDL_Surface* surface = nullptr;
     int surfaceWide = 0, surfaceHigh = 0;
     SDL_Rect picture{};
-    PictureScale scale;
+    picture::PictureScale scale;
     std::vector<std::uint32_t> rowScratch;  // one output row, before any conversion
     std::vector<SDL_Rect> updateRects;
 
@@ -214,12 +214,12 @@ struct WindowBackend final : Backend {
     // The text screen changes with the clock when something blinks or a
     // line is being read (the cursor blinks).
     static bool textScreenBlinks() {
-        const TextScreen& t = textScreen();
+        const platform::TextScreen& t = platform::textScreen();
         if (t.readingLine) return true;
-        return std::any_of(t.cells.begin(), t.cells.end(), [](const TextCell& c) { return (c.attr & 0x80u) != 0; });
+        return std::any_of(t.cells.begin(), t.cells.end(), [](const platform::TextCell& c) { return (c.attr & 0x80u) != 0; });
     }
 
-    bool phaseDependent() const { return video().mode != 16 && textScreenBlinks(); }
+    bool phaseDependent() const { return platform::video().mode != 16 && textScreenBlinks(); }
 
     void noteBlinkPhase(Uint32 now) {
         if (!dirty && blinkPhaseAt(now) != renderedPhase && phaseDependent()) dirty = true;
@@ -232,13 +232,13 @@ struct WindowBackend final : Backend {
     std::vector<std::uint8_t> pageScratch;
 
     bool sameGraphicsPicture() {
-        const VideoHardware& v = video();
+        const platform::VideoHardware& v = platform::video();
         if (v.mode != 16) {
             renderedPage.clear();
             return false;
         }
         std::vector<std::uint8_t>& page = pageScratch;
-        copyShownPage(v, page);
+        picture::copyShownPage(v, page);
         if (page == renderedPage) return true;
         renderedPage.swap(page);
         return false;
@@ -257,10 +257,10 @@ struct WindowBackend final : Backend {
         surfaceWide = w;
         surfaceHigh = h;
         // The 4:3 picture area, centred.
-        const PictureArea a = fourByThreeArea(w, h);
+        const picture::PictureArea a = picture::fourByThreeArea(w, h);
         SDL_Rect r{a.x, a.y, std::max(a.width, 1), std::max(a.height, 1)};
         picture = r;
-        setPictureScale(scale, screenPixelsWide, screenPixelsHigh, r.w, r.h);
+        picture::setPictureScale(scale, picture::screenPixelsWide, picture::screenPixelsHigh, r.w, r.h);
         return true;
     }
 
@@ -271,7 +271,7 @@ struct WindowBackend final : Backend {
         auto* line = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(picture.y + y) * surface->pitch;
         const bool direct = format == SDL_PIXELFORMAT_XRGB8888 || format == SDL_PIXELFORMAT_ARGB8888;
         if (direct) out = reinterpret_cast<std::uint32_t*>(line) + picture.x;
-        scaleOutputRow(scale, y, out);
+        picture::scaleOutputRow(scale, y, out);
         if (format == SDL_PIXELFORMAT_ARGB8888)
             for (int x = 0; x < picture.w; ++x) out[x] |= 0xFF000000u;
         if (!direct)
@@ -282,7 +282,7 @@ struct WindowBackend final : Backend {
 
     // The border (overscan colour) around the picture.
     void fillBorder() {
-        const auto b = colourCodeRgb(video().palette[16]);
+        const auto b = picture::colourCodeRgb(platform::video().palette[16]);
         const Uint32 colour = SDL_MapRGB(surface->format, b[0], b[1], b[2]);
         const SDL_Rect parts[4] = {{0, 0, surface->w, picture.y},
                                    {0, picture.y + picture.h, surface->w, surface->h - picture.y - picture.h},
@@ -309,18 +309,18 @@ struct WindowBackend final : Backend {
             return;
         }
         int w = 0, h = 0;
-        renderScreenPixels(pixels, w, h, RenderPhase{phase, phase});
-        if (video().palette[16] != renderedBorder) windowStale = true;
+        picture::renderScreenPixels(pixels, w, h, picture::RenderPhase{phase, phase});
+        if (platform::video().palette[16] != renderedBorder) windowStale = true;
         const bool whole = windowStale || shownPixels.size() != pixels.size();
-        std::array<bool, screenPixelsHigh> changed{};
+        std::array<bool, picture::screenPixelsHigh> changed{};
         bool any = whole;
-        for (int r = 0; r < screenPixelsHigh; ++r) {
-            const std::size_t at = static_cast<std::size_t>(r) * screenPixelsWide;
+        for (int r = 0; r < picture::screenPixelsHigh; ++r) {
+            const std::size_t at = static_cast<std::size_t>(r) * picture::screenPixelsWide;
             changed[static_cast<std::size_t>(r)] =
-                whole || std::memcmp(pixels.data() + at, shownPixels.data() + at, screenPixelsWide * sizeof(std::uint32_t)) != 0;
+                whole || std::memcmp(pixels.data() + at, shownPixels.data() + at, picture::screenPixelsWide * sizeof(std::uint32_t)) != 0;
             if (changed[static_cast<std::size_t>(r)]) {
                 any = true;
-                scaleSourceRows(scale, pixels.data(), r, r + 1);
+                picture::scaleSourceRows(scale, pixels.data(), r, r + 1);
             }
         }
         if (!any) {
@@ -331,7 +331,7 @@ struct WindowBackend final : Backend {
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
         if (whole) {
             fillBorder();
-            renderedBorder = video().palette[16];
+            renderedBorder = platform::video().palette[16];
         }
         rowScratch.resize(static_cast<std::size_t>(picture.w));
         updateRects.clear();
@@ -375,11 +375,11 @@ struct WindowBackend final : Backend {
     void handle(const SDL_Event& ev, std::deque<std::uint8_t>& keys) {
         switch (ev.type) {
             case SDL_QUIT:
-                endNormally();
+                platform::endNormally();
             case SDL_WINDOWEVENT:
                 switch (ev.window.event) {
                     case SDL_WINDOWEVENT_CLOSE:
-                        endNormally();
+                        platform::endNormally();
                     case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_EXPOSED:
                         dirty = exposed = true;  // hand the window system the surface again
@@ -561,7 +561,7 @@ void initialWindowSize(int& w, int& h) {
 
 }  // namespace
 
-std::unique_ptr<Backend> makeWindowBackend(std::string& whyNot) {
+std::unique_ptr<platform::Backend> makeWindowBackend(std::string& whyNot) {
     // The platform handles termination signals itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -613,4 +613,4 @@ std::unique_ptr<Backend> makeWindowBackend(std::string& whyNot) {
     return b;
 }
 
-}  // namespace platform
+}  // namespace window

@@ -7,9 +7,9 @@
 
 #include "platform/seam.h"
 
-namespace platform {
+namespace window {
 
 // Returns null with a reason when no window can be opened.
-std::unique_ptr<Backend> makeWindowBackend(std::string& whyNot);
+std::unique_ptr<platform::Backend> makeWindowBackend(std::string& whyNot);
 
-}  // namespace platform
+}  // namespace window

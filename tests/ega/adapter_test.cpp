@@ -196,8 +196,8 @@ TEST_F(Adapter, ShownPageAppearsThroughThePalette) {
     ega::drawState().colour = 15;
     ega::drawSpan(100, 10, 200);
     ASSERT_EQ(platform::video().shownPage, 0);
-    std::vector<std::uint32_t> pixels(platform::screenPixelCount);
-    platform::renderGraphicsPixels(platform::video(), pixels.data());
+    std::vector<std::uint32_t> pixels(picture::screenPixelCount);
+    picture::renderGraphicsPixels(platform::video(), pixels.data());
     auto at = [&](int x, int y) { return pixels[std::size_t(y) * 640 + std::size_t(x)]; };
     EXPECT_EQ(at(0, 0), 0x0000AAu);      // 01h: blue at two thirds
     EXPECT_EQ(at(99, 10), 0x0000AAu);

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const char* const terminals[] = {"xterm", "tmux-256color", "linux"};
     const char* terminal = terminals[data[0] % 3];
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-    const std::deque<std::uint8_t> keys = platform::decodeTerminalBytes(terminal, bytes);
+    const std::deque<std::uint8_t> keys = terminal::decodeTerminalBytes(terminal, bytes);
     std::size_t count = 0;
     for (std::size_t i = 0; i < keys.size(); ++i, ++count) {
         if (keys[i] != 0) continue;

@@ -13,7 +13,8 @@
 
 namespace {
 
-using namespace platform;
+using namespace picture;
+using platform::VideoHardware;
 
 std::string scratchFile(const char* name) {
     return (std::filesystem::temp_directory_path() / (std::string("solvarin-picture-") + name + "-" +

@@ -15,11 +15,11 @@
 
 namespace {
 
-using platform::RenderPhase;
+using picture::RenderPhase;
 using Rgb = std::array<std::uint8_t, 3>;
 
-constexpr int W = platform::screenPixelsWide;
-constexpr int H = platform::screenPixelsHigh;
+constexpr int W = picture::screenPixelsWide;
+constexpr int H = picture::screenPixelsHigh;
 
 Rgb pixelAt(const std::vector<std::uint8_t>& rgb, int x, int y) {
     const std::size_t i = (static_cast<std::size_t>(y) * W + static_cast<std::size_t>(x)) * 3;
@@ -41,13 +41,13 @@ TEST(ColourCode, ChannelsAreThirdsOfFullScale) {
         {0x3F, {255, 255, 255}}, {0x07, {170, 170, 170}},
         {0xC0, {0, 0, 0}},  // bits above the six are not colour
     };
-    for (const Case& c : cases) EXPECT_EQ(platform::colourCodeRgb(c.code), c.rgb) << "code " << int(c.code);
+    for (const Case& c : cases) EXPECT_EQ(picture::colourCodeRgb(c.code), c.rgb) << "code " << int(c.code);
 }
 
 TEST(ColourCode, PixelHoldsTheSameChannels) {
     for (unsigned code = 0; code < 256; ++code) {
-        const Rgb c = platform::colourCodeRgb(static_cast<std::uint8_t>(code));
-        EXPECT_EQ(platform::colourCodePixel(static_cast<std::uint8_t>(code)),
+        const Rgb c = picture::colourCodeRgb(static_cast<std::uint8_t>(code));
+        EXPECT_EQ(picture::colourCodePixel(static_cast<std::uint8_t>(code)),
                   std::uint32_t{c[0]} << 16 | std::uint32_t{c[1]} << 8 | c[2])
             << "code " << code;
     }
@@ -55,7 +55,7 @@ TEST(ColourCode, PixelHoldsTheSameChannels) {
 
 struct GraphicsFixture : ::testing::Test {
     platform::VideoHardware hw;
-    std::vector<std::uint32_t> rgb = std::vector<std::uint32_t>(platform::screenPixelCount, 0xEEEEEEEE);
+    std::vector<std::uint32_t> rgb = std::vector<std::uint32_t>(picture::screenPixelCount, 0xEEEEEEEE);
 
     void SetUp() override {
         hw.mode = 16;
@@ -64,7 +64,7 @@ struct GraphicsFixture : ::testing::Test {
                                           0x00, 0x39, 0x12, 0x24, 0x2D, 0x1B, 0x36, 0x08};
         for (std::size_t k = 0; k < 16; ++k) hw.palette[k] = colours[k];
     }
-    Rgb paletteRgb(unsigned index) const { return platform::colourCodeRgb(hw.palette[index]); }
+    Rgb paletteRgb(unsigned index) const { return picture::colourCodeRgb(hw.palette[index]); }
 
     // Colour index of pixel (x, y) of a page, straight from the plane bits.
     unsigned indexAt(int page, int x, int y) const { return static_cast<unsigned>(pixelIndex(hw.planes, x, y, page)); }
@@ -79,7 +79,7 @@ TEST_F(GraphicsFixture, PlaneBitsAddUpToThePaletteIndex) {
     hw.planes[3][0] = 0x01;
     // Last byte of the page: the bottom-right pixel in plane 3 alone (8).
     hw.planes[3][27999] = 0x01;
-    platform::renderGraphicsPixels(hw, rgb.data());
+    picture::renderGraphicsPixels(hw, rgb.data());
     EXPECT_EQ(pixelAt(rgb, 0, 0), paletteRgb(1));
     EXPECT_EQ(pixelAt(rgb, 1, 0), paletteRgb(2));
     EXPECT_EQ(pixelAt(rgb, 2, 0), paletteRgb(5));
@@ -96,7 +96,7 @@ TEST_F(GraphicsFixture, RandomPagesMatchThePerPixelRule) {
         for (auto& b : plane) b = static_cast<std::uint8_t>(rng());
     for (int page : {0, 1}) {
         hw.shownPage = page;
-        platform::renderGraphicsPixels(hw, rgb.data());
+        picture::renderGraphicsPixels(hw, rgb.data());
         int wrong = 0;
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x)
@@ -111,11 +111,11 @@ TEST_F(GraphicsFixture, ShowsOnlyTheShownPage) {
     for (std::size_t i = 0; i < 28000; ++i) hw.planes[0][32768 + i] = hw.planes[1][32768 + i] = 0xFF;
     for (std::size_t i = 28000; i < 32768; ++i) hw.planes[3][i] = 0xFF;
     hw.shownPage = 1;
-    platform::renderGraphicsPixels(hw, rgb.data());
+    picture::renderGraphicsPixels(hw, rgb.data());
     EXPECT_EQ(pixelAt(rgb, 0, 0), paletteRgb(3));
     EXPECT_EQ(pixelAt(rgb, 639, 349), paletteRgb(3));
     hw.shownPage = 0;
-    platform::renderGraphicsPixels(hw, rgb.data());
+    picture::renderGraphicsPixels(hw, rgb.data());
     EXPECT_EQ(pixelAt(rgb, 320, 175), paletteRgb(0));
     EXPECT_EQ(pixelAt(rgb, 639, 349), paletteRgb(0));
 }
@@ -127,7 +127,7 @@ TEST_F(GraphicsFixture, FeatureColoursByDayAndNight) {
     hw.palette[9] = 0x39;
     hw.planes[0][0] = 0xFF;
     hw.planes[3][0] = 0x0F;
-    platform::renderGraphicsPixels(hw, rgb.data());
+    picture::renderGraphicsPixels(hw, rgb.data());
     EXPECT_EQ(pixelAt(rgb, 0, 0), (Rgb{0, 0, 170}));
     EXPECT_EQ(pixelAt(rgb, 7, 0), (Rgb{85, 85, 255}));
 }
@@ -136,21 +136,21 @@ TEST_F(GraphicsFixture, FeatureColoursByDayAndNight) {
 // on random planes of both pages and random palettes (bits above the six
 // included), and writes nothing past the last pixel.
 TEST_F(GraphicsFixture, EveryPathGivesThePortablePixels) {
-    using platform::PixelPath;
+    using picture::PixelPath;
     std::mt19937 rng(640);
     for (auto& plane : hw.planes)
         for (auto& b : plane) b = static_cast<std::uint8_t>(rng());
     constexpr std::size_t guard = 64;
     constexpr std::uint32_t guardValue = 0xDEADBEEF;
-    std::vector<std::uint32_t> expect(platform::screenPixelCount);
+    std::vector<std::uint32_t> expect(picture::screenPixelCount);
     int compared = 0;
     for (int round = 0; round < 6; ++round) {
         for (auto& entry : hw.palette) entry = static_cast<std::uint8_t>(rng());
         hw.shownPage = round % 2;
-        ASSERT_TRUE(platform::renderGraphicsPixelsVia(PixelPath::portable, hw, expect.data()));
+        ASSERT_TRUE(picture::renderGraphicsPixelsVia(PixelPath::portable, hw, expect.data()));
         for (PixelPath path : {PixelPath::ssse3, PixelPath::avx2}) {
-            std::vector<std::uint32_t> got(platform::screenPixelCount + guard, guardValue);
-            if (!platform::renderGraphicsPixelsVia(path, hw, got.data())) continue;
+            std::vector<std::uint32_t> got(picture::screenPixelCount + guard, guardValue);
+            if (!picture::renderGraphicsPixelsVia(path, hw, got.data())) continue;
             ++compared;
             EXPECT_TRUE(std::equal(expect.begin(), expect.end(), got.begin()))
                 << "path " << int(path) << ", round " << round;
@@ -168,8 +168,8 @@ TEST_F(GraphicsFixture, EveryPathGivesThePortablePixels) {
     }
 #endif
     // The default choice is one of them.
-    platform::renderGraphicsPixels(hw, rgb.data());
-    ASSERT_TRUE(platform::renderGraphicsPixelsVia(PixelPath::portable, hw, expect.data()));
+    picture::renderGraphicsPixels(hw, rgb.data());
+    ASSERT_TRUE(picture::renderGraphicsPixelsVia(PixelPath::portable, hw, expect.data()));
     EXPECT_TRUE(rgb == expect);
 }
 
@@ -178,7 +178,7 @@ TEST_F(GraphicsFixture, EveryPathGivesThePortablePixels) {
 struct TextFixture : ::testing::Test {
     platform::TextScreen screen;
     std::array<std::uint8_t, 17> palette{0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63, 0};
-    std::vector<std::uint32_t> rgb = std::vector<std::uint32_t>(platform::screenPixelCount, 0xEEEEEEEE);
+    std::vector<std::uint32_t> rgb = std::vector<std::uint32_t>(picture::screenPixelCount, 0xEEEEEEEE);
     // A font where every glyph is its left half: pixels 0-3 foreground,
     // 4-7 background, on every glyph row.
     std::vector<std::uint8_t> halfFont = std::vector<std::uint8_t>(256 * 14, 0xF0);
@@ -187,9 +187,9 @@ struct TextFixture : ::testing::Test {
         screen.cells[static_cast<std::size_t>(row * 80 + column)] = platform::TextCell{ch, attr};
     }
     void render(RenderPhase phase, const std::uint8_t* font) {
-        platform::renderTextPixels(screen, palette, font, phase, rgb.data());
+        picture::renderTextPixels(screen, palette, font, phase, rgb.data());
     }
-    Rgb entry(unsigned k) const { return platform::colourCodeRgb(palette[k]); }
+    Rgb entry(unsigned k) const { return picture::colourCodeRgb(palette[k]); }
 };
 
 TEST_F(TextFixture, CellsUseThePaletteRegistersForBothColours) {
@@ -270,7 +270,7 @@ TEST(RenderScreen, FollowsTheVideoMode) {
     platform::setTextAttribute(0x0F);
     platform::clearScreen();
     platform::writeText(std::string(1, static_cast<char>(219)));
-    platform::renderScreenPixels(pixels, w, h);
+    picture::renderScreenPixels(pixels, w, h);
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 350);
     ASSERT_EQ(pixels.size(), 640u * 350u);
@@ -279,7 +279,7 @@ TEST(RenderScreen, FollowsTheVideoMode) {
 
     platform::setVideoMode(16);
     platform::video().planes[2][0] = 0x80;  // index 4: default palette entry 4, red
-    platform::renderScreenPixels(pixels, w, h);
+    picture::renderScreenPixels(pixels, w, h);
     EXPECT_EQ(pixelAt(pixels, 0, 0), (Rgb{170, 0, 0}));
     EXPECT_EQ(pixelAt(pixels, 1, 0), (Rgb{0, 0, 0}));
     platform::setVideoMode(3);
@@ -294,8 +294,8 @@ TEST(RenderScreen, RgbBytesAreTheWindowPixels) {
         std::vector<std::uint32_t> pixels;
         std::vector<std::uint8_t> rgb;
         int w = 0, h = 0, w3 = 0, h3 = 0;
-        platform::renderScreenPixels(pixels, w, h, RenderPhase{true, false});
-        platform::renderScreen(rgb, w3, h3, RenderPhase{true, false});
+        picture::renderScreenPixels(pixels, w, h, RenderPhase{true, false});
+        picture::renderScreen(rgb, w3, h3, RenderPhase{true, false});
         EXPECT_EQ(w3, w);
         EXPECT_EQ(h3, h);
         ASSERT_EQ(rgb.size(), pixels.size() * 3) << what;

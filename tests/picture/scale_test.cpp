@@ -9,8 +9,8 @@
 
 namespace {
 
-using platform::AxisScale;
-using platform::makeAxisScale;
+using picture::AxisScale;
+using picture::makeAxisScale;
 
 TEST(AxisScale, EveryOutputShowsItsSourcePixelOrAnEdgeBetweenNeighbours) {
     struct Case {
@@ -62,22 +62,22 @@ TEST(PictureScale, RowsBlendOnlyNeighbouringColoursAtTheirEdges) {
     // at 6x5: pure colours, and 50/50 mixes of neighbours at the edges.
     const std::uint32_t red = 0xFF0000, green = 0x00FF00, blue = 0x0000FF, white = 0xFFFFFF;
     const std::uint32_t source[8] = {red, green, blue, white, 0, 0, 0, 0};
-    platform::PictureScale s;
-    platform::setPictureScale(s, 4, 2, 6, 5);
-    platform::scaleSourceRows(s, source, 0, 2);
+    picture::PictureScale s;
+    picture::setPictureScale(s, 4, 2, 6, 5);
+    picture::scaleSourceRows(s, source, 0, 2);
     std::uint32_t row[6];
-    platform::scaleOutputRow(s, 0, row);
+    picture::scaleOutputRow(s, 0, row);
     EXPECT_EQ(row[0], red);
     EXPECT_EQ(row[1], 0x808000u);  // red and green, half and half
     EXPECT_EQ(row[2], green);
     EXPECT_EQ(row[3], blue);
     EXPECT_EQ(row[4], 0x8080FFu);  // blue and white
     EXPECT_EQ(row[5], white);
-    platform::scaleOutputRow(s, 4, row);
+    picture::scaleOutputRow(s, 4, row);
     for (std::uint32_t p : row) EXPECT_EQ(p, 0u);
-    EXPECT_TRUE(platform::outputRowShows(s, 0, 0));
-    EXPECT_FALSE(platform::outputRowShows(s, 0, 1));
-    EXPECT_TRUE(platform::outputRowShows(s, 4, 1));
+    EXPECT_TRUE(picture::outputRowShows(s, 0, 0));
+    EXPECT_FALSE(picture::outputRowShows(s, 0, 1));
+    EXPECT_TRUE(picture::outputRowShows(s, 4, 1));
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ struct SnapshotFixture : ::testing::Test {
     std::vector<std::uint8_t> rendered() {
         std::vector<std::uint8_t> rgb;
         int w = 0, h = 0;
-        platform::renderScreen(rgb, w, h, platform::RenderPhase{true, false});
+        picture::renderScreen(rgb, w, h, picture::RenderPhase{true, false});
         return rgb;
     }
 };
@@ -74,7 +74,7 @@ TEST_F(SnapshotFixture, GraphicsPictureAndPlanes) {
     platform::setPaletteRegisters(table);
     platform::selectDisplayPage(1);
 
-    platform::writeGraphicsSnapshot((dir / "g").string());
+    picture::writeGraphicsSnapshot((dir / "g").string());
     const Png png = readPng(dir / "g.png");
     ASSERT_TRUE(png.ok);
     EXPECT_EQ(png.width, 640u);
@@ -84,7 +84,7 @@ TEST_F(SnapshotFixture, GraphicsPictureAndPlanes) {
     // A pixel of page 1 checked by hand: (0, 0) from byte 32768 of each plane.
     unsigned idx = 0;
     for (unsigned p = 0; p < 4; ++p) idx |= ((v.planes[p][32768] >> 7) & 1u) << p;
-    const auto expect = platform::colourCodeRgb(table[idx]);
+    const auto expect = picture::colourCodeRgb(table[idx]);
     EXPECT_EQ(png.rgb[0], expect[0]);
     EXPECT_EQ(png.rgb[1], expect[1]);
     EXPECT_EQ(png.rgb[2], expect[2]);
@@ -104,7 +104,7 @@ TEST_F(SnapshotFixture, TextPictureWithoutPlanes) {
     platform::setTextAttribute(12);
     platform::writeText(std::string(6, static_cast<char>(219)));
 
-    platform::writeGraphicsSnapshot((dir / "t").string());
+    picture::writeGraphicsSnapshot((dir / "t").string());
     EXPECT_FALSE(fs::exists(dir / "t.planes"));
     const Png png = readPng(dir / "t.png");
     ASSERT_TRUE(png.ok);
@@ -126,8 +126,8 @@ TEST_F(SnapshotFixture, TextPictureWithoutPlanes) {
 TEST_F(SnapshotFixture, SameScreenSameBytes) {
     platform::setVideoMode(16);
     platform::video().planes[1][1234] = 0x5A;
-    platform::writeGraphicsSnapshot((dir / "a").string());
-    platform::writeGraphicsSnapshot((dir / "b").string());
+    picture::writeGraphicsSnapshot((dir / "a").string());
+    picture::writeGraphicsSnapshot((dir / "b").string());
     EXPECT_EQ(fileBytes(dir / "a.png"), fileBytes(dir / "b.png"));
     EXPECT_EQ(fileBytes(dir / "a.planes"), fileBytes(dir / "b.planes"));
 }
@@ -135,7 +135,7 @@ TEST_F(SnapshotFixture, SameScreenSameBytes) {
 TEST_F(SnapshotFixture, UnwritablePlaceIsReportedNotFatal) {
     platform::setVideoMode(16);
     // The writer reports; ending the run is its caller's decision.
-    const std::string err = platform::writeGraphicsSnapshot((dir / "missing" / "x").string());
+    const std::string err = picture::writeGraphicsSnapshot((dir / "missing" / "x").string());
     EXPECT_NE(err.find("cannot write the snapshot"), std::string::npos);
     EXPECT_NE(err.find("x.png: No such file or directory"), std::string::npos) << err;
 }

@@ -75,7 +75,7 @@ TEST(EphemerisSun, AgreesWithAnIndependentEphemeris) {
         EXPECT_NEAR(sun.distance, 1.0, 0.0168) << r.local;
 
         const solar::SunAzimuthElevation ae =
-            solar::topocentricAzimuthElevation(sun, r.latitude * degToRad, r.longitude * degToRad);
+            solar::topocentricAzimuthElevation(sun, r.latitude * base::degToRad, r.longitude * base::degToRad);
         EXPECT_NEAR(angleDifference(ae.sunAzimuth, r.azimuth), 0.0, horizontalTolerance) << r.local;
         EXPECT_GE(ae.sunAzimuth, 0.0);
         EXPECT_LT(ae.sunAzimuth, 360.0);
@@ -85,7 +85,7 @@ TEST(EphemerisSun, AgreesWithAnIndependentEphemeris) {
 
 TEST(AlmanacRiseSet, AgreesWithAnIndependentEphemeris) {
     for (const Reference& r : references) {
-        const double lat = r.latitude * degToRad, lon = r.longitude * degToRad;
+        const double lat = r.latitude * base::degToRad, lon = r.longitude * base::degToRad;
         const double dayStart = dayStartOf(r);
         const timecal::DayNumber displayDay = displayDayOf(r.local);
         const double dayFraction = displayDay - std::trunc(displayDay);
@@ -119,7 +119,7 @@ TEST(AlmanacRiseSet, AgreesWithAnIndependentEphemeris) {
 
 TEST(AlmanacRiseSet, WorkedOutOnlyWhenTheDayOrTheObserverChanges) {
     const Reference& r = references[0];
-    const double lat = r.latitude * degToRad, lon = r.longitude * degToRad;
+    const double lat = r.latitude * base::degToRad, lon = r.longitude * base::degToRad;
     const double dayStart = dayStartOf(r);
     solar::EphemerisCache places;
     const solar::ApparentSun sun = solar::apparentSun(passTime(r), places);
@@ -146,9 +146,9 @@ TEST(AlmanacRiseSet, WorkedOutOnlyWhenTheDayOrTheObserverChanges) {
     EXPECT_EQ(texts.riseText, fresh(dayStart + 1.0, lon).riseText);
     EXPECT_NE(texts.riseText, "06:00 ");
     day.rise = dayStart + 1.25;
-    texts = solar::almanacRiseSetTimes(0.5, dayStart + 1.0, sun, lat, -70.0 * degToRad, day, places);
-    EXPECT_EQ(day.observerLongitude, -70.0 * degToRad);
-    EXPECT_EQ(texts.riseText, fresh(dayStart + 1.0, -70.0 * degToRad).riseText);
+    texts = solar::almanacRiseSetTimes(0.5, dayStart + 1.0, sun, lat, -70.0 * base::degToRad, day, places);
+    EXPECT_EQ(day.observerLongitude, -70.0 * base::degToRad);
+    EXPECT_EQ(texts.riseText, fresh(dayStart + 1.0, -70.0 * base::degToRad).riseText);
     EXPECT_NE(texts.riseText, "06:00 ");
 }
 

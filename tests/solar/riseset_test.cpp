@@ -18,7 +18,7 @@ constexpr double workedDelta = 23.158344514417493;
 constexpr double workedLambda = -75.13243644023287;
 
 TEST(RiseSetTimes, WorkedExample) {
-    const solar::RiseSetTimes r = solar::riseSetTimes(0.5, workedDelta, workedLambda, 40 * degToRad, -75 * degToRad);
+    const solar::RiseSetTimes r = solar::riseSetTimes(0.5, workedDelta, workedLambda, 40 * base::degToRad, -75 * base::degToRad);
     EXPECT_NEAR(r.halfDayArc, 111.0337, 5e-5);
     EXPECT_EQ(r.riseText, "04:30 ");
     EXPECT_EQ(r.setText, "19:29 ");
@@ -40,8 +40,8 @@ TEST(RiseSetTimes, Cases) {
         {"X exactly 0 is polar", 0.5, 0.0, 0.0, 90.0, 0.0, 0.0, "11:55 ", "12:05 "},
     };
     for (const Case& c : cases) {
-        const solar::RiseSetTimes r = solar::riseSetTimes(c.dayFraction, c.delta, c.lambdaS, c.latitude * degToRad,
-                                            c.longitude * degToRad);
+        const solar::RiseSetTimes r = solar::riseSetTimes(c.dayFraction, c.delta, c.lambdaS, c.latitude * base::degToRad,
+                                            c.longitude * base::degToRad);
         EXPECT_NEAR(r.halfDayArc, c.halfDayArc, 1e-9) << c.what;
         EXPECT_EQ(r.riseText, c.rise) << c.what;
         EXPECT_EQ(r.setText, c.set) << c.what;
@@ -59,15 +59,15 @@ TEST(RiseSetTimes, MinuteAfterTheLastOfTheDayShowsMidnight) {
 // fraction change nothing; far-out and non-finite inputs cost no more than
 // ordinary ones and still give two texts.
 TEST(RiseSetTimes, FarOutInputsAreBoundedAndAgree) {
-    const solar::RiseSetTimes ref = solar::riseSetTimes(0.5, workedDelta, workedLambda, 40 * degToRad, -75 * degToRad);
+    const solar::RiseSetTimes ref = solar::riseSetTimes(0.5, workedDelta, workedLambda, 40 * base::degToRad, -75 * base::degToRad);
     for (double turns : {1.0, -3.0, 1e6, -1e9}) {
-        const double lon = (-75.0 + 360.0 * turns) * degToRad;
-        const solar::RiseSetTimes r = solar::riseSetTimes(0.5, workedDelta, workedLambda, 40 * degToRad, lon);
+        const double lon = (-75.0 + 360.0 * turns) * base::degToRad;
+        const solar::RiseSetTimes r = solar::riseSetTimes(0.5, workedDelta, workedLambda, 40 * base::degToRad, lon);
         EXPECT_EQ(r.riseText, ref.riseText) << turns;
         EXPECT_EQ(r.setText, ref.setText) << turns;
     }
     for (double days : {1.0, 250.0, -1e7, 1e12}) {
-        const solar::RiseSetTimes r = solar::riseSetTimes(0.5 + days, workedDelta, workedLambda, 40 * degToRad, -75 * degToRad);
+        const solar::RiseSetTimes r = solar::riseSetTimes(0.5 + days, workedDelta, workedLambda, 40 * base::degToRad, -75 * base::degToRad);
         EXPECT_EQ(r.riseText, ref.riseText) << days;
         EXPECT_EQ(r.setText, ref.setText) << days;
     }
@@ -79,7 +79,7 @@ TEST(RiseSetTimes, FarOutInputsAreBoundedAndAgree) {
                                       solar::riseSetTimes(0.5, workedDelta, v, 0.7, -1.3),
                                       solar::riseSetTimes(0.5, workedDelta, workedLambda, v, -1.3),
                                       solar::riseSetTimes(0.5, workedDelta, workedLambda, 0.7, v),
-                                      solar::riseSetTimes(0.5, workedDelta, workedLambda, 0.7, 1e12 * degToRad)}) {
+                                      solar::riseSetTimes(0.5, workedDelta, workedLambda, 0.7, 1e12 * base::degToRad)}) {
             ASSERT_EQ(r.riseText.size(), 6u);
             ASSERT_EQ(r.setText.size(), 6u);
             EXPECT_EQ(r.riseText[2], ':');
@@ -123,7 +123,7 @@ TEST(FullCircleAngle, Quadrants) {
 }
 
 TEST(SunAzimuthElevation, WorkedExample) {
-    const solar::SunAzimuthElevation a = solar::sunAzimuthElevation(workedDelta, workedLambda, 40 * degToRad, -75 * degToRad);
+    const solar::SunAzimuthElevation a = solar::sunAzimuthElevation(workedDelta, workedLambda, 40 * base::degToRad, -75 * base::degToRad);
     EXPECT_NEAR(a.sunAzimuth, 180.4203, 5e-5);
     EXPECT_NEAR(a.sunElevation, 73.1580, 5e-5);
 }
@@ -145,7 +145,7 @@ TEST(SunAzimuthElevation, Directions) {
     };
     for (const Case& c : cases) {
         const solar::SunAzimuthElevation a =
-            solar::sunAzimuthElevation(c.delta, c.lambdaS, c.latitude * degToRad, c.longitude * degToRad);
+            solar::sunAzimuthElevation(c.delta, c.lambdaS, c.latitude * base::degToRad, c.longitude * base::degToRad);
         EXPECT_NEAR(a.sunAzimuth, c.azimuth, 1e-9) << c.what;
         EXPECT_NEAR(a.sunElevation, c.elevation, 1e-9) << c.what;
     }
@@ -155,8 +155,8 @@ TEST(SunAzimuthElevation, StaysInRange) {
     for (int i = 0; i < 20000; ++i) {
         const double delta = -23.44 + std::fmod(i * 0.731, 46.88);
         const double lambdaS = -180.0 + std::fmod(i * 7.77, 360.0);
-        const double lat = (-90.0 + std::fmod(i * 3.3, 180.0)) * degToRad;
-        const double lon = (-180.0 + std::fmod(i * 11.1, 360.0)) * degToRad;
+        const double lat = (-90.0 + std::fmod(i * 3.3, 180.0)) * base::degToRad;
+        const double lon = (-180.0 + std::fmod(i * 11.1, 360.0)) * base::degToRad;
         const solar::SunAzimuthElevation a = solar::sunAzimuthElevation(delta, lambdaS, lat, lon);
         ASSERT_GE(a.sunAzimuth, 0.0);
         ASSERT_LT(a.sunAzimuth, 360.0);

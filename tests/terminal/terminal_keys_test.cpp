@@ -57,27 +57,27 @@ const KeyCase keyCases[] = {
 
 TEST(TerminalKeys, EscapeSequencesOfCommonTerminals) {
     for (const KeyCase& c : keyCases)
-        EXPECT_EQ(platform::decodeTerminalBytes(c.terminal, c.bytes), c.codes) << c.terminal << " " << c.key;
+        EXPECT_EQ(terminal::decodeTerminalBytes(c.terminal, c.bytes), c.codes) << c.terminal << " " << c.key;
 }
 
 TEST(TerminalKeys, PlainAndControlKeys) {
     for (const char* terminal : {"xterm", "tmux-256color", "linux"}) {
         // Enter, Backspace as DEL and as Ctrl+H, Tab, letters and a space.
-        EXPECT_EQ(platform::decodeTerminalBytes(terminal, "\r\x7f\x08\tpX 9"), (Codes{13, 8, 8, 9, 'p', 'X', ' ', '9'}))
+        EXPECT_EQ(terminal::decodeTerminalBytes(terminal, "\r\x7f\x08\tpX 9"), (Codes{13, 8, 8, 9, 'p', 'X', ' ', '9'}))
             << terminal;
         // Ctrl and a letter is its control code.
-        EXPECT_EQ(platform::decodeTerminalBytes(terminal, "\x01\x13"), (Codes{1, 19})) << terminal;
+        EXPECT_EQ(terminal::decodeTerminalBytes(terminal, "\x01\x13"), (Codes{1, 19})) << terminal;
     }
 }
 
 TEST(TerminalKeys, EscapeAloneAndBeforeOtherKeys) {
     // Escape at the end of what was typed is Escape once the wait is over.
-    EXPECT_EQ(platform::decodeTerminalBytes("xterm", "\x1b"), Codes{27});
-    EXPECT_EQ(platform::decodeTerminalBytes("xterm", "x\x1b"), (Codes{'x', 27}));
+    EXPECT_EQ(terminal::decodeTerminalBytes("xterm", "\x1b"), Codes{27});
+    EXPECT_EQ(terminal::decodeTerminalBytes("xterm", "x\x1b"), (Codes{'x', 27}));
     // Two Escapes at once (or Alt+Escape, the same bytes) are two Escapes.
-    EXPECT_EQ(platform::decodeTerminalBytes("xterm", "\x1b\x1b"), (Codes{27, 27}));
+    EXPECT_EQ(terminal::decodeTerminalBytes("xterm", "\x1b\x1b"), (Codes{27, 27}));
     // An Alt combination types nothing; the key after it comes through.
-    EXPECT_EQ(platform::decodeTerminalBytes("xterm", "\x1bxp"), Codes{'p'});
+    EXPECT_EQ(terminal::decodeTerminalBytes("xterm", "\x1bxp"), Codes{'p'});
 }
 
 // Control sequences no key sends, some of which crash libtermkey 0.22 or
@@ -111,7 +111,7 @@ const KeyCase garbledCases[] = {
 
 TEST(TerminalKeys, GarbledSequencesTypeNothing) {
     for (const KeyCase& c : garbledCases)
-        EXPECT_EQ(platform::decodeTerminalBytes(c.terminal, c.bytes), c.codes) << c.terminal << " " << c.key;
+        EXPECT_EQ(terminal::decodeTerminalBytes(c.terminal, c.bytes), c.codes) << c.terminal << " " << c.key;
 }
 
 // The guard between the terminal and libtermkey, over bytes as separate
@@ -138,7 +138,7 @@ TEST(TerminalKeys, GuardHoldsOnlyUnfinishedSequences) {
         {"UTF-8 split over 0x9b", {"\xe2\x95", "\x9b"}, "\xe2\x95\x9b", ""},
     };
     for (const GuardCase& c : cases) {
-        platform::KeyByteGuard guard;
+        terminal::KeyByteGuard guard;
         std::string passed;
         for (const std::string& read : c.reads) guard.pass(read, passed);
         EXPECT_EQ(passed, c.passed) << c.what;
@@ -151,9 +151,9 @@ TEST(TerminalKeys, GuardHoldsOnlyUnfinishedSequences) {
 }
 
 TEST(TerminalKeys, TypedTextArrivesInCodePage437) {
-    EXPECT_EQ(platform::decodeTerminalBytes("xterm", "\xC3\xA9\xC3\xBC\xC2\xA3\xC3\x91"), (Codes{130, 129, 156, 165}));
-    EXPECT_EQ(platform::decodeTerminalBytes("xterm", "\xE2\x82\xAC\xC3\x80x"), Codes{'x'});  // € and À are not in it
-    EXPECT_EQ(platform::decodeTerminalBytes("xterm", "\xF0\x9F\x98\x80"), Codes{});         // an emoji
+    EXPECT_EQ(terminal::decodeTerminalBytes("xterm", "\xC3\xA9\xC3\xBC\xC2\xA3\xC3\x91"), (Codes{130, 129, 156, 165}));
+    EXPECT_EQ(terminal::decodeTerminalBytes("xterm", "\xE2\x82\xAC\xC3\x80x"), Codes{'x'});  // € and À are not in it
+    EXPECT_EQ(terminal::decodeTerminalBytes("xterm", "\xF0\x9F\x98\x80"), Codes{});         // an emoji
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ TEST(TerminalPicture, FitsAtFourToThreeCentred) {
     struct Case {
         int columns, rows, cellWidth, cellHeight;
         bool keepLastRow;
-        platform::PictureArea want;
+        terminal::PictureArea want;
     };
     const Case cases[] = {
         {160, 50, 0, 0, false, {13, 0, 133, 50}},  // cells twice as tall as wide
@@ -37,7 +37,7 @@ TEST(TerminalPicture, FitsAtFourToThreeCentred) {
         {0, 0, 0, 0, true, {0, 0, 1, 1}},          // never an empty canvas
     };
     for (const Case& c : cases) {
-        const auto a = platform::fitPicture(c.columns, c.rows, c.cellWidth, c.cellHeight, c.keepLastRow);
+        const auto a = terminal::fitPicture(c.columns, c.rows, c.cellWidth, c.cellHeight, c.keepLastRow);
         EXPECT_EQ((std::array{a.left, a.top, a.columns, a.rows}),
                   (std::array{c.want.left, c.want.top, c.want.columns, c.want.rows}))
             << c.columns << "x" << c.rows;
@@ -50,15 +50,15 @@ TEST(TerminalColours, TheSixtyFourColoursInSmallerSets) {
     const std::pair<std::array<std::uint8_t, 3>, int> standard[] = {
         {{0, 0, 0}, 0},     {{0, 0, 170}, 4},      {{170, 85, 0}, 3},    {{170, 170, 170}, 7},
         {{85, 85, 85}, 8},  {{255, 255, 85}, 11},  {{85, 85, 255}, 12},  {{255, 255, 255}, 15}};
-    for (const auto& [rgb, index] : standard) EXPECT_EQ(platform::nearestStandardColour(rgb, 16), index);
+    for (const auto& [rgb, index] : standard) EXPECT_EQ(terminal::nearestStandardColour(rgb, 16), index);
     // With 8 colours a bright one goes to its dark neighbour.
-    EXPECT_EQ(platform::nearestStandardColour({0, 0, 255}, 8), 4);
+    EXPECT_EQ(terminal::nearestStandardColour({0, 0, 255}, 8), 4);
     // The 256 pens: the cube's corners and steps, and greys on the ramp.
-    EXPECT_EQ(platform::nearest256Pen({0, 0, 0}), 16);
-    EXPECT_EQ(platform::nearest256Pen({255, 255, 255}), 231);
-    EXPECT_EQ(platform::nearest256Pen({255, 255, 85}), 227);
-    EXPECT_EQ(platform::nearest256Pen({0, 0, 170}), 19);
-    EXPECT_EQ(platform::nearest256Pen({85, 85, 85}), 240);
+    EXPECT_EQ(terminal::nearest256Pen({0, 0, 0}), 16);
+    EXPECT_EQ(terminal::nearest256Pen({255, 255, 255}), 231);
+    EXPECT_EQ(terminal::nearest256Pen({255, 255, 85}), 227);
+    EXPECT_EQ(terminal::nearest256Pen({0, 0, 170}), 19);
+    EXPECT_EQ(terminal::nearest256Pen({85, 85, 85}), 240);
 }
 
 // A child on a pseudo-terminal starts the terminal backend and lets an
@@ -78,7 +78,7 @@ TEST(TerminalGivenBack, WhenAnExceptionEscapes) {
         for (int fd : {0, 1, 2}) dup2(slave, fd);
         setenv("TERM", "xterm", 1);
         std::string why;
-        auto terminal = platform::makeTerminalBackend(why);
+        auto terminal = terminal::makeTerminalBackend(why);
         if (!terminal) _exit(7);
         // Out of a thread, so the test framework does not catch it.
         std::thread([] { throw std::runtime_error("escaped"); }).join();

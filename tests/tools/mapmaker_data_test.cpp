@@ -125,8 +125,8 @@ TEST(ShippedMaps, WorldMapHasLandAndSeaWhereTheyBelong) {
     };
     for (const auto& p : places) {
         // Step off the grid lines by looking at the 3x3 block around the spot.
-        const int cx = numeric::roundEven<int>(pr.x(p.lon));
-        const int cy = numeric::roundEven<int>(pr.y(p.lat));
+        const int cx = base::roundEven<int>(pr.x(p.lon));
+        const int cy = base::roundEven<int>(pr.y(p.lat));
         int landish = 0;
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) {

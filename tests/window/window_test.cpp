@@ -43,7 +43,7 @@ struct WindowFixture : ::testing::Test {
     void SetUp() override {
         useDummyVideo();
         std::string why;
-        window = platform::makeWindowBackend(why);
+        window = window::makeWindowBackend(why);
         if (!window) GTEST_SKIP() << "no window: " << why;
     }
     void TearDown() override { window.reset(); }
@@ -215,7 +215,7 @@ TEST(WindowDeathTest, ClosingTheWindowEndsNormally) {
     EXPECT_EXIT(
         {
             std::string why;
-            auto window = platform::makeWindowBackend(why);
+            auto window = window::makeWindowBackend(why);
             if (!window) std::exit(0);  // nothing to close: counted as passed
             SDL_Event ev{};
             ev.type = SDL_QUIT;
@@ -236,7 +236,7 @@ TEST(WindowTone, ShortToneIsRecordedLongEnough) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.string().c_str(), 1);
     std::string why;
-    auto window = platform::makeWindowBackend(why);
+    auto window = window::makeWindowBackend(why);
     if (!window) GTEST_SKIP() << "no window: " << why;
     window->toneStart(440);
     window->toneStop();
@@ -281,7 +281,7 @@ TEST(WindowStart, NoDisplayGivesAReason) {
         if (*driver) setenv("SDL_VIDEODRIVER", driver, 1);
         else unsetenv("SDL_VIDEODRIVER");
         std::string why;
-        auto window = platform::makeWindowBackend(why);
+        auto window = window::makeWindowBackend(why);
         EXPECT_EQ(window, nullptr) << driver;
         EXPECT_FALSE(why.empty()) << driver;
     }

@@ -381,7 +381,7 @@ CellFont buildFont(const PcfFont& f, const OwnGlyphs* own, Placement placement) 
                     if (rows[y][x] == '#') setPixel(cell, x, static_cast<int>(y));
                 }
             }
-        } else if (!placeGlyph(f, platform::codePage437[code], xoff, cell)) {
+        } else if (!placeGlyph(f, base::codePage437[code], xoff, cell)) {
             missing.push_back(code);
         } else if (placement == Placement::widened) {
             cell = widen(cell);

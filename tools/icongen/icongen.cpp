@@ -47,8 +47,8 @@ bool drawPicture(double t, std::vector<std::uint32_t>& pixels) {
     map::drawSunMarker(map::projectLongitude(sun.longitude), map::projectLatitude(sun.latitude));
     ega::setWriteMode(0);
     int width = 0, height = 0;
-    platform::renderScreenPixels(pixels, width, height);
-    return width == platform::screenPixelsWide && height == platform::screenPixelsHigh;
+    picture::renderScreenPixels(pixels, width, height);
+    return width == picture::screenPixelsWide && height == picture::screenPixelsHigh;
 }
 
 // The cut scaled to size x size RGBA by averaging every source pixel over
@@ -65,7 +65,7 @@ std::vector<std::uint8_t> scaleCut(const std::vector<std::uint32_t>& pixels, int
                 for (int u = static_cast<int>(x0); u < x1 && u < cutWidth; ++u) {
                     const double w = std::min<double>(u + 1, x1) - std::max<double>(u, x0);
                     const std::uint32_t p =
-                        pixels[static_cast<std::size_t>(v) * platform::screenPixelsWide + static_cast<std::size_t>(cutLeft + u)];
+                        pixels[static_cast<std::size_t>(v) * picture::screenPixelsWide + static_cast<std::size_t>(cutLeft + u)];
                     sum[0] += w * h * ((p >> 16) & 0xFF);
                     sum[1] += w * h * ((p >> 8) & 0xFF);
                     sum[2] += w * h * (p & 0xFF);
@@ -82,13 +82,13 @@ std::vector<std::uint8_t> scaleCut(const std::vector<std::uint32_t>& pixels, int
 }
 
 bool writeIcon(std::FILE* f, const std::uint8_t* rgba, int size) {
-    platform::PngImage image;
+    picture::PngImage image;
     image.width = size;
     image.height = size;
-    image.colours = platform::PngColours::rgba;
+    image.colours = picture::PngColours::rgba;
     image.compression = 9;
     for (int y = 0; y < size; ++y) image.rows.push_back(rgba + static_cast<std::size_t>(y) * static_cast<std::size_t>(size) * 4);
-    return platform::writePng(image, f);
+    return picture::writePng(image, f);
 }
 
 }  // namespace

@@ -123,8 +123,8 @@ inline void fillPolygon(Raster& img, const Projection& pr, const Polygon& poly, 
             }
         }
         if (edges.empty() || maxX < 0 || minX > kWidth || maxY < 0 || minY > kHeight) continue;
-        const int jFirst = std::max(0, numeric::saturate<int>(std::ceil(minY)));
-        const int jLast = std::min(kHeight - 1, numeric::saturate<int>(std::floor(maxY)));
+        const int jFirst = std::max(0, base::saturate<int>(std::ceil(minY)));
+        const int jLast = std::min(kHeight - 1, base::saturate<int>(std::floor(maxY)));
         std::vector<double> xs;
         for (int j = jFirst; j <= jLast; ++j) {
             const double yc = j;
@@ -139,8 +139,8 @@ inline void fillPolygon(Raster& img, const Projection& pr, const Polygon& poly, 
             std::sort(xs.begin(), xs.end());
             for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
                 // Pixels whose centre i satisfies xs[k] <= i < xs[k+1].
-                const int i0 = std::max(0, numeric::saturate<int>(std::ceil(xs[k])));
-                const int i1 = std::min(kWidth, numeric::saturate<int>(std::ceil(xs[k + 1])));
+                const int i0 = std::max(0, base::saturate<int>(std::ceil(xs[k])));
+                const int i1 = std::min(kWidth, base::saturate<int>(std::ceil(xs[k + 1])));
                 for (int i = i0; i < i1; ++i) img.at(i, j) = value;
             }
         }
@@ -193,8 +193,8 @@ inline bool clipSegment(double& x0, double& y0, double& x1, double& y1) {
 
 inline void drawSegment(Raster& img, double x0, double y0, double x1, double y1, auto&& valueAt) {
     if (!clipSegment(x0, y0, x1, y1)) return;
-    walkLine(numeric::roundEven<int>(x0), numeric::roundEven<int>(y0),
-             numeric::roundEven<int>(x1), numeric::roundEven<int>(y1), [&](int x, int y) {
+    walkLine(base::roundEven<int>(x0), base::roundEven<int>(y0),
+             base::roundEven<int>(x1), base::roundEven<int>(y1), [&](int x, int y) {
                  if (Raster::inside(x, y)) img.at(x, y) = valueAt(x, y);
              });
 }
@@ -241,12 +241,12 @@ inline void drawGrid(Raster& img, const Projection& pr, double step) {
         return (under == kLand || under == kLandGrid) ? kLandGrid : kOceanGrid;
     };
     for (double lat : gridValues(std::max(pr.b.bottom, -90.0), std::min(pr.b.top, 90.0), step)) {
-        const int j = numeric::roundEven<int>(pr.y(lat));
+        const int j = base::roundEven<int>(pr.y(lat));
         if (j < 0 || j >= kHeight) continue;
         for (int i = 0; i < kWidth; ++i) img.at(i, j) = gridValue(i, j);
     }
     for (double lon : gridValues(pr.b.left, pr.b.right, step)) {
-        const int i = numeric::roundEven<int>(pr.x(lon));
+        const int i = base::roundEven<int>(pr.x(lon));
         if (i < 0 || i >= kWidth) continue;
         for (int j = 0; j < kHeight; ++j) img.at(i, j) = gridValue(i, j);
     }
