@@ -24,7 +24,7 @@ const char* const worldMap = SOLVARIN_SOURCE_DIR "/data/Map1.ega";
 void graphicsAsTheCycleLeavesIt() {
     ega::reset();
     ega::displayControl(ega::DC_GRAPHICS);
-    map::resetMap();
+    map::reset();
 }
 
 void BM_LoadMap1(benchmark::State& state) {

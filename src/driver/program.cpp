@@ -159,7 +159,7 @@ void startUp() {
 
 void prepareState() {
     ega::reset();
-    map::resetMap();
+    map::reset();
 
     setDefaultOptions();
     cycleState().mapDrawn = false;

@@ -187,7 +187,7 @@ std::string mapFileName(std::int16_t mapNumber) { return "Map" + std::to_string(
 
 void resetFirstMapLoad() { firstMapLoad = true; }
 
-void resetMap() {
+void reset() {
     resetMapGeometry();
     resetFirstMapLoad();
 }

@@ -132,6 +132,6 @@ void resetFirstMapLoad();
 // The map's records as at start-up: no geometry (resetMapGeometry) and the
 // next load the first (resetFirstMapLoad).  The program's start and the
 // tests call it.
-void resetMap();
+void reset();
 
 }  // namespace map

@@ -21,7 +21,7 @@ struct MapTest : EgaTest {
     void SetUp() override {
         resetDriver();
         ega::displayControl(ega::DC_GRAPHICS);
-        map::resetMap();
+        map::reset();
     }
 
     // Installs a map's bounds as the loader does, scales included.
