@@ -1,11 +1,13 @@
 // The Linux layer: the machine services the clock program expects of a PC
 // (system clock, keyboard, 80x25 text console, speaker and delay, program
 // end with an exit-handler chain, hardware queries, data files, video
-// services and display memory).  Everything above this layer talks to the
-// machine only through these functions.
+// services and display memory), one header a service, all of them here.
+// Everything above this layer talks to the machine only through these
+// functions.
 //
-// The presentation is pluggable: a headless backend (key script, virtual
-// clock, snapshots), a window backend and a terminal backend.  They differ
+// The presentation is pluggable through the seam (platform/seam.h): the
+// headless, window and terminal presentations live in libraries of their
+// own, and a program hands the ones it offers to initialise.  They differ
 // only in how keys arrive, how the screen is shown and how time passes;
 // the console model, the display memory and the exit chain are shared.
 #pragma once

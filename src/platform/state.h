@@ -1,6 +1,6 @@
 // Internal to the platform layer: the record of the platform's run state
-// (command line, clock, keys, pacing, outputs, backend).  The two screens
-// keep records of their own, each with one owner: the text screen in the
+// (command line, clock, keys, pacing, outputs, the presentation started).
+// The two screens keep records of their own, each with one owner: the text screen in the
 // console (textScreen()) and the display memory with its display side in
 // the video services (video()).
 #pragma once
