@@ -5,6 +5,7 @@
 
 #include "base/numeric.h"
 #include "platform/platform.h"
+#include "platform/quote.h"
 
 namespace driver {
 
@@ -14,6 +15,8 @@ CityList& cityList() {
 }
 
 namespace {
+
+using platform::quote;
 
 constexpr std::uint8_t ctrlZ = 26;
 
@@ -91,23 +94,6 @@ bool parseReal(const std::string& text, double& value) {
     return true;
 }
 
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 32 || u >= 127 || c == '"' || c == '\\') {
-            static const char hex[] = "0123456789abcdef";
-            out += "\\x";
-            out += hex[u >> 4];
-            out += hex[u & 15];
-        } else {
-            out += c;
-        }
-    }
-    if (out.size() > 60) out = out.substr(0, 57) + "...";
-    return out + "\"";
-}
-
 }  // namespace
 
 bool parseInteger16(const std::string& text, std::int16_t& value) {
@@ -128,7 +114,7 @@ bool parseCityList(const std::vector<std::uint8_t>& bytes, CityList& list, std::
 
     std::string text = in.numberText();
     if (!text.empty() && !parseInteger16(text, result.zoneHours)) {
-        error = "line " + std::to_string(in.line) + ": the zone offset " + quoted(text) +
+        error = "line " + std::to_string(in.line) + ": the zone offset " + quote(text) +
                 " is not a whole number of hours from -32768 to 32767";
         return false;
     }
@@ -142,12 +128,12 @@ bool parseCityList(const std::vector<std::uint8_t>& bytes, CityList& list, std::
         const int latLine = in.line;
         const bool entryEmpty = latText.empty();  // the entry after the last line end
         if (!latText.empty() && !parseReal(latText, city.latitude)) {
-            error = "line " + std::to_string(latLine) + ": the latitude " + quoted(latText) + " is not a number";
+            error = "line " + std::to_string(latLine) + ": the latitude " + quote(latText) + " is not a number";
             return false;
         }
         const std::string lonText = in.numberText();
         if (!lonText.empty() && !parseReal(lonText, city.longitude)) {
-            error = "line " + std::to_string(in.line) + ": the longitude " + quoted(lonText) + " is not a number";
+            error = "line " + std::to_string(in.line) + ": the longitude " + quote(lonText) + " is not a number";
             return false;
         }
         rest = in.lineRest();

@@ -1,5 +1,8 @@
 #include "driver/options.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "driver/citylist.h"
 #include "driver/title.h"
 #include "map/colourset_editor.h"
@@ -23,7 +26,75 @@ std::int16_t mapNumberOf(const std::string& rest) {
     return parseInteger16(rest, value) ? value : 0;
 }
 
+using Options = DisplayOptions;
+using Rest = const std::string&;
+
+constexpr KeywordMatch whole = KeywordMatch::wholeWord;
+
+const Keyword keywords[] = {
+    {"NORM", "NORM", whole, false, "the sunlit side in the light colours (the default)",
+     [](Options& o, Rest) { o.shadeOffset = 0.0; }},
+    {"REV", "REV", whole, false, "the night side in the light colours",
+     [](Options& o, Rest) { o.shadeOffset = 180.0; }},
+    {"HELP", "HELP", whole, true, "list the words and keys", [](Options&, Rest) { showTitleScreen(false); }},
+    {"MAP", "MAPn", KeywordMatch::prefix, false, "the map image Mapn.ega (MAP1, the world, by default)",
+     [](Options& o, Rest rest) { o.mapNumber = mapNumberOf(rest); }},
+    {"NOMAP", "NOMAP", whole, false, "no map image (plain ocean)", [](Options& o, Rest) { o.mapNumber = 0; }},
+    {"NOLINE", "NOLINE", whole, false, "no copy of the drawn map on the second page (default)",
+     [](Options& o, Rest) { o.lineFlag = false; }},
+    {"LINE", "LINE", whole, false, "copy the drawn map to the second display page",
+     [](Options& o, Rest) { o.lineFlag = true; }},
+    {"NOCITY", "NOCITY", whole, false, "no city names (the default)",
+     [](Options& o, Rest) { o.showCityNames = false; }},
+    {"CITY", "CITY", whole, false, "each city's name", [](Options& o, Rest) { o.showCityNames = true; }},
+    {"NOMARK", "NOMARK", whole, false, "no city marks (the default)",
+     [](Options& o, Rest) { o.showCityMarks = false; }},
+    {"MARK", "MARK", whole, false, "a cross at each city", [](Options& o, Rest) { o.showCityMarks = true; }},
+    {"SOUND", "SOUND", whole, false, "a beep while the legend is drawn", [](Options& o, Rest) { o.quiet = false; }},
+    {"QUIET", "QUIET", whole, false, "no beep (the default)", [](Options& o, Rest) { o.quiet = true; }},
+    {"NOCOPY", "NOCOPY", whole, false, "no title screen", [](Options& o, Rest) { o.showTitle = false; }},
+    {"NONE", "NONE", whole, false, "no legend", [](Options& o, Rest) { o.legendMode = solar::LegendMode::none; }},
+    {"TIME", "TIME", whole, false, "the date and time as the legend",
+     [](Options& o, Rest) { o.legendMode = solar::LegendMode::time; }},
+    {"FULL", "FULL", whole, false, "the sun, the time, rise and set as the legend (default)",
+     [](Options& o, Rest) { o.legendMode = solar::LegendMode::full; }},
+    {"CSET", "CSET", whole, true, "the colour set editor", [](Options&, Rest) { map::editColourSet(); }},
+    {"TWILIGHT", "TWILIGHT", whole, false, "civil, nautical and astronomical twilight shaded",
+     [](Options& o, Rest) { o.twilight = true; }},
+    {"NOTWILIGHT", "NOTWILIGHT", whole, false, "only day and night (the default)",
+     [](Options& o, Rest) { o.twilight = false; }},
+    {"PRECISE", "PRECISE", whole, false, "the sun from an ephemeris, to thousandths of a degree",
+     [](Options& o, Rest) { o.precise = true; }},
+    {"MODEL", "MODEL", whole, false, "the sun from the 1988 model (the default)",
+     [](Options& o, Rest) { o.precise = false; }},
+};
+
+bool matches(const Keyword& k, const std::string& form) {
+    if (k.match == KeywordMatch::prefix) return form.compare(0, k.word.size(), k.word) == 0;
+    return form == k.word;
+}
+
+// The number of single-character insertions, deletions, changes and swaps
+// of neighbours that turn one text into the other (each character edited
+// once at most).
+std::size_t editDistance(std::string_view a, std::string_view b) {
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
 }  // namespace
+
+std::span<const Keyword> keywordTable() { return keywords; }
 
 std::string keywordForm(const std::string& word) {
     std::string w = word.substr(0, maxWordLength);
@@ -32,31 +103,39 @@ std::string keywordForm(const std::string& word) {
     return w;
 }
 
+const Keyword* findKeyword(const std::string& word) {
+    const std::string form = keywordForm(word);
+    for (const Keyword& k : keywords)
+        if (matches(k, form)) return &k;
+    return nullptr;
+}
+
 void applyKeyword(const std::string& word) {
-    const std::string w = keywordForm(word);
-    DisplayOptions& o = displayOptions();
-    if (w == "NORM") o.shadeOffset = 0.0;
-    if (w == "REV") o.shadeOffset = 180.0;
-    if (w == "HELP") showTitleScreen(false);
-    if (w.size() >= 3 && w.compare(0, 3, "MAP") == 0) o.mapNumber = mapNumberOf(w.substr(3));
-    if (w == "NOMAP") o.mapNumber = 0;
-    if (w == "NOLINE") o.lineFlag = false;
-    if (w == "LINE") o.lineFlag = true;
-    if (w == "NOCITY") o.showCityNames = false;
-    if (w == "CITY") o.showCityNames = true;
-    if (w == "NOMARK") o.showCityMarks = false;
-    if (w == "MARK") o.showCityMarks = true;
-    if (w == "SOUND") o.quiet = false;
-    if (w == "QUIET") o.quiet = true;
-    if (w == "NOCOPY") o.showTitle = false;
-    if (w == "NONE") o.legendMode = solar::LegendMode::none;
-    if (w == "TIME") o.legendMode = solar::LegendMode::time;
-    if (w == "FULL") o.legendMode = solar::LegendMode::full;
-    if (w == "CSET") map::editColourSet();
-    if (w == "TWILIGHT") o.twilight = true;
-    if (w == "NOTWILIGHT") o.twilight = false;
-    if (w == "PRECISE") o.precise = true;
-    if (w == "MODEL") o.precise = false;
+    const Keyword* k = findKeyword(word);
+    if (k) k->apply(displayOptions(), keywordForm(word).substr(k->word.size()));
+}
+
+std::string closestKeyword(const std::string& word) {
+    const std::string form = keywordForm(word);
+    std::string best;
+    std::size_t bestDistance = 0;
+    for (const Keyword& k : keywords) {
+        // A slip in MAPn is measured against MAP and the digits the word
+        // ends in; without digits the suggestion is the general form.
+        std::string candidate(k.word), suggestion(k.shown);
+        if (k.match == KeywordMatch::prefix) {
+            const std::size_t digits = form.find_last_not_of("0123456789") + 1;
+            if (digits < form.size()) suggestion = candidate += form.substr(digits);
+        }
+        const std::size_t distance = editDistance(form, candidate);
+        // Close: fewer edits than half the characters.
+        if (2 * distance >= std::max(form.size(), candidate.size())) continue;
+        if (best.empty() || distance < bestDistance) {
+            best = suggestion;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 }  // namespace driver

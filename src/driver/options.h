@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "solar/legend.h"
 
@@ -29,11 +31,45 @@ void setDefaultOptions();
 // Longest parameter word; longer words are judged on their first 20 characters.
 constexpr std::size_t maxWordLength = 20;
 
-// Applies one parameter word (cut to 20 characters by the caller).
+// How a row of the keyword table is compared with a word's keyword form.
+enum class KeywordMatch {
+    wholeWord,  // the whole form is the keyword
+    prefix,     // the form begins with the keyword; the rest is the row's number
+};
+
+// One parameter word: how it is compared, what it does and how the usage
+// summary and the manual pages name and describe it.
+struct Keyword {
+    std::string_view word;   // upper case, as compared ("MAP" for MAPn)
+    std::string_view shown;  // as the usage and the manual pages write it ("MAPn")
+    KeywordMatch match;
+    bool dialogue;  // runs at once on the text console (HELP, CSET)
+    std::string_view description;  // one line for the usage summary
+    // The effect; rest is what follows the keyword in the word's form.
+    void (*apply)(DisplayOptions& options, const std::string& rest);
+};
+
+// Every parameter word, in the order applyKeyword tests them.  A word
+// matches at most one row: every row but MAP compares the whole word, and
+// no other keyword begins with MAP.
+std::span<const Keyword> keywordTable();
+
 // A word as applyKeyword compares it: its first maxWordLength characters,
 // letters a to z in upper case.
 std::string keywordForm(const std::string& word);
 
+// The row of the keyword table the word matches, or null for a word that
+// matches none.
+const Keyword* findKeyword(const std::string& word);
+
+// Applies one parameter word (cut to 20 characters by the caller): the
+// effect of the row it matches.  A word that matches no row is ignored
+// without a message.
 void applyKeyword(const std::string& word);
+
+// For a word that matches no row, the known word it is most likely a slip
+// for, as the usage writes it ("CITY" for "ctiy", "MAP3" for "MPA3"); empty
+// when none is close.
+std::string closestKeyword(const std::string& word);
 
 }  // namespace driver

@@ -260,6 +260,7 @@ bool runPass(int pass) {
 
 int runProgram(int argc, char** argv, const platform::Presentations& offered) {
     if (const int status = printInformationWord(argc, argv); status >= 0) return status;
+    reportUnknownWords(argc, argv);
     platform::initialise(argc, argv, offered);
     startUp();
     for (int pass = 1;; ++pass) {

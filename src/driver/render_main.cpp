@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
         return badOptionStatus;
     }
     if (request.help) {
-        std::fputs(driver::renderUsage, stdout);
+        std::fputs(driver::renderUsageText().c_str(), stdout);
         return 0;
     }
     if (!driver::settleRenderFormat(request, picture::isStreamName(request.out), error)) {

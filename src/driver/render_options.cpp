@@ -1,53 +1,19 @@
 #include "driver/render_options.h"
 
 #include <charconv>
-#include <chrono>
 #include <cmath>
 
 #include "driver/options.h"
+#include "driver/usage.h"
+#include "platform/datetime.h"
+#include "platform/environment.h"
+#include "platform/quote.h"
 
 namespace driver {
 
-const char* const renderUsage =
-    "Usage: solvarin-render [--at \"YYYY-MM-DD hh:mm:ss\"] [--out FILE] [--scale N | --size WxH]\n"
-    "                       [--frames N --every HOURS [--delay MS]] [WORD...]\n"
-    "Writes the picture the clock shows at a moment to a PNG file, or a time-lapse\n"
-    "to an animated GIF or to numbered PNG files.\n"
-    "\n"
-    "  --at \"YYYY-MM-DD hh:mm:ss\"  the moment, local time of the city list's zone\n"
-    "                              (default: now)\n"
-    "  --out FILE                  FILE.png or FILE.gif (default solvarin.png);\n"
-    "                              - for standard output\n"
-    "  --scale N                   each pixel N x N, 1 to 16 (default 1: 640x350)\n"
-    "  --size WxH                  fitted into W x H at the screen's 4:3 shape,\n"
-    "                              centred on black (PNG only)\n"
-    "  --frames N --every HOURS    N frames, each HOURS later than the one before\n"
-    "                              (negative: backwards)\n"
-    "  --delay MS                  milliseconds a GIF frame is shown (default 100)\n"
-    "  --help                      this text\n"
-    "\n"
-    "WORDs are the clock's parameter words: MAPn, NOMAP, MARK, NOMARK, CITY, NOCITY,\n"
-    "LINE, NOLINE, NORM, REV, NONE, TIME, FULL, ...\n";
-
 namespace {
 
-// A value in quotes, its control characters as \xHH, so a message stays
-// one line whatever was typed.
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 32 || c == 127) {
-            static const char hex[] = "0123456789abcdef";
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15u];
-        } else {
-            out += ch;
-        }
-    }
-    return out + "\"";
-}
+using platform::quote;
 
 bool endsWithNoCase(const std::string& text, const std::string& end) {
     if (text.size() < end.size()) return false;
@@ -91,41 +57,55 @@ bool realNumber(const std::string& text, double limit, double& value) {
     return true;
 }
 
-// Digits only, exactly count of them.
-bool field(const std::string& text, std::size_t at, std::size_t count, int& value) {
-    if (at + count > text.size()) return false;
-    int v = 0;
-    for (std::size_t k = at; k < at + count; ++k) {
-        if (text[k] < '0' || text[k] > '9') return false;
-        v = v * 10 + (text[k] - '0');
-    }
-    value = v;
-    return true;
-}
-
 }  // namespace
 
 std::optional<timecal::CalendarDate> parseMoment(const std::string& text) {
-    // YYYY-MM-DD hh:mm:ss
-    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
-        text[16] != ':')
-        return std::nullopt;
-    int y, mo, d, h, mi, s;
-    if (!field(text, 0, 4, y) || !field(text, 5, 2, mo) || !field(text, 8, 2, d) || !field(text, 11, 2, h) ||
-        !field(text, 14, 2, mi) || !field(text, 17, 2, s))
-        return std::nullopt;
-    if (y < 1 || mo < 1 || mo > 12 || d < 1 || h > 23 || mi > 59 || s > 59) return std::nullopt;
-    using namespace std::chrono;
-    const year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
-    if (!ymd.ok()) return std::nullopt;
+    const std::optional<platform::DateTime> t = platform::parseDateTime(text);
+    if (!t) return std::nullopt;
     timecal::CalendarDate date;
-    date.year = static_cast<std::uint16_t>(y);
-    date.month = static_cast<std::uint16_t>(mo);
-    date.day = static_cast<std::uint16_t>(d);
-    date.hour = static_cast<std::uint16_t>(h);
-    date.minute = static_cast<std::uint16_t>(mi);
-    date.second = static_cast<std::uint16_t>(s);
+    date.year = static_cast<std::uint16_t>(t->year);
+    date.month = static_cast<std::uint16_t>(t->month);
+    date.day = static_cast<std::uint16_t>(t->day);
+    date.hour = static_cast<std::uint16_t>(t->hour);
+    date.minute = static_cast<std::uint16_t>(t->minute);
+    date.second = static_cast<std::uint16_t>(t->second);
     return date;
+}
+
+std::string renderUsageText() {
+    std::string text =
+        "Usage: solvarin-render [--at \"YYYY-MM-DD hh:mm:ss\"] [--out FILE] [--scale N | --size WxH]\n"
+        "                       [--frames N --every HOURS [--delay MS]] [WORD...]\n"
+        "Writes the picture the clock shows at a moment to a PNG file, or a time-lapse\n"
+        "to an animated GIF or to numbered PNG files.\n"
+        "\n"
+        "  --at \"YYYY-MM-DD hh:mm:ss\"  the moment, local time of the city list's zone\n"
+        "                              (default: now)\n"
+        "  --out FILE                  FILE.png or FILE.gif (default solvarin.png);\n"
+        "                              - for standard output\n"
+        "  --scale N                   each pixel N x N, 1 to 16 (default 1: 640x350)\n"
+        "  --size WxH                  fitted into W x H at the screen's 4:3 shape,\n"
+        "                              centred on black (PNG only)\n"
+        "  --frames N --every HOURS    N frames, each HOURS later than the one before\n"
+        "                              (negative: backwards)\n"
+        "  --delay MS                  milliseconds a GIF frame is shown (default 100)\n"
+        "  --help                      this text\n"
+        "\n"
+        "WORDs are the clock's parameter words; a word that is none of them is refused:\n";
+    // The words, as many to a line as fit.
+    std::string line = " ";
+    for (const Keyword& k : keywordTable()) {
+        if (k.dialogue) continue;
+        if (line.size() + 1 + k.shown.size() + 1 > 79) {
+            text += line + "\n";
+            line = " ";
+        }
+        line += " " + std::string(k.shown);
+    }
+    text += line + "\n\nEnvironment (as for solvarin):\n";
+    for (const platform::EnvironmentVariable& v : platform::environmentVariables())
+        if (v.forRender) text += usageEntry(std::string(v.name) + "=" + std::string(v.value), v.description, 30);
+    return text;
 }
 
 bool parseRenderArguments(const std::vector<std::string>& args, RenderRequest& r, std::string& error) {
@@ -134,9 +114,17 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderRequest& r
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg.empty() || arg[0] != '-') {
+            // A picture made with a slip of the pen is a wrong picture.
+            const Keyword* k = findKeyword(arg);
+            if (!k) {
+                error = "unknown word " + quote(arg);
+                if (const std::string close = closestKeyword(arg); !close.empty())
+                    error += " (did you mean " + close + "?)";
+                return false;
+            }
             // HELP and CSET are dialogues of the clock's screen.
-            const std::string w = keywordForm(arg);
-            if (w == "HELP" || w == "CSET") {
+            if (k->dialogue) {
+                const std::string w(k->word);
                 error = "the word " + w + " needs the clock's screen and keyboard (run solvarin " + w + ")";
                 return false;
             }
@@ -158,7 +146,7 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderRequest& r
         const bool known = name == "--at" || name == "--out" || name == "--scale" || name == "--size" ||
                            name == "--frames" || name == "--every" || name == "--delay";
         if (!known) {
-            error = "unknown option " + quoted(name);
+            error = "unknown option " + quote(name);
             return false;
         }
         if (!inlineValue) {
@@ -171,7 +159,7 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderRequest& r
         if (name == "--at") {
             r.at = parseMoment(value);
             if (!r.at) {
-                error = "--at: " + quoted(value) + " is no date and time \"YYYY-MM-DD hh:mm:ss\" that exists";
+                error = "--at: " + quote(value) + " is no date and time \"YYYY-MM-DD hh:mm:ss\" that exists";
                 return false;
             }
         } else if (name == "--out") {
@@ -182,7 +170,7 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderRequest& r
             r.out = value;
         } else if (name == "--scale") {
             if (!wholeNumber(value, 1, maxScale, r.scale)) {
-                error = "--scale: " + quoted(value) + " is not a whole number from 1 to 16";
+                error = "--scale: " + quote(value) + " is not a whole number from 1 to 16";
                 return false;
             }
             scaleGiven = true;
@@ -190,25 +178,25 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderRequest& r
             const auto x = value.find_first_of("xX");
             if (x == std::string::npos || !wholeNumber(value.substr(0, x), 1, maxFitSide, r.fitWidth) ||
                 !wholeNumber(value.substr(x + 1), 1, maxFitSide, r.fitHeight)) {
-                error = "--size: " + quoted(value) + " is not a size WxH of 1 to 8192 pixels each way";
+                error = "--size: " + quote(value) + " is not a size WxH of 1 to 8192 pixels each way";
                 return false;
             }
             r.fit = true;
         } else if (name == "--frames") {
             if (!wholeNumber(value, 1, maxFrames, r.frames)) {
-                error = "--frames: " + quoted(value) + " is not a whole number from 1 to 100000";
+                error = "--frames: " + quote(value) + " is not a whole number from 1 to 100000";
                 return false;
             }
             framesGiven = true;
         } else if (name == "--every") {
             if (!realNumber(value, maxEveryHours, r.everyHours)) {
-                error = "--every: " + quoted(value) + " is not a number of hours (up to 1000000 either way)";
+                error = "--every: " + quote(value) + " is not a number of hours (up to 1000000 either way)";
                 return false;
             }
             everyGiven = true;
         } else if (name == "--delay") {
             if (!wholeNumber(value, 0, maxDelayMs, r.delayMs)) {
-                error = "--delay: " + quoted(value) + " is not a whole number of milliseconds from 0 to 655350";
+                error = "--delay: " + quote(value) + " is not a whole number of milliseconds from 0 to 655350";
                 return false;
             }
             r.delayGiven = true;
@@ -237,7 +225,7 @@ bool settleRenderFormat(RenderRequest& r, bool outputIsStream, std::string& erro
     if (outputIsStream) {
         if (r.format == PictureFormat::unknown) r.format = r.timeLapse ? PictureFormat::gif : PictureFormat::png;
     } else if (r.format == PictureFormat::unknown) {
-        error = "--out: " + quoted(r.out) + " must end in .png or .gif";
+        error = "--out: " + quote(r.out) + " must end in .png or .gif";
         return false;
     }
     if (r.format == PictureFormat::gif && r.fit) {

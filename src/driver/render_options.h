@@ -45,11 +45,10 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderRequest& r
 // the format.  False with one line on a fault.
 bool settleRenderFormat(RenderRequest& request, bool outputIsStream, std::string& error);
 
-// "YYYY-MM-DD hh:mm:ss" of a date that exists (Gregorian calendar, years
-// 1 to 9999).
+// The moment of --at, read as SOLVARIN_CLOCK is (platform::parseDateTime).
 std::optional<timecal::CalendarDate> parseMoment(const std::string& text);
 
 // The usage text of --help.
-extern const char* const renderUsage;
+std::string renderUsageText();
 
 }  // namespace driver

@@ -3,33 +3,29 @@
 #include <cstdio>
 #include <string_view>
 
+#include "driver/options.h"
+#include "platform/environment.h"
+#include "platform/quote.h"
+
 namespace driver {
 
 namespace {
 
-// One line for each word, key, file place and variable.
-constexpr std::string_view usage = R"(Usage: solvarin [WORD]...
+constexpr std::size_t wordColumn = 22;
+constexpr std::size_t variableColumn = 30;
+
+constexpr std::string_view head = R"(Usage: solvarin [WORD]...
        solvarin --help | --version
 
 A world clock: a map of the earth with the area the sun lights, the point
 where it stands overhead, the cities of a list and a legend.
 
 Words (upper or lower case; also typed in the P dialogue):
-  MAP1 .. MAPn        the map image Mapn.ega
-  NOMAP               no map image (plain ocean)
-  MARK, NOMARK        a cross at each city, or none
-  CITY, NOCITY        each city's name, or none
-  LINE, NOLINE        copy the drawn map to the second display page, or not
-  NORM, REV           the sunlit side in the light colours, or the night side
-  SOUND, QUIET        a beep while the legend is drawn, or none
-  NONE, TIME, FULL    no legend; the date and time; the full legend
-  TWILIGHT, NOTWILIGHT
-                      civil, nautical and astronomical twilight shaded, or not
-  PRECISE, MODEL      the sun from an ephemeris (a few thousandths of a degree,
-                      rise and set to the second), or the 1988 model (default)
-  NOCOPY              no title screen
-  HELP                list the words and keys
-  CSET                the colour set editor
+)";
+
+constexpr std::string_view afterWords = R"(
+A word that is none of these is ignored; on the command line a line on
+standard error names it and the closest word.
 
 Keys while the clock runs:
   F                   hours to add in every pass (0 stops; negative runs back)
@@ -51,17 +47,9 @@ the local time of the city list's zone (universal time less its zone hours),
 whatever time zone the machine is set to.
 
 Environment:
-  SOLVARIN_VIDEO=headless     no window
-  SOLVARIN_CLOCK="YYYY-MM-DD hh:mm:ss"  a virtual clock at that local time
-  SOLVARIN_KEYS="..."         a key script
-  SOLVARIN_SHOTS=DIR          where snapshots go
-  SOLVARIN_TRACE=FILE         one JSON object per pass
-  SOLVARIN_DIR=DIR            the only place data files are looked for
-  SOLVARIN_HARDWARE=a,b       simulated answers to the hardware queries
-  SOLVARIN_PASS_RATE=N        at most N passes a second
-  SOLVARIN_SOUND_LOG=FILE     each tone start and stop
-  SOLVARIN_FONT_DIR=DIR       where the font slot files are
+)";
 
+constexpr std::string_view tail = R"(
 Exit status: 0 normal end; 1 unsuitable machine or no map image at start;
 2 a run-time failure (the report names the file and the fault); 3 a
 headless key script ran out; 128+n ended by signal n; 255 no numeric
@@ -72,7 +60,21 @@ The manual page solvarin(1) and SOLVARIN.DOC describe the program in full.
 
 }  // namespace
 
-std::string usageText() { return std::string(usage); }
+std::string usageEntry(std::string_view name, std::string_view description, std::size_t column) {
+    std::string line = "  " + std::string(name);
+    if (line.size() + 1 > column) line += "\n" + std::string(column, ' ');
+    else line += std::string(column - line.size(), ' ');
+    return line + std::string(description) + "\n";
+}
+
+std::string usageText() {
+    std::string text(head);
+    for (const Keyword& k : keywordTable()) text += usageEntry(k.shown, k.description, wordColumn);
+    text += afterWords;
+    for (const platform::EnvironmentVariable& v : platform::environmentVariables())
+        text += usageEntry(std::string(v.name) + "=" + std::string(v.value), v.description, variableColumn);
+    return text + std::string(tail);
+}
 
 std::string versionText() { return std::string("solvarin ") + SOLVARIN_VERSION + "\n"; }
 
@@ -88,6 +90,16 @@ int printInformationWord(int argc, char** argv) {
         return 0;
     }
     return -1;
+}
+
+void reportUnknownWords(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (findKeyword(word)) continue;
+        std::string line = "solvarin: unknown word " + platform::quote(word) + " ignored";
+        if (const std::string close = closestKeyword(word); !close.empty()) line += " (did you mean " + close + "?)";
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
 }
 
 }  // namespace driver

@@ -1,7 +1,10 @@
-// The two words for the shell: --help (a usage summary) and --version.
+// The two words for the shell, --help (a usage summary) and --version, and
+// the report of command-line words that are no parameter word.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace driver {
 
@@ -11,10 +14,19 @@ std::string usageText();
 // "solvarin X.Y.Z", the project's version.
 std::string versionText();
 
+// One line of a usage summary's list: two blanks, the name, what it does
+// from the given column on (on a line of its own below a longer name).
+std::string usageEntry(std::string_view name, std::string_view description, std::size_t column);
+
 // When a command-line argument is --help or --version (the first of them
 // decides), prints its text on standard output and returns the status to
 // end with (0, or 1 when standard output cannot take it), without starting
 // the clock; otherwise returns -1.
 int printInformationWord(int argc, char** argv);
+
+// Each command-line argument that matches no parameter word, with the
+// closest known word, on standard error; the clock ignores them as ever.
+// Called before the screen is taken, so the lines stay readable.
+void reportUnknownWords(int argc, char** argv);
 
 }  // namespace driver

@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 
+#include "platform/quote.h"
 #include "platform/seam.h"
 #include "platform/state.h"
 

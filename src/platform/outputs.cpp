@@ -54,10 +54,4 @@ void writeOutput(OutputFile& file, std::string_view text) {
     runtimeFailure(runtimeFailureStatus, report);
 }
 
-std::string echoed(std::string_view text) {
-    constexpr std::size_t shown = 40;
-    if (text.size() <= shown) return std::string(text);
-    return std::string(text.substr(0, shown)) + "... (" + std::to_string(text.size()) + " characters)";
-}
-
 }  // namespace platform

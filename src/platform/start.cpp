@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+#include "platform/datetime.h"
+#include "platform/quote.h"
 #include "platform/seam.h"
 #include "platform/state.h"
 
@@ -32,18 +34,13 @@ namespace {
 // "YYYY-MM-DD hh:mm:ss" to seconds of a virtual local clock (days counted
 // in the proleptic civil calendar, so the weekday and month lengths hold).
 bool parseClock(const std::string& text, std::int64_t& seconds) {
-    int y, mo, d, h, mi, se;
-    char tail;
-    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%c", &y, &mo, &d, &h, &mi, &se, &tail) != 6)
-        return false;
-    if (y < 1 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 ||
-        mi > 59 || se < 0 || se > 59)
-        return false;
+    const std::optional<DateTime> t = parseDateTime(text);
+    if (!t) return false;
     using namespace std::chrono;
-    year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
-    if (!ymd.ok()) return false;
-    std::int64_t days = sys_days{ymd}.time_since_epoch().count();
-    seconds = days * 86400 + h * 3600 + mi * 60 + se;
+    const year_month_day ymd{year{t->year}, month{static_cast<unsigned>(t->month)},
+                             day{static_cast<unsigned>(t->day)}};
+    const std::int64_t days = sys_days{ymd}.time_since_epoch().count();
+    seconds = days * 86400 + t->hour * 3600 + t->minute * 60 + t->second;
     return true;
 }
 
@@ -65,7 +62,7 @@ void applyHardwareList(const std::string& list) {
         else if (item == "ega-192k") s.hw.memoryCode = 2;
         else if (item == "ega-256k") s.hw.memoryCode = 3;
         else {
-            std::fprintf(stderr, "solvarin: SOLVARIN_HARDWARE: unknown item \"%s\"\n", echoed(item).c_str());
+            std::fprintf(stderr, "solvarin: SOLVARIN_HARDWARE: unknown item %s\n", quote(item).c_str());
             std::exit(1);
         }
     }
@@ -81,8 +78,8 @@ void readClockSetting() {
     const std::string clock = envText("SOLVARIN_CLOCK");
     if (clock.empty()) return;
     if (!parseClock(clock, s.virtualSeconds)) {
-        std::fprintf(stderr, "solvarin: SOLVARIN_CLOCK must read \"YYYY-MM-DD hh:mm:ss\" (got \"%s\")\n",
-                     echoed(clock).c_str());
+        std::fprintf(stderr, "solvarin: SOLVARIN_CLOCK must read \"YYYY-MM-DD hh:mm:ss\" (got %s)\n",
+                     quote(clock).c_str());
         std::exit(1);
     }
     s.virtualClock = true;
@@ -95,8 +92,8 @@ std::string readVideoSetting() {
     const std::string videoMode = envText("SOLVARIN_VIDEO");
     if (videoMode.empty() || videoMode == "window" || videoMode == "terminal" || videoMode == "headless")
         return videoMode;
-    std::fprintf(stderr, "solvarin: SOLVARIN_VIDEO must be \"window\", \"terminal\" or \"headless\" (got \"%s\")\n",
-                 echoed(videoMode).c_str());
+    std::fprintf(stderr, "solvarin: SOLVARIN_VIDEO must be \"window\", \"terminal\" or \"headless\" (got %s)\n",
+                 quote(videoMode).c_str());
     std::exit(1);
 }
 
@@ -112,8 +109,8 @@ double readPassRate(double fallback) {
     if (end == rate.c_str() || *end != '\0' || !(r >= 0) || (r > 0 && r < minPassRate) || r > maxPassRate) {
         std::fprintf(stderr,
                      "solvarin: SOLVARIN_PASS_RATE must be 0 (as fast as the machine goes) or from 0.000001 "
-                     "to 1000000 passes a second (got \"%s\")\n",
-                     echoed(rate).c_str());
+                     "to 1000000 passes a second (got %s)\n",
+                     quote(rate).c_str());
         std::exit(1);
     }
     return r;

@@ -111,8 +111,4 @@ void installSignalHandlers();
 // " + what + " " + path + ": " + the reason).
 void writeOutput(OutputFile& file, std::string_view text);
 
-// A value quoted in an error message, cut to its first 40 characters so
-// that a hostile value of any length gives a short message.
-std::string echoed(std::string_view text);
-
 }  // namespace platform
