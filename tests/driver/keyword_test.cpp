@@ -89,3 +89,43 @@ TEST(Keywords, HelpWritesTheHelpLinesWhereTheCursorStands) {
     EXPECT_EQ(text.rfind("before\n SOLVARIN program version 2.30  88/01/17\n", 0), 0u) << text;
     EXPECT_NE(text.find("    X or Escape - return to DOS\n"), std::string::npos);
 }
+
+TEST(Keywords, EachWordMatchesItsOwnRowAndNoOther) {
+    // applyKeyword applies the one row a word matches: that is the table's
+    // order only if no word can match two rows.
+    const std::span<const driver::Keyword> table = driver::keywordTable();
+    for (const driver::Keyword& k : table) {
+        std::string word(k.word), lower = word;
+        for (char& c : lower) c = static_cast<char>(c - 'A' + 'a');
+        if (k.match == driver::KeywordMatch::prefix) word += "7";
+        EXPECT_EQ(driver::findKeyword(word), &k) << word;
+        EXPECT_EQ(driver::findKeyword(lower), &k) << lower;
+        if (k.match != driver::KeywordMatch::prefix) continue;
+        for (const driver::Keyword& other : table)
+            if (&other != &k) {
+                EXPECT_NE(other.word.substr(0, k.word.size()), k.word) << other.word;
+            }
+    }
+    EXPECT_EQ(driver::findKeyword("MAPS"), driver::findKeyword("map"));
+    EXPECT_NE(driver::findKeyword("MAP"), nullptr);
+    for (const char* w : {"LINEX", "FULLSCREEN", "", "NOR", "HELPME", "NORM ", "PRECISELY", "MODE", "-h", "AMAP1"})
+        EXPECT_EQ(driver::findKeyword(w), nullptr) << w;
+    // Judged on the first 20 characters: the 21st makes no keyword.
+    EXPECT_EQ(driver::findKeyword("NORM" + std::string(16, ' ') + "X"), nullptr);
+}
+
+TEST(Keywords, ClosestWordToASlip) {
+    struct Case {
+        const char* word;
+        const char* closest;  // empty: nothing close enough to name
+    };
+    const Case cases[] = {
+        {"CTIY", "CITY"},        {"ctiy", "CITY"},      {"MARKS", "MARK"},    {"quite", "QUIET"},
+        {"NORM ", "NORM"},       {"LINEX", "LINE"},     {"HELPME", "HELP"},   {"Twiligth", "TWILIGHT"},
+        {"NOTWILIGHTS", "NOTWILIGHT"}, {"PRECISELY", "PRECISE"}, {"MODE", "MODEL"}, {"NOMPA", "NOMAP"},
+        {"MPA3", "MAP3"},        {"mpa12", "MAP12"},    {"MPA", "MAPn"},      {"NOMAP1", "NOMAP"},
+        {"", ""},                {"X", ""},             {"xyzzy", ""},        {"FULLSCREEN", ""},
+        {"--helpme", ""},        {"12", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(driver::closestKeyword(c.word), c.closest) << c.word;
+}

@@ -228,6 +228,10 @@ TEST_F(Render, BadInputIsRefusedWithOneLine) {
         {{"--out", "a.jpg"}, "a.jpg"},
         {{"--bogus"}, "--bogus"},
         {{"HELP"}, "HELP"},
+        // A word that is no parameter word, with the closest one.
+        {{"MARK", "CTIY"}, "unknown word \"CTIY\" (did you mean CITY?)"},
+        {{"--at", "1988-06-12 12:00:00", "xyzzy"}, "unknown word \"xyzzy\""},
+        {{""}, "unknown word \"\""},
     };
     const std::set<std::string> before = filesIn(dir);
     for (const Case& c : cases) {
@@ -242,6 +246,15 @@ TEST_F(Render, BadInputIsRefusedWithOneLine) {
     RunResult help = render({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Usage: solvarin-render"), std::string::npos);
+}
+
+TEST_F(Render, MomentIsReadAsTheClockReadsIt) {
+    // Fields without their leading zeros, in --at as in SOLVARIN_CLOCK.
+    const std::vector<std::uint8_t> padded = single("1988-06-12 09:05:00", {"TIME"});
+    EXPECT_EQ(single("1988-6-12 9:5:0", {"TIME"}), padded);
+    RunResult r = render({"--out", "clock.png", "TIME"}, {{"SOLVARIN_CLOCK", "1988-6-12 9:5:0"}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readPng((dir / "clock.png").string()).data, padded);
 }
 
 void limitFileSize() {

@@ -1,10 +1,16 @@
 // --help and --version: printed on standard output before anything starts
 // (no window, no city list), status 0; other words beginning with -- are
-// ignored like any unknown word.
+// ignored like any unknown word, which is named on standard error.  The
+// README and the manual pages name every word and variable.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <iomanip>
 #include <regex>
+#include <string_view>
 
+#include "driver/options.h"
+#include "platform/environment.h"
 #include "run_program.h"
 
 namespace {
@@ -38,6 +44,89 @@ TEST_F(Usage, OtherDoubleDashWordsAreIgnored) {
     RunResult r = run("x", {"--helpme", "--", "-h", "NOCOPY", "NONE"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(trace().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Usage, UnknownWordsOnTheCommandLineAreNamedAndIgnored) {
+    const RunResult plain = run("{pass 3}x", {"NOCOPY", "NONE", "MARK"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.err, "");
+    const std::vector<std::string> plainTrace = trace();
+
+    RunResult r = run("{pass 3}x", {"NOCOPY", "ctiy", "NONE", "MARK", "MPA3", "x\ty"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "solvarin: unknown word \"ctiy\" ignored (did you mean CITY?)\n"
+              "solvarin: unknown word \"MPA3\" ignored (did you mean MAP3?)\n"
+              "solvarin: unknown word \"x\\x09y\" ignored\n");
+    EXPECT_EQ(trace(), plainTrace);
+
+    // Typed in the P dialogue, a word that matches nothing is ignored
+    // without a line: the dialogue has the console.
+    r = run("{pass 2}pctiy{Enter}{Enter}{pass 4}x");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+}
+
+// The text of a manual page as it reads: font changes dropped, the words
+// of a font macro (.B, .BR, ...) joined as the macro prints them.
+std::string manualText(const std::string& page) {
+    std::string text;
+    std::istringstream lines(page);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(".\\\"", 0) == 0) continue;
+        if (line.size() >= 3 && line[0] == '.' && std::string("BIR").find(line[1]) != std::string::npos &&
+            std::string("BIR ").find(line[2]) != std::string::npos) {
+            const bool alternating = line[2] != ' ';
+            std::string joined;
+            std::istringstream args(line.substr(3));
+            for (std::string arg; args >> std::quoted(arg);) joined += (alternating || joined.empty() ? "" : " ") + arg;
+            line = joined;
+        }
+        text += line + "\n";
+    }
+    return std::regex_replace(std::regex_replace(text, std::regex("\\\\f[BIRP]"), ""), std::regex("\\\\-"), "-");
+}
+
+// Whether the text names the word on its own (not as part of a longer name).
+bool names(const std::string& text, std::string_view word) {
+    const auto isNameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        const bool startOk = at == 0 || !isNameChar(text[at - 1]);
+        const bool endOk = at + word.size() == text.size() || !isNameChar(text[at + word.size()]);
+        if (startOk && endOk) return true;
+    }
+    return false;
+}
+
+TEST(Docs, ReadmeAndManualPagesNameEveryWordAndVariable) {
+    const std::filesystem::path source = SOLVARIN_SOURCE_DIR;
+    const std::string readme = readTextFile(source / "README.md");
+    const std::string clockPage = manualText(readTextFile(source / "docs" / "solvarin.1"));
+    const std::string renderPage = manualText(readTextFile(source / "docs" / "solvarin-render.1"));
+    ASSERT_FALSE(readme.empty());
+    ASSERT_FALSE(clockPage.empty());
+    ASSERT_FALSE(renderPage.empty());
+    for (const driver::Keyword& k : driver::keywordTable()) {
+        EXPECT_TRUE(names(readme, k.shown)) << "README.md: " << k.shown;
+        EXPECT_TRUE(names(clockPage, k.shown)) << "solvarin.1: " << k.shown;
+        EXPECT_TRUE(names(renderPage, k.shown)) << "solvarin-render.1: " << k.shown;
+    }
+    for (const platform::EnvironmentVariable& v : platform::environmentVariables()) {
+        EXPECT_TRUE(names(readme, v.name)) << "README.md: " << v.name;
+        EXPECT_TRUE(names(clockPage, v.name)) << "solvarin.1: " << v.name;
+        if (v.forRender) {
+            EXPECT_TRUE(names(renderPage, v.name)) << "solvarin-render.1: " << v.name;
+        }
+    }
+    // The check itself: a word inside a longer one is not named.
+    EXPECT_FALSE(names("NOLINE, SOLVARIN_DIRS", "LINE"));
+    EXPECT_FALSE(names("SOLVARIN_DIRS", "SOLVARIN_DIR"));
+    EXPECT_TRUE(names(manualText(".BR MAP n ,\n"), "MAPn"));
+    EXPECT_TRUE(names(manualText("\\fBMAP\\fIn\\fR"), "MAPn"));
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // applyKeyword over arbitrary words, against the keyword table: exactly
 // the field of the matching row changes, and a word that matches nothing
-// changes nothing.  CSET is left out: it runs the colour set editor, which
-// reads lines from the console.
+// changes nothing.  findKeyword knows exactly the words that match a row,
+// and the word suggested for one that matches none is a known word.  CSET
+// is left out: it runs the colour set editor, which reads lines from the
+// console.
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "check.h"
@@ -32,6 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string word(reinterpret_cast<const char*>(data + 1), size - 1);
     const std::string w = upper(word.substr(0, driver::maxWordLength));
     if (w == "CSET") return 0;
+
+    static const std::set<std::string> wholeWords = {
+        "NORM",   "REV",  "HELP", "NOMAP", "NOLINE", "LINE",     "NOCITY",     "CITY",    "NOMARK", "MARK",
+        "SOUND", "QUIET", "NOCOPY", "NONE", "TIME", "FULL", "CSET", "TWILIGHT", "NOTWILIGHT", "PRECISE", "MODEL"};
+    const bool known = wholeWords.count(w) > 0 || w.compare(0, 3, "MAP") == 0;
+    FUZZ_CHECK((driver::findKeyword(word) != nullptr) == known);
+    if (!known) {
+        const std::string close = driver::closestKeyword(word);
+        FUZZ_CHECK(close.empty() || driver::findKeyword(close) != nullptr);
+    }
 
     // Start from a varied state so that each effect can be seen.
     driver::setDefaultOptions();

@@ -1,12 +1,14 @@
 // The command line of solvarin-render over arbitrary arguments (the bytes
-// split at NULs): an accepted request holds values within their limits, a
-// refusal is one line, and a moment accepted is a date that exists.
+// split at NULs): an accepted request holds values within their limits and
+// parameter words only, a refusal is one line, and a moment accepted is a
+// date that exists.
 #include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "check.h"
+#include "driver/options.h"
 #include "driver/render_options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -31,7 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(r.everyHours >= -driver::maxEveryHours && r.everyHours <= driver::maxEveryHours);
     FUZZ_CHECK(r.delayMs >= 0 && r.delayMs <= driver::maxDelayMs);
     FUZZ_CHECK(!r.out.empty());
-    for (const std::string& w : r.words) FUZZ_CHECK(w.empty() || w[0] != '-');
+    for (const std::string& w : r.words) {
+        FUZZ_CHECK(w.empty() || w[0] != '-');
+        // Only parameter words that need no screen are taken.
+        const driver::Keyword* k = driver::findKeyword(w);
+        FUZZ_CHECK(k != nullptr && !k->dialogue);
+    }
     if (r.at) {
         using namespace std::chrono;
         const year_month_day ymd{year{r.at->year}, month{r.at->month}, day{r.at->day}};
