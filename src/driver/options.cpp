@@ -6,6 +6,7 @@
 #include "driver/citylist.h"
 #include "driver/title.h"
 #include "map/colourset_editor.h"
+#include "platform/quote.h"
 
 namespace driver {
 
@@ -78,18 +79,20 @@ bool matches(const Keyword& k, const std::string& form) {
 // of neighbours that turn one text into the other (each character edited
 // once at most).
 std::size_t editDistance(std::string_view a, std::string_view b) {
-    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
-    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    const std::size_t width = b.size() + 1;
+    std::vector<std::size_t> d((a.size() + 1) * width);
+    const auto at = [&](std::size_t i, std::size_t j) -> std::size_t& { return d[i * width + j]; };
+    for (std::size_t i = 0; i <= a.size(); ++i) at(i, 0) = i;
+    for (std::size_t j = 0; j <= b.size(); ++j) at(0, j) = j;
     for (std::size_t i = 1; i <= a.size(); ++i) {
         for (std::size_t j = 1; j <= b.size(); ++j) {
             const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+            at(i, j) = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1, at(i - 1, j - 1) + change});
             if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+                at(i, j) = std::min(at(i, j), at(i - 2, j - 2) + 1);
         }
     }
-    return d[a.size()][b.size()];
+    return at(a.size(), b.size());
 }
 
 }  // namespace
@@ -136,6 +139,12 @@ std::string closestKeyword(const std::string& word) {
         }
     }
     return best;
+}
+
+std::string unknownWordMessage(const std::string& word, std::string_view outcome) {
+    std::string message = "unknown word " + platform::quote(word) + std::string(outcome);
+    if (const std::string close = closestKeyword(word); !close.empty()) message += " (did you mean " + close + "?)";
+    return message;
 }
 
 }  // namespace driver

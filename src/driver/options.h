@@ -72,4 +72,9 @@ void applyKeyword(const std::string& word);
 // when none is close.
 std::string closestKeyword(const std::string& word);
 
+// The message about a word that matches no row: "unknown word", the word
+// quoted, the outcome, and the closest word when there is one
+// ("unknown word \"ctiy\" ignored (did you mean CITY?)").
+std::string unknownWordMessage(const std::string& word, std::string_view outcome);
+
 }  // namespace driver

@@ -6,7 +6,6 @@
 #include "driver/options.h"
 #include "driver/usage.h"
 #include "platform/datetime.h"
-#include "platform/environment.h"
 #include "platform/quote.h"
 
 namespace driver {
@@ -92,7 +91,7 @@ std::string renderUsageText() {
         "  --help                      this text\n"
         "\n"
         "WORDs are the clock's parameter words; a word that is none of them is refused:\n";
-    // The words, as many to a line as fit.
+    // The words, as many to a line as fit in 79 columns.
     std::string line = " ";
     for (const Keyword& k : keywordTable()) {
         if (k.dialogue) continue;
@@ -102,10 +101,7 @@ std::string renderUsageText() {
         }
         line += " " + std::string(k.shown);
     }
-    text += line + "\n\nEnvironment (as for solvarin):\n";
-    for (const platform::EnvironmentVariable& v : platform::environmentVariables())
-        if (v.forRender) text += usageEntry(std::string(v.name) + "=" + std::string(v.value), v.description, 30);
-    return text;
+    return text + line + "\n\nEnvironment (as for solvarin):\n" + environmentUsage(true);
 }
 
 bool parseRenderArguments(const std::vector<std::string>& args, RenderRequest& r, std::string& error) {
@@ -117,9 +113,7 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderRequest& r
             // A picture made with a slip of the pen is a wrong picture.
             const Keyword* k = findKeyword(arg);
             if (!k) {
-                error = "unknown word " + quote(arg);
-                if (const std::string close = closestKeyword(arg); !close.empty())
-                    error += " (did you mean " + close + "?)";
+                error = unknownWordMessage(arg, "");
                 return false;
             }
             // HELP and CSET are dialogues of the clock's screen.

@@ -5,7 +5,6 @@
 
 #include "driver/options.h"
 #include "platform/environment.h"
-#include "platform/quote.h"
 
 namespace driver {
 
@@ -58,8 +57,8 @@ coprocessor.
 The manual page solvarin(1) and SOLVARIN.DOC describe the program in full.
 )";
 
-}  // namespace
-
+// One line of a usage summary's list: two blanks, the name, what it does
+// from the given column on (on a line of its own below a longer name).
 std::string usageEntry(std::string_view name, std::string_view description, std::size_t column) {
     std::string line = "  " + std::string(name);
     if (line.size() + 1 > column) line += "\n" + std::string(column, ' ');
@@ -67,13 +66,20 @@ std::string usageEntry(std::string_view name, std::string_view description, std:
     return line + std::string(description) + "\n";
 }
 
+}  // namespace
+
 std::string usageText() {
     std::string text(head);
     for (const Keyword& k : keywordTable()) text += usageEntry(k.shown, k.description, wordColumn);
-    text += afterWords;
+    return text + std::string(afterWords) + environmentUsage(false) + std::string(tail);
+}
+
+std::string environmentUsage(bool renderOnly) {
+    std::string text;
     for (const platform::EnvironmentVariable& v : platform::environmentVariables())
-        text += usageEntry(std::string(v.name) + "=" + std::string(v.value), v.description, variableColumn);
-    return text + std::string(tail);
+        if (v.forRender || !renderOnly)
+            text += usageEntry(std::string(v.name) + "=" + std::string(v.value), v.description, variableColumn);
+    return text;
 }
 
 std::string versionText() { return std::string("solvarin ") + SOLVARIN_VERSION + "\n"; }
@@ -96,9 +102,7 @@ void reportUnknownWords(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (findKeyword(word)) continue;
-        std::string line = "solvarin: unknown word " + platform::quote(word) + " ignored";
-        if (const std::string close = closestKeyword(word); !close.empty()) line += " (did you mean " + close + "?)";
-        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fprintf(stderr, "solvarin: %s\n", unknownWordMessage(word, " ignored").c_str());
     }
 }
 

@@ -2,9 +2,7 @@
 // the report of command-line words that are no parameter word.
 #pragma once
 
-#include <cstddef>
 #include <string>
-#include <string_view>
 
 namespace driver {
 
@@ -14,9 +12,9 @@ std::string usageText();
 // "solvarin X.Y.Z", the project's version.
 std::string versionText();
 
-// One line of a usage summary's list: two blanks, the name, what it does
-// from the given column on (on a line of its own below a longer name).
-std::string usageEntry(std::string_view name, std::string_view description, std::size_t column);
+// The usage lines of the SOLVARIN_* variables, of all or of those
+// solvarin-render reads.
+std::string environmentUsage(bool renderOnly);
 
 // When a command-line argument is --help or --version (the first of them
 // decides), prints its text on standard output and returns the status to
