@@ -5,7 +5,7 @@
 
 #include "base/numeric.h"
 #include "platform/platform.h"
-#include "platform/quote.h"
+#include "base/quote.h"
 
 namespace driver {
 
@@ -16,7 +16,7 @@ CityList& cityList() {
 
 namespace {
 
-using platform::quote;
+using base::quote;
 
 constexpr std::uint8_t ctrlZ = 26;
 

@@ -6,7 +6,7 @@
 #include "driver/citylist.h"
 #include "driver/title.h"
 #include "map/colourset_editor.h"
-#include "platform/quote.h"
+#include "base/quote.h"
 
 namespace driver {
 
@@ -142,7 +142,7 @@ std::string closestKeyword(const std::string& word) {
 }
 
 std::string unknownWordMessage(const std::string& word, std::string_view outcome) {
-    std::string message = "unknown word " + platform::quote(word) + std::string(outcome);
+    std::string message = "unknown word " + base::quote(word) + std::string(outcome);
     if (const std::string close = closestKeyword(word); !close.empty()) message += " (did you mean " + close + "?)";
     return message;
 }

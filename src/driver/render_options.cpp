@@ -5,14 +5,14 @@
 
 #include "driver/options.h"
 #include "driver/usage.h"
-#include "platform/datetime.h"
-#include "platform/quote.h"
+#include "base/datetime.h"
+#include "base/quote.h"
 
 namespace driver {
 
 namespace {
 
-using platform::quote;
+using base::quote;
 
 bool endsWithNoCase(const std::string& text, const std::string& end) {
     if (text.size() < end.size()) return false;
@@ -59,7 +59,7 @@ bool realNumber(const std::string& text, double limit, double& value) {
 }  // namespace
 
 std::optional<timecal::CalendarDate> parseMoment(const std::string& text) {
-    const std::optional<platform::DateTime> t = platform::parseDateTime(text);
+    const std::optional<base::DateTime> t = base::parseDateTime(text);
     if (!t) return std::nullopt;
     timecal::CalendarDate date;
     date.year = static_cast<std::uint16_t>(t->year);

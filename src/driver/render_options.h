@@ -45,7 +45,7 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderRequest& r
 // the format.  False with one line on a fault.
 bool settleRenderFormat(RenderRequest& request, bool outputIsStream, std::string& error);
 
-// The moment of --at, read as SOLVARIN_CLOCK is (platform::parseDateTime).
+// The moment of --at, read as SOLVARIN_CLOCK is (base::parseDateTime).
 std::optional<timecal::CalendarDate> parseMoment(const std::string& text);
 
 // The usage text of --help.

@@ -6,7 +6,7 @@
 #include <limits>
 #include <map>
 
-#include "platform/quote.h"
+#include "base/quote.h"
 #include "platform/seam.h"
 #include "platform/state.h"
 
@@ -70,7 +70,7 @@ bool parseKeyScript(const std::string& text, std::deque<ScriptItem>& items, std:
             continue;
         }
         const std::string token = text.substr(i + 1, close - i - 1);
-        const std::string shown = "{" + echoed(token) + "}";
+        const std::string shown = "{" + base::echoed(token) + "}";
         i = close + 1;
         const std::size_t space = token.find(' ');
         const std::string word = token.substr(0, space);

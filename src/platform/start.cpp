@@ -11,8 +11,8 @@
 
 #include <unistd.h>
 
-#include "platform/datetime.h"
-#include "platform/quote.h"
+#include "base/datetime.h"
+#include "base/quote.h"
 #include "platform/seam.h"
 #include "platform/state.h"
 
@@ -34,7 +34,7 @@ namespace {
 // "YYYY-MM-DD hh:mm:ss" to seconds of a virtual local clock (days counted
 // in the proleptic civil calendar, so the weekday and month lengths hold).
 bool parseClock(const std::string& text, std::int64_t& seconds) {
-    const std::optional<DateTime> t = parseDateTime(text);
+    const std::optional<base::DateTime> t = base::parseDateTime(text);
     if (!t) return false;
     using namespace std::chrono;
     const year_month_day ymd{year{t->year}, month{static_cast<unsigned>(t->month)},
@@ -62,7 +62,7 @@ void applyHardwareList(const std::string& list) {
         else if (item == "ega-192k") s.hw.memoryCode = 2;
         else if (item == "ega-256k") s.hw.memoryCode = 3;
         else {
-            std::fprintf(stderr, "solvarin: SOLVARIN_HARDWARE: unknown item %s\n", quote(item).c_str());
+            std::fprintf(stderr, "solvarin: SOLVARIN_HARDWARE: unknown item %s\n", base::quote(item).c_str());
             std::exit(1);
         }
     }
@@ -79,7 +79,7 @@ void readClockSetting() {
     if (clock.empty()) return;
     if (!parseClock(clock, s.virtualSeconds)) {
         std::fprintf(stderr, "solvarin: SOLVARIN_CLOCK must read \"YYYY-MM-DD hh:mm:ss\" (got %s)\n",
-                     quote(clock).c_str());
+                     base::quote(clock).c_str());
         std::exit(1);
     }
     s.virtualClock = true;
@@ -93,7 +93,7 @@ std::string readVideoSetting() {
     if (videoMode.empty() || videoMode == "window" || videoMode == "terminal" || videoMode == "headless")
         return videoMode;
     std::fprintf(stderr, "solvarin: SOLVARIN_VIDEO must be \"window\", \"terminal\" or \"headless\" (got %s)\n",
-                 quote(videoMode).c_str());
+                 base::quote(videoMode).c_str());
     std::exit(1);
 }
 
@@ -110,7 +110,7 @@ double readPassRate(double fallback) {
         std::fprintf(stderr,
                      "solvarin: SOLVARIN_PASS_RATE must be 0 (as fast as the machine goes) or from 0.000001 "
                      "to 1000000 passes a second (got %s)\n",
-                     quote(rate).c_str());
+                     base::quote(rate).c_str());
         std::exit(1);
     }
     return r;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "check.h"
-#include "platform/datetime.h"
+#include "base/datetime.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ bool splitFields(std::string_view text, std::vector<long long>& values) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const std::optional<platform::DateTime> t = platform::parseDateTime(text);
+    const std::optional<base::DateTime> t = base::parseDateTime(text);
 
     std::vector<long long> f;
     bool expected = splitFields(text, f);

@@ -1,12 +1,12 @@
 // The one reader of "YYYY-MM-DD hh:mm:ss" (SOLVARIN_CLOCK and --at).
 #include <gtest/gtest.h>
 
-#include "platform/datetime.h"
+#include "base/datetime.h"
 
 namespace {
 
-using platform::DateTime;
-using platform::parseDateTime;
+using base::DateTime;
+using base::parseDateTime;
 
 TEST(DateTimeText, FieldsWithOrWithoutLeadingZeros) {
     struct Case {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-namespace platform {
+namespace base {
 
 struct DateTime {
     int year = 1, month = 1, day = 1;
@@ -19,4 +19,4 @@ struct DateTime {
 // calendar, years 1 to 9999, and the time of day be 00:00:00 to 23:59:59.
 std::optional<DateTime> parseDateTime(std::string_view text);
 
-}  // namespace platform
+}  // namespace base

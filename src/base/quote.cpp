@@ -1,6 +1,6 @@
-#include "platform/quote.h"
+#include "base/quote.h"
 
-namespace platform {
+namespace base {
 
 std::string echoed(std::string_view text) {
     static constexpr char hex[] = "0123456789abcdef";
@@ -23,4 +23,4 @@ std::string echoed(std::string_view text) {
 
 std::string quote(std::string_view text) { return "\"" + echoed(text) + "\""; }
 
-}  // namespace platform
+}  // namespace base

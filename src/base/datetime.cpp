@@ -1,8 +1,8 @@
-#include "platform/datetime.h"
+#include "base/datetime.h"
 
 #include <chrono>
 
-namespace platform {
+namespace base {
 
 namespace {
 
@@ -46,4 +46,4 @@ std::optional<DateTime> parseDateTime(std::string_view text) {
     return t;
 }
 
-}  // namespace platform
+}  // namespace base

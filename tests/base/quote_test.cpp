@@ -1,7 +1,7 @@
 // The one form in which messages show text from outside.
 #include <gtest/gtest.h>
 
-#include "platform/quote.h"
+#include "base/quote.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ TEST(Quote, OneShortLineWhateverTheText) {
         {std::string(41, 'a'), "\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa... (41 characters)\""},
         {std::string(39, 'a') + "\n\n", "\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\\x0a... (41 characters)\""},
     };
-    for (const Case& c : cases) EXPECT_EQ(platform::quote(c.text), c.shown) << c.text;
-    EXPECT_EQ(platform::echoed(std::string(100000, 'b')), std::string(40, 'b') + "... (100000 characters)");
+    for (const Case& c : cases) EXPECT_EQ(base::quote(c.text), c.shown) << c.text;
+    EXPECT_EQ(base::echoed(std::string(100000, 'b')), std::string(40, 'b') + "... (100000 characters)");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace base {
 
 // How many characters of the text a message shows.
 constexpr std::size_t echoedLength = 40;
@@ -19,4 +19,4 @@ std::string echoed(std::string_view text);
 // The echoed text in double quotes.
 std::string quote(std::string_view text);
 
-}  // namespace platform
+}  // namespace base
