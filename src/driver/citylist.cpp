@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "base/numeric.h"
-#include "platform/platform.h"
 #include "base/quote.h"
+#include "platform/platform.h"
 
 namespace driver {
 
