@@ -35,8 +35,8 @@ std::string keywordForm(const std::string& word) {
 void applyKeyword(const std::string& word) {
     const std::string w = keywordForm(word);
     DisplayOptions& o = displayOptions();
-    if (w == "NORM") o.shadeOffset = 0.0;
-    if (w == "REV") o.shadeOffset = 180.0;
+    if (w == "NORM") o.shadeSide = map::ShadeSide::day;
+    if (w == "REV") o.shadeSide = map::ShadeSide::night;
     if (w == "HELP") showTitleScreen(false);
     if (w.size() >= 3 && w.compare(0, 3, "MAP") == 0) o.mapNumber = mapNumberOf(w.substr(3));
     if (w == "NOMAP") o.mapNumber = 0;
