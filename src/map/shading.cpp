@@ -71,7 +71,8 @@ void shadeSunlitArea(double sunLat, double sunLon, ShadeSide side, std::uint8_t&
     }
     // The map's edges are the same for every row.
     const std::int16_t west180 = projectLongitude(-180.0), east180 = projectLongitude(180.0);
-    const auto column = [](double longitude) { return projectLongitude(longitude); };
+    const LongitudeProjection projection = longitudeProjection();
+    const auto column = [&projection](double longitude) { return projection.column(longitude); };
     std::array<ArcSpans, maxRows> spans;
     for (std::size_t i = 0; i < static_cast<std::size_t>(rows); ++i)
         spans[i] = arcSpans(lambda, halfWidth[i], column, west180, east180);
