@@ -101,7 +101,7 @@ void BM_StepShading(benchmark::State& state) {
     std::uint8_t key = ' ';
     for (auto _ : state) {
         ega::displayControl(11);
-        map::shadeSunlitArea(noonSun.latitude, noonSun.longitude, 0.0, key);
+        map::shadeSunlitArea(noonSun.latitude, noonSun.longitude, map::ShadeSide::day, key);
     }
 }
 BENCHMARK(BM_StepShading)->Unit(benchmark::kMicrosecond);
@@ -224,7 +224,7 @@ void plainText(Planes& planes, int x, int y, const std::string& text) {
 Planes realSteps(const solar::SunPosition& sun, const solar::LegendInputs& in) {
     std::uint8_t key = ' ';
     ega::displayControl(11);
-    map::shadeSunlitArea(sun.latitude, sun.longitude, 0.0, key);
+    map::shadeSunlitArea(sun.latitude, sun.longitude, map::ShadeSide::day, key);
     solar::drawLegend(solar::LegendMode::full, in);
     Planes out;
     for (unsigned p = 0; p < 4; ++p)

@@ -65,21 +65,21 @@ void BM_ShadeSunlitArea(benchmark::State& state) {
     graphicsAsTheCycleLeavesIt();
     for (auto _ : state) {
         std::uint8_t key = ' ';
-        map::shadeSunlitArea(sunLat, sunLon, 0.0, key);
+        map::shadeSunlitArea(sunLat, sunLon, map::ShadeSide::day, key);
         benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_ShadeSunlitArea)->Unit(benchmark::kMicrosecond);
 
 // The same shading with and without the twilight bands, for the day side
-// (offset 0) and the night side (offset 180).
+// (offset 0, NORM) and the night side (offset 180, REV).
 void BM_ShadeSunlitAreaTwilight(benchmark::State& state) {
     graphicsAsTheCycleLeavesIt();
-    const auto offset = static_cast<double>(state.range(0));
+    const map::ShadeSide side = state.range(0) == 180 ? map::ShadeSide::night : map::ShadeSide::day;
     const bool twilight = state.range(1) != 0;
     for (auto _ : state) {
         std::uint8_t key = ' ';
-        map::shadeSunlitArea(sunLat, sunLon, offset, key, twilight);
+        map::shadeSunlitArea(sunLat, sunLon, side, key, twilight);
         benchmark::ClobberMemory();
     }
 }

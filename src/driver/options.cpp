@@ -34,9 +34,9 @@ constexpr KeywordMatch whole = KeywordMatch::wholeWord;
 
 const Keyword keywords[] = {
     {"NORM", "NORM", whole, false, "the sunlit side in the light colours (the default)",
-     [](Options& o, Rest) { o.shadeOffset = 0.0; }},
+     [](Options& o, Rest) { o.shadeSide = map::ShadeSide::day; }},
     {"REV", "REV", whole, false, "the night side in the light colours",
-     [](Options& o, Rest) { o.shadeOffset = 180.0; }},
+     [](Options& o, Rest) { o.shadeSide = map::ShadeSide::night; }},
     {"HELP", "HELP", whole, true, "list the words and keys", [](Options&, Rest) { showTitleScreen(false); }},
     {"MAP", "MAPn", KeywordMatch::prefix, false, "the map image Mapn.ega (MAP1, the world, by default)",
      [](Options& o, Rest rest) { o.mapNumber = mapNumberOf(rest); }},

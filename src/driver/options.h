@@ -6,12 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "map/shading.h"
 #include "solar/legend.h"
 
 namespace driver {
 
 struct DisplayOptions {
-    double shadeOffset = 0.0;      // 0 NORM, 180 REV
+    map::ShadeSide shadeSide = map::ShadeSide::day;  // NORM day, REV night
     std::int16_t mapNumber = 1;    // 0: no map image
     bool lineFlag = false;
     bool showCityNames = false;

@@ -48,7 +48,7 @@ void redrawStaticPicture() {
 
 void shadeSunlitAreaOfPass(const solar::SunPosition& sun, std::uint8_t& pendingKey) {
     const DisplayOptions& o = displayOptions();
-    map::shadeSunlitArea(sun.latitude, sun.longitude, o.shadeOffset, pendingKey, o.twilight);
+    map::shadeSunlitArea(sun.latitude, sun.longitude, o.shadeSide, pendingKey, o.twilight);
 }
 
 void markSunOfPass(const solar::SunPosition& sun) {

@@ -14,10 +14,9 @@ namespace {
 
 MapGeometry theGeometry;
 
-// v taken to the nearest integer (halves to even) as a signed 32-bit value,
-// then moved by the origin and clamped to 0..limit.  Out-of-range products
-// saturate instead of faulting; NaN counts as 0.
-std::int16_t toScreen(long double v, std::int16_t origin, std::uint16_t limit) {
+}  // namespace
+
+std::int16_t projection_detail::toScreen(long double v, std::int16_t origin, std::uint16_t limit) {
     std::int64_t n = 0;
     if (!std::isnan(v)) {
         constexpr long double lo = std::numeric_limits<std::int32_t>::min();
@@ -34,43 +33,24 @@ std::int16_t toScreen(long double v, std::int16_t origin, std::uint16_t limit) {
     return static_cast<std::int16_t>(n);
 }
 
-// toScreen of (a - b) * scale taken in extended precision, worked out in
-// plain double: the two products differ by far less than 1e-12 of the
-// value, so they round alike unless the fraction lies within that of one
-// half; only there (and for values beyond the fast range, NaN included)
-// is the extended product taken.
-[[gnu::always_inline]] inline std::int16_t toScreenOf(double a, double b, double scale, std::int16_t origin, std::uint16_t limit) {
-    const double plain = (a - b) * scale;
-    if (plain > -1e9 && plain < 1e9) {
-        const long nearest = std::lrint(plain);
-        if (0.5 - std::fabs(plain - static_cast<double>(nearest)) > 1e-12 * (std::fabs(plain) + 1.0)) {
-            // Not near a half: the nearest integer, with no tie to break.
-            const std::int64_t n = std::int64_t{nearest} + origin;
-            if (n < 0) return 0;
-            if (n > limit) return static_cast<std::int16_t>(limit);
-            return static_cast<std::int16_t>(n);
-        }
-    }
-    return toScreen((static_cast<long double>(a) - b) * scale, origin, limit);
-}
-
-}  // namespace
-
 MapGeometry& mapGeometry() { return theGeometry; }
 
 void resetMapGeometry() { theGeometry = MapGeometry{}; }
 
 std::int16_t projectLongitude(double longitude) {
     const MapGeometry& g = theGeometry;
-    return toScreenOf(longitude, g.leftLongitude, g.xScale, g.xOrigin, ega::screenGeometry().maxX);
+    return projection_detail::toScreenOf(longitude, g.leftLongitude, g.xScale, g.xOrigin, ega::screenGeometry().maxX);
 }
 
 void projectLongitudes(std::span<const double> longitudes, std::span<std::int16_t> columns) {
-    const MapGeometry& g = theGeometry;
-    const std::uint16_t maxX = ega::screenGeometry().maxX;
+    const LongitudeProjection projection = longitudeProjection();
     const std::size_t n = std::min(longitudes.size(), columns.size());
-    for (std::size_t i = 0; i < n; ++i)
-        columns[i] = toScreenOf(longitudes[i], g.leftLongitude, g.xScale, g.xOrigin, maxX);
+    for (std::size_t i = 0; i < n; ++i) columns[i] = projection.column(longitudes[i]);
+}
+
+LongitudeProjection longitudeProjection() {
+    const MapGeometry& g = theGeometry;
+    return {g.leftLongitude, g.xScale, g.xOrigin, ega::screenGeometry().maxX};
 }
 
 LongitudeLine longitudeLine() {
@@ -80,7 +60,7 @@ LongitudeLine longitudeLine() {
 
 std::int16_t projectLatitude(double latitude) {
     const MapGeometry& g = theGeometry;
-    return toScreenOf(g.topLatitude, latitude, g.yScale, g.yOrigin, ega::screenGeometry().maxY);
+    return projection_detail::toScreenOf(g.topLatitude, latitude, g.yScale, g.yOrigin, ega::screenGeometry().maxY);
 }
 
 double latitudeOfRow(std::int16_t row) {

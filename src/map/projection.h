@@ -41,6 +41,48 @@ void resetMapGeometry();
 // to the edge and never wrap.
 std::int16_t projectLongitude(double longitude);
 
+namespace projection_detail {
+
+// v taken to the nearest integer (halves to even) as a signed 32-bit value,
+// then moved by the origin and clamped to 0..limit.  Out-of-range products
+// saturate instead of faulting; NaN counts as 0.
+std::int16_t toScreen(long double v, std::int16_t origin, std::uint16_t limit);
+
+// toScreen of (a - b) * scale taken in extended precision, worked out in
+// plain double: the two products differ by far less than 1e-12 of the
+// value, so they round alike unless the fraction lies within that of one
+// half; only there (and for values beyond the fast range, NaN included)
+// is the extended product taken.
+[[gnu::always_inline]] inline std::int16_t toScreenOf(double a, double b, double scale, std::int16_t origin, std::uint16_t limit) {
+    const double plain = (a - b) * scale;
+    if (plain > -1e9 && plain < 1e9) {
+        const long nearest = std::lrint(plain);
+        if (0.5 - std::fabs(plain - static_cast<double>(nearest)) > 1e-12 * (std::fabs(plain) + 1.0)) {
+            // Not near a half: the nearest integer, with no tie to break.
+            const std::int64_t n = std::int64_t{nearest} + origin;
+            if (n < 0) return 0;
+            if (n > limit) return static_cast<std::int16_t>(limit);
+            return static_cast<std::int16_t>(n);
+        }
+    }
+    return toScreen((static_cast<long double>(a) - b) * scale, origin, limit);
+}
+
+}  // namespace projection_detail
+
+// projectLongitude with the geometry taken once, for loops over many
+// longitudes: the same columns, without a call for each.  A map load does
+// not change one already made.
+struct LongitudeProjection {
+    double leftLongitude = -180.0, xScale = 640.0 / 360.0;
+    std::int16_t xOrigin = 0;
+    std::uint16_t maxX = 639;
+    std::int16_t column(double longitude) const {
+        return projection_detail::toScreenOf(longitude, leftLongitude, xScale, xOrigin, maxX);
+    }
+};
+LongitudeProjection longitudeProjection();
+
 // projectLongitude of each longitude, into columns (as many as longitudes).
 void projectLongitudes(std::span<const double> longitudes, std::span<std::int16_t> columns);
 

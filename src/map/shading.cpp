@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <span>
 
 #include "ega/ega.h"
+#include "map/arcspans.h"
 #include "map/projection.h"
 #include "map/twilight.h"
 #include "base/numeric.h"
@@ -22,12 +22,13 @@ constexpr int maxRows = 350;
 
 }  // namespace
 
-void shadeSunlitArea(double sunLat, double sunLon, double shadeOffset, std::uint8_t& pendingKey, bool twilight) {
+void shadeSunlitArea(double sunLat, double sunLon, ShadeSide side, std::uint8_t& pendingKey, bool twilight) {
     ega::drawState().colour = 15;
 
+    const bool nightSide = side == ShadeSide::night;
     double delta = sunLat;
-    double lambda = sunLon + shadeOffset;
-    if (shadeOffset > 10.0) delta = -delta;
+    double lambda = sunLon + (nightSide ? 180.0 : 0.0);
+    if (nightSide) delta = -delta;
     lambda = base::wrapInto(lambda, -180.0, 180.0, 360.0);
 
     ega::setWriteMode(0);
@@ -49,19 +50,9 @@ void shadeSunlitArea(double sunLat, double sunLon, double shadeOffset, std::uint
     const double s = std::sin(delta * base::degToRad);
     const double c = std::cos(delta * base::degToRad);
     const double c2 = c * c;
-    struct RowSpans {
-        std::int16_t x1, x2;  // the first span
-        std::int16_t x3, x4;  // the second, when the arc crosses 180 degrees
-        bool two;
-    };
-    std::array<RowSpans, maxRows> spans;
     const int rows = yTop <= yBottom ? std::min(yBottom - yTop + 1, maxRows) : 0;
     const auto& sines = sinesOfRowLatitudes();
-    // The two longitudes of each row's arc, brought into [-180, 180], then
-    // projected together; the map's edges are the same for every row.
-    std::array<double, 2 * maxRows> ends;
-    std::array<std::int16_t, 2 * maxRows> columns;
-    std::array<std::uint8_t, maxRows> turn;  // 0, or 1 west or 2 east of the date line
+    std::array<double, maxRows> halfWidth;
     for (int k = 0; k < rows; ++k) {
         const int row = yTop + k;
         const double phi = latitudeOfRow(static_cast<std::int16_t>(row));
@@ -76,32 +67,24 @@ void shadeSunlitArea(double sunLat, double sunLon, double shadeOffset, std::uint
         } else {
             h = phi * delta > 0.0 ? 180.0 : 0.0;
         }
-        const double w = lambda - h;
-        const double e = lambda + h;
-        const auto i = static_cast<std::size_t>(k);
-        turn[i] = w < -180.0 ? 1 : e > 180.0 ? 2 : 0;
-        ends[2 * i] = turn[i] == 1 ? w + 360.0 : w;
-        ends[2 * i + 1] = turn[i] == 2 ? e - 360.0 : e;
+        halfWidth[static_cast<std::size_t>(k)] = h;
     }
-    const auto count = static_cast<std::size_t>(rows);
-    projectLongitudes(std::span<const double>(ends).first(2 * count), std::span<std::int16_t>(columns).first(2 * count));
+    // The map's edges are the same for every row.
     const std::int16_t west180 = projectLongitude(-180.0), east180 = projectLongitude(180.0);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::int16_t west = columns[2 * i], east = columns[2 * i + 1];
-        RowSpans& r = spans[i];
-        if (turn[i] == 1) r = {west180, east, west, east180, true};
-        else if (turn[i] == 2) r = {west, east180, west180, east, true};
-        else r = {west, east, 0, 0, false};
-    }
+    const LongitudeProjection projection = longitudeProjection();
+    const auto column = [&projection](double longitude) { return projection.column(longitude); };
+    std::array<ArcSpans, maxRows> spans;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(rows); ++i)
+        spans[i] = arcSpans(lambda, halfWidth[i], column, west180, east180);
     for (int k = 0; k < rows; ++k) {
         if (platform::keyPressed()) {
             pendingKey = platform::readKey();
             if (stopsShading(pendingKey)) return;
         }
         const auto y = static_cast<std::int16_t>(yTop + k);
-        const RowSpans& r = spans[static_cast<std::size_t>(k)];
+        const ArcSpans& r = spans[static_cast<std::size_t>(k)];
         ega::drawSpan(r.x1, y, r.x2);
-        if (r.two) ega::drawSpan(r.x3, y, r.x4);
+        if (r.x3 <= r.x4) ega::drawSpan(r.x3, y, r.x4);
     }
 
     // South polar cap, for a sun south of the equator.
@@ -111,7 +94,7 @@ void shadeSunlitArea(double sunLat, double sunLon, double shadeOffset, std::uint
         for (std::int16_t y = first; y <= last; ++y) fullWidthRow(y);
     }
 
-    if (twilight) shadeTwilightBands(delta, lambda, shadeOffset > 10.0, pendingKey);
+    if (twilight) shadeTwilightBands(delta, lambda, nightSide, pendingKey);
 
     ega::setWriteMode(0);
 }

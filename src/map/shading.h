@@ -13,9 +13,13 @@ namespace map {
 // The keys that end the shading at once: Escape, "x" and "X".
 inline bool stopsShading(std::uint8_t key) { return key == 27 || key == 'x' || key == 'X'; }
 
-// Shades the area lit by a sun at (sunLat, sunLon), degrees.  shadeOffset
-// is 0 for the day side and 180 for the night side (the antipode, whose
-// latitude is taken negative when the offset is over 10).  Preconditions:
+// Which side of the earth the shading lights: the side the sun lights
+// (NORM), or the other (REV), shaded as the area lit by the antipode.
+enum class ShadeSide : std::uint8_t { day, night };
+
+// Shades the area lit by a sun at (sunLat, sunLon), degrees, on the given
+// side: for the night side the area lit by the antipode, whose longitude
+// is 180 degrees on and whose latitude is taken negative.  Preconditions:
 // the drawing page is the one to shade, its plane 3 is clear, the plane mask
 // is 8.  The keyboard is polled once per band row: a key is stored in
 // pendingKey, and Escape, "x" or "X" end the shading at once.  Leaves the
@@ -25,7 +29,6 @@ inline bool stopsShading(std::uint8_t key) { return key == 27 || key == 'x' || k
 // as ordered-dither shades of the overlay plane (see map/twilight.h); the
 // lit area itself is the same, and the keyboard is polled once per row of
 // the bands too.
-void shadeSunlitArea(double sunLat, double sunLon, double shadeOffset, std::uint8_t& pendingKey,
-                     bool twilight = false);
+void shadeSunlitArea(double sunLat, double sunLon, ShadeSide side, std::uint8_t& pendingKey, bool twilight = false);
 
 }  // namespace map

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "ega/ega.h"
+#include "map/arcspans.h"
 #include "map/projection.h"
 #include "map/shading.h"
 #include "base/numeric.h"
@@ -121,15 +122,6 @@ std::array<std::uint8_t, ega::bytesPerRow> rowBytes(const RowWords& mask) {
     return bytes;
 }
 
-// A row's arc in columns: one or two spans, each empty when its first
-// column lies past its last.  An arc whose ends, brought into [-180, 180],
-// took a turn runs from its west end to the map's east edge and from the
-// map's west edge to its east end.
-struct ArcSpans {
-    std::int16_t x1, x2, x3, x4;
-};
-constexpr ArcSpans noSpans{1, 0, 1, 0};
-
 constexpr int maxRows = 350;
 constexpr int bandCount = 3;
 
@@ -173,6 +165,7 @@ void shadeTwilightBands(double delta, double lambda, bool nightSide, std::uint8_
     const LongitudeLine line = longitudeLine();
     const auto west180 = static_cast<std::int16_t>(line.column(-180.0));
     const auto east180 = static_cast<std::int16_t>(line.column(180.0));
+    const auto column = [&line](double longitude) { return static_cast<std::int16_t>(line.column(longitude)); };
     const auto& sines = sinesOfRowLatitudes();
     d.colour = nightSide ? 0 : 15;
     for (int k = 0; k < rows; ++k) {
@@ -193,15 +186,7 @@ void shadeTwilightBands(double delta, double lambda, bool nightSide, std::uint8_
             } else if (h[b] >= wholeWidth) {
                 a = {west180, east180, 1, 0};
             } else {
-                // The ends and the split worked out without branches: they
-                // wait on the arc cosine, and a guess made before it is ready
-                // costs more than the few extra operations.
-                const double w = lambda - h[b], e = lambda + h[b];
-                const bool turnsWest = w < -180.0, turnsEast = e > 180.0;
-                const auto west = static_cast<std::int16_t>(line.column(w + (turnsWest ? 360.0 : 0.0)));
-                const auto east = static_cast<std::int16_t>(line.column(e - (turnsEast ? 360.0 : 0.0)));
-                const bool split = turnsWest || turnsEast;
-                a = {west, split ? east180 : east, split ? west180 : std::int16_t{1}, split ? east : std::int16_t{0}};
+                a = arcSpans(lambda, h[b], column, west180, east180);
             }
         }
         // Nothing to change: on the night side the innermost arc holds the

@@ -15,7 +15,7 @@ driver::DisplayOptions after(std::initializer_list<const char*> words) {
 
 TEST(Keywords, DefaultsAreTheDocumentedOnes) {
     driver::DisplayOptions o = after({});
-    EXPECT_EQ(o.shadeOffset, 0.0);
+    EXPECT_EQ(o.shadeSide, map::ShadeSide::day);
     EXPECT_EQ(o.mapNumber, 1);
     EXPECT_FALSE(o.lineFlag);
     EXPECT_FALSE(o.showCityNames);
@@ -28,8 +28,8 @@ TEST(Keywords, DefaultsAreTheDocumentedOnes) {
 }
 
 TEST(Keywords, EachWordSetsItsField) {
-    EXPECT_EQ(after({"rev"}).shadeOffset, 180.0);
-    EXPECT_EQ(after({"REV", "NORM"}).shadeOffset, 0.0);  // later words override earlier ones
+    EXPECT_EQ(after({"rev"}).shadeSide, map::ShadeSide::night);
+    EXPECT_EQ(after({"REV", "NORM"}).shadeSide, map::ShadeSide::day);  // later words override earlier ones
     EXPECT_TRUE(after({"Line"}).lineFlag);
     EXPECT_FALSE(after({"LINE", "noline"}).lineFlag);
     EXPECT_TRUE(after({"CITY"}).showCityNames);
@@ -66,7 +66,7 @@ TEST(Keywords, UnknownWordsChangeNothingAndWriteNothing) {
     const driver::DisplayOptions before = after({});
     for (const char* w : {"LINEX", "FULLSCREEN", "", "NOR", "HELPME", "NORM ", "PRECISELY", "MODE"}) {
         driver::DisplayOptions o = after({w});
-        EXPECT_EQ(o.shadeOffset, before.shadeOffset) << w;
+        EXPECT_EQ(o.shadeSide, before.shadeSide) << w;
         EXPECT_EQ(o.lineFlag, before.lineFlag) << w;
         EXPECT_EQ(o.legendMode, before.legendMode) << w;
         EXPECT_EQ(o.mapNumber, before.mapNumber) << w;

@@ -12,27 +12,6 @@
 
 namespace {
 
-// Waits for the program to end, at most timeoutMs (then kills it and
-// reports status -1).
-RunResult finish(const Started& s, int timeoutMs) {
-    RunResult r;
-    int st = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    pid_t done = 0;
-    while ((done = ::waitpid(s.pid, &st, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (done == 0) {
-        ::kill(s.pid, SIGKILL);
-        ::waitpid(s.pid, &st, 0);
-        r.status = -1;
-    } else {
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    }
-    r.out = readTextFile(s.outPath);
-    r.err = readTextFile(s.errPath);
-    return r;
-}
-
 struct Signals : ::testing::Test {
     std::filesystem::path dir;
     void SetUp() override {
@@ -43,22 +22,43 @@ struct Signals : ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     // Runs on the real clock at 20 passes a second, sends the signal once
-    // the first passes have been traced and a little time more has gone
-    // (the script then waits 100 s), and collects the end.
-    RunResult runAndSignal(int sig, const std::string& keys) {
+    // the program has shown that it stands where the signal should find it
+    // (ready, polled; the script then waits 100 s), and collects the end.
+    // Nothing here is timed: a program that never gets ready, or ignores
+    // the signal, is stopped by the test runner's limit.
+    template <class Ready>
+    RunResult runAndSignal(int sig, const std::string& keys, Ready ready) {
         auto env = headlessEnv(keys);
         env.erase("SOLVARIN_CLOCK");
         env["SOLVARIN_PASS_RATE"] = "20";
         env["SOLVARIN_TRACE"] = (dir / "trace.jsonl").string();
+        env["SOLVARIN_SHOTS"] = dir.string();
         Started s = startSolvarin(dir, {"NOCOPY", "MARK", "CITY", "FULL"}, env, dir);
         EXPECT_GT(s.pid, 0);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (traceLines(dir / "trace.jsonl").empty() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        int st = 0;
+        while (!ready()) {
+            if (::waitpid(s.pid, &st, WNOHANG) != 0) {
+                ADD_FAILURE() << "the program ended before it was ready for the signal";
+                RunResult r;
+                r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+                r.out = readTextFile(s.outPath);
+                r.err = readTextFile(s.errPath);
+                return r;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         ::kill(s.pid, sig);
-        return finish(s, 20000);
+        return waitForSolvarin(s);
     }
+
+    // The display cycle runs: the trace holds the line of the first pass
+    // (written whole, newline included).
+    bool firstPassTraced() const { return !traceLines(dir / "trace.jsonl").empty(); }
+
+    // The P dialogue waits for its first word: the script's snapshot after
+    // the P, taken at the dialogue's first read, is there (its text is
+    // written before its picture).
+    bool dialogueShot() const { return std::filesystem::exists(dir / "d.png"); }
 };
 
 struct SignalCase {
@@ -82,7 +82,7 @@ void expectSignalEnd(const RunResult& r, const SignalCase& c, const std::string&
 TEST_F(Signals, DuringTheDisplayCycle) {
     for (const SignalCase& c : signalCases) {
         std::filesystem::remove(dir / "trace.jsonl");
-        RunResult r = runAndSignal(c.sig, "{wait 100}x");
+        RunResult r = runAndSignal(c.sig, "{wait 100}x", [&] { return firstPassTraced(); });
         expectSignalEnd(r, c, "display cycle");
         // The cycle was running and each traced pass is a whole line.
         const std::string trace = readTextFile(dir / "trace.jsonl");
@@ -96,8 +96,10 @@ TEST_F(Signals, DuringTheDisplayCycle) {
 TEST_F(Signals, WhileADialogueWaitsForTyping) {
     // The P dialogue waits for its first word when the signal comes.
     for (const SignalCase& c : signalCases) {
-        RunResult r = runAndSignal(c.sig, "{pass 2}p{wait 100}{Enter}x");
+        std::filesystem::remove(dir / "d.png");
+        RunResult r = runAndSignal(c.sig, "{pass 2}p{shot d}{wait 100}{Enter}x", [&] { return dialogueShot(); });
         expectSignalEnd(r, c, "P dialogue");
+        EXPECT_EQ(readTextFile(dir / "d.txt").rfind("Enter parameter", 0), 0u) << c.name;
     }
 }
 
@@ -107,7 +109,7 @@ TEST_F(Signals, WithoutASignalTheSameRunEndsNormally) {
     env.erase("SOLVARIN_CLOCK");
     env["SOLVARIN_PASS_RATE"] = "20";
     Started s = startSolvarin(dir, {"NOCOPY"}, env, dir);
-    RunResult r = finish(s, 20000);
+    RunResult r = waitForSolvarin(s);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(r.out, "");
 }

@@ -16,7 +16,7 @@
 namespace {
 
 bool sameOptions(const driver::DisplayOptions& a, const driver::DisplayOptions& b) {
-    return a.shadeOffset == b.shadeOffset && a.mapNumber == b.mapNumber && a.lineFlag == b.lineFlag &&
+    return a.shadeSide == b.shadeSide && a.mapNumber == b.mapNumber && a.lineFlag == b.lineFlag &&
            a.showCityNames == b.showCityNames && a.showCityMarks == b.showCityMarks && a.quiet == b.quiet &&
            a.showTitle == b.showTitle && a.legendMode == b.legendMode && a.twilight == b.twilight &&
            a.precise == b.precise;
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Start from a varied state so that each effect can be seen.
     driver::setDefaultOptions();
     driver::DisplayOptions& o = driver::displayOptions();
-    o.shadeOffset = data[0] & 1 ? 180.0 : 0.0;
+    o.shadeSide = data[0] & 1 ? map::ShadeSide::night : map::ShadeSide::day;
     o.mapNumber = static_cast<std::int16_t>(7 + (data[0] & 3));
     o.lineFlag = data[0] & 2;
     o.showCityNames = data[0] & 4;
@@ -61,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     o.precise = data[0] & 64;
     driver::DisplayOptions expect = o;
 
-    if (w == "NORM") expect.shadeOffset = 0.0;
-    else if (w == "REV") expect.shadeOffset = 180.0;
+    if (w == "NORM") expect.shadeSide = map::ShadeSide::day;
+    else if (w == "REV") expect.shadeSide = map::ShadeSide::night;
     else if (w == "NOMAP") expect.mapNumber = 0;
     else if (w == "NOLINE") expect.lineFlag = false;
     else if (w == "LINE") expect.lineFlag = true;

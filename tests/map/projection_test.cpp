@@ -95,8 +95,11 @@ TEST_F(Projection, ManyLongitudesAtOnceProjectAsEachAlone) {
         map::mapGeometry() = g;
         std::vector<std::int16_t> columns(longitudes.size(), -1);
         map::projectLongitudes(longitudes, columns);
-        for (std::size_t i = 0; i < longitudes.size(); ++i)
+        const map::LongitudeProjection projection = map::longitudeProjection();
+        for (std::size_t i = 0; i < longitudes.size(); ++i) {
             EXPECT_EQ(columns[i], map::projectLongitude(longitudes[i])) << longitudes[i] << " left " << g.leftLongitude;
+            EXPECT_EQ(projection.column(longitudes[i]), columns[i]) << longitudes[i] << " left " << g.leftLongitude;
+        }
     }
 }
 

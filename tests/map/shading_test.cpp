@@ -20,9 +20,9 @@ struct Shading : MapTest {
     }
     void TearDown() override { platform::setKeyScriptForTest(""); }
 
-    static std::uint8_t shade(double lat, double lon, double offset = 0.0) {
+    static std::uint8_t shade(double lat, double lon, map::ShadeSide side = map::ShadeSide::day) {
         std::uint8_t key = ' ';
-        map::shadeSunlitArea(lat, lon, offset, key);
+        map::shadeSunlitArea(lat, lon, side, key);
         return key;
     }
     static bool overlayClear(int page = 0) {
@@ -81,18 +81,11 @@ TEST_F(Shading, TheLitArcWrapsAroundTheDateLine) {
 }
 
 TEST_F(Shading, RevShadesTheAntipode) {
-    shade(10.0, 30.0, 180.0);
+    shade(10.0, 30.0, map::ShadeSide::night);
     const ega::FrameBuffer rev = ega::frameBuffer();
     clearOverlay();
     shade(-10.0, -150.0);
     EXPECT_EQ(ega::frameBuffer()[3], rev[3]);
-    // An offset of 10 or less moves the longitude but keeps the latitude.
-    clearOverlay();
-    shade(10.0, 30.0, 10.0);
-    const ega::FrameBuffer small = ega::frameBuffer();
-    clearOverlay();
-    shade(10.0, 40.0);
-    EXPECT_EQ(ega::frameBuffer()[3], small[3]);
 }
 
 TEST_F(Shading, RowsBeyondThePolarLimitByRoundingAreFullOrASingleColumn) {
@@ -160,7 +153,7 @@ TEST_F(Shading, NonFiniteSunPositionsDrawWithoutFaulting) {
     for (auto [lat, lon] : {std::pair{nan, 0.0}, {0.0, nan}, {inf, 0.0}, {0.0, inf}, {-inf, -inf}, {1e300, 1e300}}) {
         clearOverlay();
         shade(lat, lon);
-        shade(lat, lon, 180.0);
+        shade(lat, lon, map::ShadeSide::night);
     }
     EXPECT_TRUE(overlayClear(1));
 }
@@ -199,7 +192,7 @@ struct Oracle {
 void compareWithOracle(double delta, double lambda, bool wrapsInLongitude, int& differing) {
     clearOverlay();
     std::uint8_t key = ' ';
-    map::shadeSunlitArea(delta, lambda, 0.0, key);
+    map::shadeSunlitArea(delta, lambda, map::ShadeSide::day, key);
     const Oracle o(delta, lambda);
     for (int y = 0; y < 350; ++y) {
         for (int x = 0; x < 640; ++x) {

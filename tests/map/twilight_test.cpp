@@ -11,7 +11,7 @@
 namespace {
 
 constexpr double northernSummer = 23.44, southernSummer = -23.44, equinox = 0.0;
-constexpr double norm = 0.0, rev = 180.0;
+constexpr map::ShadeSide norm = map::ShadeSide::day, rev = map::ShadeSide::night;
 
 struct Twilight : MapTest {
     void SetUp() override {
@@ -23,11 +23,11 @@ struct Twilight : MapTest {
     static void clearOverlay() { std::fill(ega::frameBuffer()[3].begin(), ega::frameBuffer()[3].end(), 0); }
 
     // Plane 3 of page 0 after shading a clear page.
-    static std::vector<std::uint8_t> shaded(double lat, double lon, double offset, bool twilight,
+    static std::vector<std::uint8_t> shaded(double lat, double lon, map::ShadeSide side, bool twilight,
                                             std::uint8_t* key = nullptr) {
         clearOverlay();
         std::uint8_t k = ' ';
-        map::shadeSunlitArea(lat, lon, offset, k, twilight);
+        map::shadeSunlitArea(lat, lon, side, k, twilight);
         if (key) *key = k;
         const auto& plane = ega::frameBuffer()[3];
         return {plane.begin(), plane.begin() + 28000};
@@ -89,9 +89,9 @@ TEST_F(Twilight, EveryPixelAwayFromABandEdgeFollowsTheDitherRule) {
     for (const auto& map : maps) {
         useBounds(map.top, map.bottom, map.left, map.right);
         for (const Case& c : suns) {
-            for (double offset : {norm, rev}) {
-                const bool nightSide = offset == rev;
-                shaded(c.delta, c.lambda, offset, true);
+            for (map::ShadeSide side : {norm, rev}) {
+                const bool nightSide = side == rev;
+                shaded(c.delta, c.lambda, side, true);
                 const AltitudeOracle o(c.delta, c.lambda, nightSide);
                 int checked[5] = {};
                 for (int y = 0; y < 350; ++y)

@@ -43,7 +43,7 @@ bool drawPicture(double t, std::vector<std::uint32_t>& pixels) {
     ega::displayControl(ega::DC_GRAPHICS | ega::DC_CLEAR_OVERLAY);  // draw on the shown page 0, its overlay cleared
     const solar::SunPosition sun = solar::sunPosition(t);
     std::uint8_t key = ' ';
-    map::shadeSunlitArea(sun.latitude, sun.longitude, 0.0, key);
+    map::shadeSunlitArea(sun.latitude, sun.longitude, map::ShadeSide::day, key);
     map::drawSunMarker(map::projectLongitude(sun.longitude), map::projectLatitude(sun.latitude));
     ega::setWriteMode(0);
     int width = 0, height = 0;
