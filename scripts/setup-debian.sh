@@ -9,6 +9,7 @@ packages=(
   libchafa-dev libtermkey-dev libncurses-dev tmux
   libgtest-dev libgmock-dev libbenchmark-dev
   liberfa-dev
+  libcctz-dev tzdata python3
   clang libclang-rt-14-dev
   xvfb xauth
   libfaketime groff-base desktop-file-utils dpkg-dev

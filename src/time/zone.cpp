@@ -1,0 +1,183 @@
+#include "time/zone.h"
+
+#include <cctz/civil_time.h>
+#include <cctz/time_zone.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <system_error>
+
+namespace {
+
+// The zones found in this run; a Zone is an index into both tables.
+struct LoadedZones {
+    std::vector<std::string> names;
+    std::vector<cctz::time_zone> zones;
+};
+
+LoadedZones& loadedZones() {
+    static LoadedZones loaded;
+    return loaded;
+}
+
+const cctz::time_zone& zoneOf(Zone zone) {
+    static const cctz::time_zone utc = cctz::utc_time_zone();
+    const LoadedZones& z = loadedZones();
+    if (!zone.valid() || static_cast<std::size_t>(zone.index) >= z.zones.size()) return utc;
+    return z.zones[static_cast<std::size_t>(zone.index)];
+}
+
+cctz::time_point<cctz::seconds> instantOf(std::int64_t utSeconds) {
+    return cctz::time_point<cctz::seconds>(cctz::seconds(utSeconds));
+}
+
+bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+constexpr std::size_t maxZoneNameLength = 64;
+
+// The directory of the tz database, as the library finds it.
+std::filesystem::path zoneDirectory() {
+    const char* dir = std::getenv("TZDIR");
+    return dir && *dir ? std::filesystem::path(dir) : std::filesystem::path("/usr/share/zoneinfo");
+}
+
+// Every zone and link name of the database: from its compact source
+// tzdata.zi ("Z name ..." and "L target name" lines) when it is there,
+// else from the names of the files under the directory.
+std::vector<std::string> knownZoneNames() {
+    const std::filesystem::path dir = zoneDirectory();
+    std::set<std::string> names;
+    std::ifstream zi(dir / "tzdata.zi");
+    std::string line;
+    while (zi && std::getline(zi, line)) {
+        if (line.size() < 3 || line[1] != ' ') continue;
+        std::string name;
+        if (line[0] == 'Z') {
+            name = line.substr(2, line.find(' ', 2) - 2);
+        } else if (line[0] == 'L') {
+            const std::size_t space = line.rfind(' ');
+            name = line.substr(space + 1);
+        }
+        if (isZoneNameForm(name)) names.insert(name);
+    }
+    if (names.empty()) {
+        std::error_code ec;
+        auto it = std::filesystem::recursive_directory_iterator(
+            dir, std::filesystem::directory_options::skip_permission_denied, ec);
+        for (; !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            const std::string relative = it->path().lexically_relative(dir).generic_string();
+            // The copies of the whole database under posix/ and right/
+            // (with leap seconds) add nothing.
+            if (it->is_directory(ec) && (relative == "posix" || relative == "right")) {
+                it.disable_recursion_pending();
+                continue;
+            }
+            if (it->is_regular_file(ec) && isZoneNameForm(relative) && relative != "posixrules")
+                names.insert(relative);
+        }
+    }
+    return {names.begin(), names.end()};
+}
+
+char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Edits (insertions, deletions, substitutions and swaps of two neighbours)
+// that turn a into b, case not counted.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size(), m = b.size();
+    std::vector<std::size_t> before(m + 1), previous(m + 1), current(m + 1);
+    for (std::size_t j = 0; j <= m; ++j) previous[j] = j;
+    for (std::size_t i = 1; i <= n; ++i) {
+        current[0] = i;
+        for (std::size_t j = 1; j <= m; ++j) {
+            const bool same = lowered(a[i - 1]) == lowered(b[j - 1]);
+            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (same ? 0 : 1)});
+            if (i > 1 && j > 1 && lowered(a[i - 1]) == lowered(b[j - 2]) && lowered(a[i - 2]) == lowered(b[j - 1]))
+                current[j] = std::min(current[j], before[j - 2] + 1);
+        }
+        before.swap(previous);
+        previous.swap(current);
+    }
+    return previous[m];
+}
+
+}  // namespace
+
+bool isZoneNameForm(std::string_view name) {
+    if (name.empty() || name.size() > maxZoneNameLength || !isAsciiLetter(name.front())) return false;
+    if (name == "localtime") return false;
+    char last = '/';
+    for (const char c : name) {
+        const bool ok = isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '+' || c == '/';
+        if (!ok) return false;
+        // Each part begins with a letter, a digit or "_" and none is empty.
+        if (last == '/' && !(isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_')) return false;
+        last = c;
+    }
+    return last != '/';
+}
+
+Zone findZone(std::string_view name) {
+    if (!isZoneNameForm(name)) return {};
+    LoadedZones& z = loadedZones();
+    for (std::size_t i = 0; i < z.names.size(); ++i)
+        if (z.names[i] == name) return Zone{static_cast<std::int32_t>(i)};
+    cctz::time_zone tz;
+    if (!cctz::load_time_zone(std::string(name), &tz)) return {};
+    z.names.emplace_back(name);
+    z.zones.push_back(tz);
+    return Zone{static_cast<std::int32_t>(z.zones.size() - 1)};
+}
+
+const std::string& zoneName(Zone zone) {
+    static const std::string none;
+    const LoadedZones& z = loadedZones();
+    if (!zone.valid() || static_cast<std::size_t>(zone.index) >= z.names.size()) return none;
+    return z.names[static_cast<std::size_t>(zone.index)];
+}
+
+ZoneState zoneStateAt(Zone zone, std::int64_t utSeconds) {
+    const cctz::time_zone::absolute_lookup look = zoneOf(zone).lookup(instantOf(utSeconds));
+    ZoneState state;
+    state.offsetSeconds = look.offset;
+    state.daylight = look.is_dst;
+    state.abbreviation = std::string(look.abbr ? look.abbr : "").substr(0, maxZoneAbbreviationLength);
+    return state;
+}
+
+std::int32_t zoneOffsetAt(Zone zone, std::int64_t utSeconds) {
+    return zoneOf(zone).lookup(instantOf(utSeconds)).offset;
+}
+
+std::int64_t utSecondsOfLocal(Zone zone, std::int64_t localSeconds) {
+    const cctz::civil_second local = cctz::civil_second(1970, 1, 1, 0, 0, 0) + localSeconds;
+    // `pre` is the local time read with the offset before any change at it:
+    // for a skipped time, past the change by as much as it names; for a
+    // repeated one, the first of the two.
+    return zoneOf(zone).lookup(local).pre.time_since_epoch().count();
+}
+
+std::vector<std::string> closestZoneNames(std::string_view name, std::size_t count) {
+    struct Candidate {
+        std::size_t distance;
+        std::string name;
+    };
+    std::vector<Candidate> candidates;
+    for (std::string& known : knownZoneNames()) {
+        std::size_t d = editDistance(name, known);
+        // A city without its region ("Kolkata" for "Asia/Kolkata").
+        const std::size_t slash = known.rfind('/');
+        if (slash != std::string::npos && name.find('/') == std::string_view::npos)
+            d = std::min(d, editDistance(name, std::string_view(known).substr(slash + 1)));
+        candidates.push_back({d, std::move(known)});
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+    std::vector<std::string> closest;
+    for (std::size_t i = 0; i < candidates.size() && closest.size() < count; ++i)
+        closest.push_back(std::move(candidates[i].name));
+    return closest;
+}

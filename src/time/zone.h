@@ -1,0 +1,70 @@
+// Time zones of the tz database, by name: the offset of local time from
+// universal time and the zone's abbreviation at any instant, daylight
+// saving and half-hour zones included, and local time back to universal
+// time.  The rules come from the system's tz database (/usr/share/zoneinfo,
+// or the directory TZDIR names) through the cctz library, which reads a
+// zone's file once, when it is first found, and keeps its transitions for
+// the rest of the run; nothing here reads a file again per lookup.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A zone that was found: an index into the zones loaded in this run.  The
+// default value is no zone.
+struct Zone {
+    std::int32_t index = -1;
+    bool valid() const { return index >= 0; }
+    friend bool operator==(const Zone&, const Zone&) = default;
+};
+
+// The longest zone abbreviation shown ("+0545", "CEST"); longer ones are cut.
+inline constexpr std::size_t maxZoneAbbreviationLength = 5;
+
+// Whether a text has the form of a tz database name: ASCII letters,
+// digits and "_", "-", "+", parts separated by single "/", beginning with
+// a letter, at most 64 characters.  Paths ("/etc/localtime", "../x") and
+// the machine's own "localtime" are not names.
+bool isZoneNameForm(std::string_view name);
+
+// The zone of that name (case as written: "Europe/Berlin"); no zone when
+// the name has not the form of one or the tz database lacks it.  A name
+// found once is found again at no cost.
+Zone findZone(std::string_view name);
+
+// The name the zone was found by.
+const std::string& zoneName(Zone zone);
+
+// The zone at one instant, given in seconds of universal time since
+// 1970-01-01 00:00.
+struct ZoneState {
+    std::int32_t offsetSeconds = 0;  // local time less universal time
+    bool daylight = false;           // a daylight-saving (non-standard) offset
+    std::string abbreviation;        // at most maxZoneAbbreviationLength characters
+};
+ZoneState zoneStateAt(Zone zone, std::int64_t utSeconds);
+
+// Local time less universal time at an instant: zoneStateAt's offset
+// without the abbreviation.
+std::int32_t zoneOffsetAt(Zone zone, std::int64_t utSeconds);
+
+// The instant of a local time of the zone, the local time given as civil
+// seconds since 1970-01-01 00:00 (fields already counted together, see
+// civilSeconds in instant.h).  A local time that a change of offset skips
+// (02:30 on the morning the clocks go forward) is read with the offset in
+// force before the change, so it lands as far after the change as it
+// names after the last valid time (03:30 daylight time); one that a
+// change repeats (01:30 on the night the clocks go back) is the first of
+// the two (daylight time).  Python's zoneinfo reads both the same way
+// (its fold 0).
+std::int64_t utSecondsOfLocal(Zone zone, std::int64_t localSeconds);
+
+// The names of the tz database closest to a name that was not found, at
+// most `count`, nearest first: spelling slips and case ("Europe/Berln",
+// "europe/berlin") and a city without its region ("Kolkata").  Reads the
+// database's list of names (tzdata.zi, or the directory itself); meant
+// for the report of a name that was not found, never for a running clock.
+std::vector<std::string> closestZoneNames(std::string_view name, std::size_t count = 3);
