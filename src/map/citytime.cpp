@@ -3,6 +3,8 @@
 #include "ega/ega.h"
 #include "map/projection.h"
 
+namespace map {
+
 namespace {
 
 constexpr int edgeMargin = 6;  // as for the city's own mark and name
@@ -28,3 +30,5 @@ void drawCityTime(double lat, double lon, std::size_t nameLength, bool namesShow
     std::int16_t x = 0, y = 0;
     if (cityTimePosition(lat, lon, nameLength, namesShown, x, y)) ega::drawText(x, y, text);
 }
+
+}  // namespace map

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace map {
+
 // The left end of a city's time: one character's width after a name of
 // nameLength characters drawn at the city, or the name's own place when
 // names are not shown.  False (nothing to draw) for a city that gets no
@@ -17,3 +19,5 @@ bool cityTimePosition(double lat, double lon, std::size_t nameLength, bool names
 // Draws the time text at the city (the caller has set colour, plane mask,
 // write function and font slot, as for the TIME legend).
 void drawCityTime(double lat, double lon, std::size_t nameLength, bool namesShown, std::string_view text);
+
+}  // namespace map

@@ -6,6 +6,8 @@
 
 #include "platform/numeric.h"
 
+namespace timecal {
+
 namespace {
 
 const cctz::civil_second unixEpoch(1970, 1, 1, 0, 0, 0);
@@ -55,3 +57,5 @@ std::int64_t civilSecondsOfDate(const CalendarDate& d) {
 std::int64_t wholeSecondsOf(UtSeconds ut) {
     return numeric::truncTo<std::int64_t>(std::floor(boundedInstant(ut)));
 }
+
+}  // namespace timecal

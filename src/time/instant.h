@@ -11,6 +11,8 @@
 
 #include "time/calendar.h"
 
+namespace timecal {
+
 // Seconds of universal time since 1970-01-01 00:00 (a fraction of a second
 // allowed).
 using UtSeconds = double;
@@ -65,3 +67,5 @@ std::int64_t civilSecondsOfDate(const CalendarDate& d);
 
 // The whole seconds of an instant (floor), within the bounds above.
 std::int64_t wholeSecondsOf(UtSeconds ut);
+
+}  // namespace timecal

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace timecal {
+
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -98,3 +100,5 @@ void splitUtcOffset(std::string_view text, std::string_view& dateTime, std::opti
         return;
     }
 }
+
+}  // namespace timecal

@@ -12,6 +12,8 @@
 #include "time/instant.h"
 #include "time/zone.h"
 
+namespace timecal {
+
 struct LocalZone {
     std::int16_t zoneHours = 0;  // the 1988 form: hours to add to the local time for universal time
     Zone zone;                   // a named zone; when valid, zoneHours is not used
@@ -49,3 +51,5 @@ std::string zoneClockText(Zone zone, UtSeconds instant);
 // the offset; without a suffix the text is left whole and the offset
 // empty.  An offset beyond 18 hours, or minutes beyond 59, is no match.
 void splitUtcOffset(std::string_view text, std::string_view& dateTime, std::optional<std::int32_t>& offsetSeconds);
+
+}  // namespace timecal

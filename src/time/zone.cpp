@@ -10,6 +10,8 @@
 #include <set>
 #include <system_error>
 
+namespace timecal {
+
 namespace {
 
 // The zones found in this run; a Zone is an index into both tables.
@@ -181,3 +183,5 @@ std::vector<std::string> closestZoneNames(std::string_view name, std::size_t cou
         closest.push_back(std::move(candidates[i].name));
     return closest;
 }
+
+}  // namespace timecal

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+namespace timecal {
+
 // A zone that was found: an index into the zones loaded in this run.  The
 // default value is no zone.
 struct Zone {
@@ -68,3 +70,5 @@ std::int64_t utSecondsOfLocal(Zone zone, std::int64_t localSeconds);
 // database's list of names (tzdata.zi, or the directory itself); meant
 // for the report of a name that was not found, never for a running clock.
 std::vector<std::string> closestZoneNames(std::string_view name, std::size_t count = 3);
+
+}  // namespace timecal

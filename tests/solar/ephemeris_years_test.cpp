@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace timecal;
+
 // The ephemeris across the years the Gregorian calendar and the 1988 day
 // numbers part (before 1 March 1901, before 1945, from 1 March 2100), at
 // moments given as true instants.  Reference values from PyEphem, as for

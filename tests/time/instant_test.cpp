@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace timecal;
+
 TEST(Instant, GregorianDatesAndTheirSeconds) {
     struct Case {
         CivilTime civil;

@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace timecal;
+
 double at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
     return static_cast<double>(civilSeconds(y, mo, d, h, mi, s));
 }

@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace timecal;
+
 std::int64_t ut(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return civilSeconds(y, mo, d, h, mi, s); }
 
 // The zones of the tests, each at moments on both sides of its changes.
