@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/numeric.h"
+#include "base/numeric.h"
 
 namespace timecal {
 

@@ -5,13 +5,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/numeric.h"
+#include "base/numeric.h"
 #include "solar/ephemeris.h"
 #include "time/instant.h"
 
 namespace {
 
 using namespace timecal;
+using namespace solar;
 
 // The ephemeris across the years the Gregorian calendar and the 1988 day
 // numbers part (before 1 March 1901, before 1945, from 1 March 2100), at
