@@ -13,6 +13,7 @@
 #include <vector>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "driver/citylist.h"
 #include "driver/cycle.h"
@@ -21,6 +22,7 @@
 #include "driver/timebase.h"
 #include "ega/ega.h"
 #include "headless/headless.h"
+#include "map/citytime.h"
 #include "map/marks.h"
 #include "map/projection.h"
 #include "map/shading.h"
@@ -93,6 +95,52 @@ BENCHMARK(BM_WholePassDaily)->Unit(benchmark::kMicrosecond);
 
 void BM_WholePassDailyPrecise(benchmark::State& state) { passes(state, true, 24.0); }
 BENCHMARK(BM_WholePassDailyPrecise)->Unit(benchmark::kMicrosecond);
+
+// The city list's two forms side by side: the hours form with 22 cities,
+// and a named zone with 22 cities of their own zones and their times drawn
+// (TIMES).  The list is swapped in place; the picture of the cities is the
+// one drawn at start either way.
+driver::CityList listOf(const std::string& text) {
+    driver::CityList list;
+    std::string error;
+    if (!driver::parseCityList(std::vector<std::uint8_t>(text.begin(), text.end()), list, error) ||
+        !driver::findCityListZones(list, "bench", error))
+        std::abort();
+    return list;
+}
+
+void zonePasses(benchmark::State& state, bool named) {
+    setUpOnce();
+    static const char* zones[] = {"America/New_York", "America/Chicago", "America/Denver", "America/Los_Angeles",
+                                  "America/Sao_Paulo", "Europe/London", "Europe/Berlin", "Europe/Moscow",
+                                  "Africa/Cairo", "Africa/Lagos", "Asia/Dubai", "Asia/Kolkata",
+                                  "Asia/Kathmandu", "Asia/Shanghai", "Asia/Tokyo", "Australia/Sydney",
+                                  "Australia/Adelaide", "Australia/Lord_Howe", "Pacific/Auckland",
+                                  "Pacific/Honolulu", "America/St_Johns", "Asia/Tehran"};
+    std::string text = named ? "America/New_York\r\n" : "5 EST\r\n";
+    for (int i = 0; i < 22; ++i) {
+        text += std::to_string(-60 + 5 * i) + " " + std::to_string(-170 + 15 * i) + " City " + std::to_string(i);
+        if (named) text += std::string(" @") + zones[i];
+        text += "\r\n";
+    }
+    const driver::CityList saved = driver::cityList();
+    driver::cityList() = listOf(text);
+    driver::displayOptions().cityTimes = named;
+    int pass = 2;
+    for (auto _ : state) {
+        driver::runPass(pass);
+        if (++pass > 1000000000) pass = 2;
+    }
+    driver::displayOptions().cityTimes = false;
+    driver::cityList() = saved;
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_WholePassHoursForm(benchmark::State& state) { zonePasses(state, false); }
+BENCHMARK(BM_WholePassHoursForm)->Unit(benchmark::kMicrosecond);
+
+void BM_WholePassNamedZoneTimes(benchmark::State& state) { zonePasses(state, true); }
+BENCHMARK(BM_WholePassNamedZoneTimes)->Unit(benchmark::kMicrosecond);
 
 const solar::SunPosition noonSun = solar::sunPosition(15869.208333333334);
 
@@ -286,3 +334,4 @@ void BM_FloorPass(benchmark::State& state) {
 BENCHMARK(BM_FloorPass)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+

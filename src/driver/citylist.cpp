@@ -5,6 +5,7 @@
 
 #include "base/numeric.h"
 #include "base/quote.h"
+#include "driver/hardware.h"
 #include "platform/platform.h"
 
 namespace driver {
@@ -94,7 +95,52 @@ bool parseReal(const std::string& text, double& value) {
     return true;
 }
 
+// A city's own zone at the end of its name: a blank, "@" and the zone's
+// name, trailing blanks allowed.  Takes it off the name; false when the
+// text after the "@" has not the form of a zone name (zoneName holds it).
+bool splitCityZone(std::string& name, std::string& zoneName) {
+    std::size_t end = name.size();
+    while (end > 0 && (name[end - 1] == ' ' || name[end - 1] == '\t')) --end;
+    const std::size_t at = name.rfind('@', end == 0 ? 0 : end - 1);
+    if (at == std::string::npos || at == 0 || name[at - 1] != ' ' || at + 1 >= end) return true;
+    const std::string zone = name.substr(at + 1, end - at - 1);
+    if (zone.find_first_of(" \t") != std::string::npos) return true;
+    zoneName = zone;
+    if (!timecal::isZoneNameForm(zone)) return false;
+    std::size_t nameEnd = at - 1;
+    while (nameEnd > 0 && (name[nameEnd - 1] == ' ' || name[nameEnd - 1] == '\t')) --nameEnd;
+    name.resize(nameEnd);
+    return true;
+}
+
 }  // namespace
+
+timecal::LocalZone localZoneOf(const CityList& list) {
+    timecal::LocalZone z;
+    z.zoneHours = list.zoneHours;
+    z.zone = list.zone;
+    return z;
+}
+
+bool findCityListZones(CityList& list, const std::string& path, std::string& report) {
+    const auto find = [&](const std::string& name, int line, timecal::Zone& zone) {
+        zone = timecal::findZone(name);
+        if (zone.valid()) return true;
+        report = "Unknown time zone " + quote(name) + " on line " + std::to_string(line) + " of\n" + path;
+        const std::vector<std::string> closest = timecal::closestZoneNames(name);
+        if (!closest.empty()) {
+            report += "\nClosest known names:";
+            for (std::size_t k = 0; k < closest.size(); ++k) report += (k ? ", " : " ") + closest[k];
+        }
+        return false;
+    };
+    if (!list.namedZone.empty() && !find(list.namedZone, 1, list.zone)) return false;
+    for (int i = 0; i < list.cityCount; ++i) {
+        City& c = list.cities[static_cast<std::size_t>(i)];
+        if (!c.zoneName.empty() && !find(c.zoneName, c.line, c.zone)) return false;
+    }
+    return true;
+}
 
 bool parseInteger16(const std::string& text, std::int16_t& value) {
     const char* first = text.data();
@@ -113,13 +159,33 @@ bool parseCityList(const std::vector<std::uint8_t>& bytes, CityList& list, std::
     CityList result;
 
     std::string text = in.numberText();
-    if (!text.empty() && !parseInteger16(text, result.zoneHours)) {
+    const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (!text.empty() && isLetter(text.front())) {
+        // A zone of the tz database by name, alone on its line.
+        const int line = in.line;
+        const std::string after = in.lineRest();
+        for (const char c : after) {
+            if (static_cast<unsigned char>(c) > 32) {
+                error = "line " + std::to_string(line) + ": the zone name " + quote(text) +
+                        " is followed by " + quote(after);
+                return false;
+            }
+        }
+        if (!timecal::isZoneNameForm(text)) {
+            error = "line " + std::to_string(line) + ": " + quote(text) + " is neither a number of hours nor a time zone name";
+            return false;
+        }
+        result.namedZone = text;
+    } else if (!text.empty() && !parseInteger16(text, result.zoneHours)) {
         error = "line " + std::to_string(in.line) + ": the zone offset " + quote(text) +
                 " is not a whole number of hours from -32768 to 32767";
         return false;
     }
-    std::string rest = in.lineRest();
-    result.zoneName = rest.size() > 1 ? rest.substr(1, maxZoneNameLength) : std::string();
+    std::string rest;
+    if (result.namedZone.empty()) {
+        rest = in.lineRest();
+        result.zoneName = rest.size() > 1 ? rest.substr(1, maxZoneNameLength) : std::string();
+    }
 
     int count = 0;
     for (int slot = 0; slot < MaxCities; ++slot) {
@@ -137,7 +203,13 @@ bool parseCityList(const std::vector<std::uint8_t>& bytes, CityList& list, std::
             return false;
         }
         rest = in.lineRest();
-        city.name = rest.size() > 1 ? rest.substr(1, maxCityNameLength) : std::string();
+        std::string name = rest.size() > 1 ? rest.substr(1) : std::string();
+        if (!splitCityZone(name, city.zoneName)) {
+            error = "line " + std::to_string(latLine) + ": " + quote(city.zoneName) + " after \"@\" is no time zone name";
+            return false;
+        }
+        city.name = name.substr(0, maxCityNameLength);
+        city.line = latLine;
         result.cities[static_cast<std::size_t>(slot)] = city;
         if (in.atEnd()) {
             // A last city line counts whether or not a line end follows it.
@@ -173,8 +245,29 @@ void readCityList() {
     std::string error;
     if (!parseCityList(file.bytes, cityList(), error))
         platform::runtimeFailure(platform::runtimeFailureStatus, "city list " + path + ": " + error);
-    // From now on the clock reads the local time of the list's zone.
-    platform::setClockZone(cityList().zoneHours);
+    CityList& list = cityList();
+    std::string report;
+    if (!findCityListZones(list, path, report)) {
+        // A name that is no zone: reported, nothing drawn.
+        removeAbnormalEnd();
+        std::size_t from = 0;
+        for (std::size_t to; (to = report.find('\n', from)) != std::string::npos; from = to + 1)
+            platform::writeLine(report.substr(from, to - from));
+        platform::writeLine(report.substr(from));
+        platform::endProgram(1);
+    }
+    if (list.zone.valid()) {
+        // The clock reads universal time, the zone's rules make it local; a
+        // virtual clock set to the zone's local time is moved to the
+        // universal time of that moment.
+        platform::setClockZone(0);
+        const platform::ClockReading c = platform::readClock();
+        const std::int64_t local = timecal::civilSeconds(c.year, c.month, c.day, c.hour, c.minute, c.second);
+        platform::shiftVirtualClock(timecal::utSecondsOfLocal(list.zone, local) - local);
+    } else {
+        // From now on the clock reads the local time of the list's zone.
+        platform::setClockZone(list.zoneHours);
+    }
 }
 
 }  // namespace driver

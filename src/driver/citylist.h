@@ -7,12 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "time/local_zone.h"
+#include "time/zone.h"
+
 namespace driver {
 
 struct City {
     double latitude = 0.0;   // degrees, north positive
     double longitude = 0.0;  // degrees, east positive
     std::string name;        // at most 20 characters
+    // The city's own zone, written after the name as " @Asia/Tokyo"; empty
+    // when the line names none.  Found by findCityListZones.
+    std::string zoneName;
+    timecal::Zone zone;
+    int line = 0;  // of the file, for reports
 };
 
 constexpr int MaxCities = 25;
@@ -23,6 +31,11 @@ constexpr std::size_t maxLineRestLength = 80;
 struct CityList {
     std::int16_t zoneHours = 0;  // hours to add to the local time to get universal time
     std::string zoneName;        // at most 3 characters
+    // A zone of the tz database named on the first line instead of the
+    // hours ("America/New_York"); empty for the hours form.  Found by
+    // findCityListZones; with it zoneHours and zoneName are not used.
+    std::string namedZone;
+    timecal::Zone zone;
     std::array<City, MaxCities> cities{};  // cities[0] is entry 1, the observer
     std::int16_t cityCount = 0;
     double observerLatitude = 0.0;   // radians
@@ -38,6 +51,14 @@ bool parseInteger16(const std::string& text, std::int16_t& value);
 
 // Parses the contents of a city list.  On a fault returns false and says
 // what was wrong and on which line.
+// The list's zone as the clock takes it: the hours, or the named zone.
+timecal::LocalZone localZoneOf(const CityList& list);
+
+// Finds the zones the list names (its own and the cities').  On a name the
+// tz database lacks returns false with a report: the line, the name and
+// the closest known names, in lines of their own.
+bool findCityListZones(CityList& list, const std::string& path, std::string& report);
+
 bool parseCityList(const std::vector<std::uint8_t>& bytes, CityList& list, std::string& error);
 
 // Reads "solvarin.dat" from the data directory into cityList(); any

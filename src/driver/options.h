@@ -21,6 +21,7 @@ struct DisplayOptions {
     bool showTitle = true;
     solar::LegendMode legendMode = solar::LegendMode::full;
     bool twilight = false;         // TWILIGHT: the twilight bands beside the lit area
+    bool cityTimes = false;        // TIMES: each zoned city's local time beside its name
     bool precise = false;          // PRECISE: the sun from the ephemeris; MODEL: the empirical model
 };
 

@@ -72,6 +72,10 @@ struct PassRecord {
     solar::RiseSetTimes riseSet;
     solar::SunAzimuthElevation azimuthElevation;
     std::vector<std::string> legend;
+    bool namedZone = false;
+    std::int32_t utcOffsetSeconds = 0;
+    bool cityTimesShown = false;
+    std::vector<CityTime> cityTimes;
 };
 
 void writeTrace(const PassRecord& r) {
@@ -97,7 +101,23 @@ void writeTrace(const PassRecord& r) {
         if (i) line += ',';
         appendJsonString(line, r.legend[i]);
     }
-    line += "]}";
+    line += "]";
+    if (r.namedZone) line += ",\"utcOffsetSeconds\":" + std::to_string(r.utcOffsetSeconds);
+    if (r.cityTimesShown) {
+        line += ",\"cityTimes\":[";
+        for (std::size_t i = 0; i < r.cityTimes.size(); ++i) {
+            const CityTime& t = r.cityTimes[i];
+            line += i ? ",{\"name\":" : "{\"name\":";
+            appendJsonString(line, *t.name);
+            line += ",\"time\":";
+            appendJsonString(line, t.time);
+            line += ",\"zone\":";
+            appendJsonString(line, *t.zone);
+            line += '}';
+        }
+        line += ']';
+    }
+    line += '}';
     platform::writeTraceLine(line);
 }
 
@@ -179,6 +199,7 @@ void enterDisplayCycle() {
     c.pageSelector = ega::DC_SHOW_PAGE_1;
     c.pendingKey = ' ';
     timeBase().offsetDays = 0.0;
+    timeBase().offsetSeconds = 0.0;
     timeBase().accumulatedHours = 0.0;
 }
 
@@ -207,7 +228,10 @@ bool runPass(int pass) {
 
     PassRecord record;
     record.pass = pass;
-    record.displayDay = computeDisplayDay();
+    const DisplayMoment moment = computeDisplayMoment();
+    record.displayDay = moment.displayDay;
+    record.namedZone = cities.zone.valid();
+    record.utcOffsetSeconds = moment.utcOffsetSeconds;
     const std::string dateText = timecal::formatDateTime(record.displayDay);
 
     if (!c.mapDrawn) {
@@ -217,17 +241,19 @@ bool runPass(int pass) {
         ega::displayControl(ega::DC_GRAPHICS | ega::DC_CLEAR_OVERLAY);
     }
 
-    record.legendTimeText = dateText + " " + cities.zoneName;
-    const solar::ApparentSun sun = sunOfPass(record.displayDay);
+    record.legendTimeText = dateText + " " + moment.zoneText;
+    const solar::ApparentSun sun = sunOfPass(moment);
     record.sun = sun.subSolar;
 
     shadeSunlitAreaOfPass(record.sun, c.pendingKey);
 
-    const ObserverValues observer = observerOfPass(record.displayDay, sun);
+    const ObserverValues observer = observerOfPass(moment, sun);
     record.riseSet = observer.riseSet;
     record.azimuthElevation = observer.azimuthElevation;
 
     markSunOfPass(record.sun);
+    record.cityTimesShown = o.cityTimes;
+    record.cityTimes = drawCityTimesOfPass(moment.instant);
 
     if (!o.quiet) platform::toneStart(440);
     solar::LegendInputs legend;

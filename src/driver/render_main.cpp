@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/citylist.h"
 #include "driver/cycle.h"
 #include "driver/options.h"
 #include "driver/program.h"
@@ -18,6 +19,8 @@
 #include "picture/picture.h"
 #include "platform/platform.h"
 #include "time/calendar.h"
+#include "time/instant.h"
+#include "time/local_zone.h"
 
 namespace {
 
@@ -44,7 +47,27 @@ platform::ClockReading readingOf(const timecal::CalendarDate& d) {
 // The moment of the first frame: the clock stands still at it, and the
 // time base shows it as the T command would.
 void setMoment(const driver::RenderRequest& request) {
-    if (request.at) {
+    const driver::CityList& list = driver::cityList();
+    if (request.at && (request.atOffsetSeconds || list.zone.valid())) {
+        // The instant of the moment; the clock is held at its reading in
+        // the clock's own form (universal time with a named zone, the
+        // hours form's local time without).
+        const std::int64_t civil = timecal::civilSecondsOfDate(*request.at);
+        const std::int64_t ut = request.atOffsetSeconds ? civil - *request.atOffsetSeconds
+                                                        : timecal::utSecondsOfLocalTime(driver::localZoneOf(list), civil);
+        const timecal::CivilTime c =
+            timecal::civilTimeOf(list.zone.valid() ? ut : ut - std::int64_t{list.zoneHours} * 3600);
+        platform::ClockReading r;
+        r.year = static_cast<int>(c.year);
+        r.month = c.month;
+        r.day = c.day;
+        r.hour = c.hour;
+        r.minute = c.minute;
+        r.second = c.second;
+        platform::holdClock(r);
+        driver::timeBase().offsetDays = 0.0;
+        driver::timeBase().offsetSeconds = 0.0;
+    } else if (request.at) {
         platform::holdClock(readingOf(*request.at));
         driver::timeBase().offsetDays = timecal::dayNumberFromDate(*request.at) - timecal::clockDayNumber();
     } else {

@@ -7,6 +7,7 @@
 #include "driver/usage.h"
 #include "base/datetime.h"
 #include "base/quote.h"
+#include "time/local_zone.h"
 
 namespace driver {
 
@@ -151,9 +152,13 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderRequest& r
             value = args[++i];
         }
         if (name == "--at") {
-            r.at = parseMoment(value);
+            std::string_view dateTime;
+            timecal::splitUtcOffset(value, dateTime, r.atOffsetSeconds);
+            r.at = parseMoment(std::string(dateTime));
             if (!r.at) {
-                error = "--at: " + quote(value) + " is no date and time \"YYYY-MM-DD hh:mm:ss\" that exists";
+                error = "--at: " + quote(value) +
+                        " is no date and time \"YYYY-MM-DD hh:mm:ss\" that exists (with Z or +hh:mm after it for"
+                        " universal time or an offset)";
                 return false;
             }
         } else if (name == "--out") {

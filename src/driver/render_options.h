@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <cstdint>
+
 #include "time/calendar.h"
 
 namespace driver {
@@ -15,6 +17,9 @@ enum class PictureFormat { unknown, png, gif };
 struct RenderRequest {
     bool help = false;
     std::optional<timecal::CalendarDate> at;  // local time of the city list's zone; none: now
+    // With "Z" or "+hh:mm" after --at's time: the time is that far ahead of
+    // universal time instead of the list zone's local time.
+    std::optional<std::int32_t> atOffsetSeconds;
     std::string out = "solvarin.png";
     PictureFormat format = PictureFormat::png;  // by the name's ending; unknown: neither
     int scale = 1;                              // each pixel scale x scale

@@ -1,14 +1,19 @@
 #include "driver/scene.h"
 
+#include <array>
+#include <span>
+
 #include "driver/citylist.h"
 #include "driver/hardware.h"
 #include "driver/options.h"
 #include "ega/ega.h"
 #include "map/mapfile.h"
+#include "map/citytime.h"
 #include "map/marks.h"
 #include "map/projection.h"
 #include "map/shading.h"
 #include "platform/platform.h"
+#include "time/local_zone.h"
 
 namespace driver {
 
@@ -58,6 +63,27 @@ void markSunOfPass(const solar::SunPosition& sun) {
 void legendPosition(std::int16_t& x, std::int16_t& y) {
     x = map::mapGeometry().legendX;
     y = map::mapGeometry().legendY;
+}
+
+std::vector<CityTime> drawCityTimesOfPass(double instant) {
+    const DisplayOptions& o = displayOptions();
+    std::vector<CityTime> times;
+    if (!o.cityTimes) return times;
+    times.reserve(MaxCities);
+    const CityList& list = cityList();
+    for (int i = 0; i < list.cityCount; ++i) {
+        const City& c = list.cities[static_cast<std::size_t>(i)];
+        if (c.zone.valid()) times.push_back(CityTime{&c.name, timecal::zoneClockText(c.zone, instant), &c.zoneName});
+    }
+    std::array<map::CityTimeText, MaxCities> texts{};
+    std::size_t n = 0;
+    for (int i = 0, k = 0; i < list.cityCount; ++i) {
+        const City& c = list.cities[static_cast<std::size_t>(i)];
+        if (!c.zone.valid()) continue;
+        texts[n++] = {c.latitude, c.longitude, c.name.size(), times[static_cast<std::size_t>(k++)].time};
+    }
+    map::drawCityTimes(std::span(texts.data(), n), o.showCityNames);
+    return times;
 }
 
 }  // namespace driver

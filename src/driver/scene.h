@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "solar/sun.h"
 
@@ -18,6 +20,16 @@ void shadeSunlitAreaOfPass(const solar::SunPosition& sun, std::uint8_t& pendingK
 
 // The sun marker at the projected sub-solar point.
 void markSunOfPass(const solar::SunPosition& sun);
+
+// With TIMES: each city with a zone of its own gets its local time at the
+// instant beside its name, drawn in exclusive-or into the overlay plane of
+// the drawing page (after the sun marker, as the TIME legend is).
+struct CityTime {
+    const std::string* name;  // of the city list, which lasts the whole run
+    std::string time;         // "hh:mm"
+    const std::string* zone;
+};
+std::vector<CityTime> drawCityTimesOfPass(double instant);
 
 // The TIME legend's place, from the map image.
 void legendPosition(std::int16_t& x, std::int16_t& y);

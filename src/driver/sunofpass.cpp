@@ -5,6 +5,7 @@
 #include "driver/citylist.h"
 #include "driver/options.h"
 #include "solar/sun.h"
+#include "time/local_zone.h"
 
 namespace driver {
 
@@ -24,29 +25,45 @@ PreciseSun& preciseSun() {
 
 }  // namespace
 
-solar::ApparentSun sunOfPass(timecal::DayNumber displayDay) {
-    const double t = displayDay + cityList().zoneHours / 24.0 - 0.5;
-    if (displayOptions().precise) return solar::apparentSun(t, preciseSun().places);
+solar::ApparentSun sunOfPass(const DisplayMoment& moment) {
+    if (displayOptions().precise) return solar::apparentSun(timecal::sunTimeOf(moment.instant), preciseSun().places);
+    const double t = moment.displayDay + moment.zoneHours / 24.0 - 0.5;
     solar::ApparentSun sun;
     sun.subSolar = solar::sunPosition(t);
     return sun;
 }
 
-ObserverValues observerOfPass(timecal::DayNumber displayDay, const solar::ApparentSun& sun) {
+namespace {
+
+// "hh:mm " of an event in the local time of its own instant.
+std::string localEventText(const timecal::LocalZone& zone, double eventTime) {
+    const double ut = timecal::utSecondsOfSunTime(eventTime);
+    return solar::riseSetClockText((ut + timecal::localOffsetAt(zone, ut)) / timecal::secondsPerDay);
+}
+
+}  // namespace
+
+ObserverValues observerOfPass(const DisplayMoment& moment, const solar::ApparentSun& sun) {
     const CityList& cities = cityList();
-    const double dayFraction = displayDay - std::trunc(displayDay);
+    const double dayFraction = moment.displayDay - std::trunc(moment.displayDay);
     ObserverValues v;
     if (!displayOptions().precise) {
         v.riseSet = solar::riseSetTimes(dayFraction, sun.subSolar.latitude, sun.subSolar.longitude,
-                                 cities.observerLatitude, cities.observerLongitude);
+                                        cities.observerLatitude, cities.observerLongitude);
         v.azimuthElevation = solar::sunAzimuthElevation(sun.subSolar.latitude, sun.subSolar.longitude,
-                                                 cities.observerLatitude, cities.observerLongitude);
+                                                        cities.observerLatitude, cities.observerLongitude);
         return v;
     }
-    // Local midnight of the displayed day, in universal time.
-    const double dayStart = std::floor(displayDay) + cities.zoneHours / 24.0 - 0.5;
+    // Local midnight of the displayed day, as a time of the sun's scale.
+    const timecal::LocalZone zone = localZoneOf(cities);
+    const double dayStart = timecal::sunTimeOf(timecal::localDayStartOf(zone, moment.instant));
+    PreciseSun& precise = preciseSun();
     v.riseSet = solar::almanacRiseSetTimes(dayFraction, dayStart, sun, cities.observerLatitude,
-                                    cities.observerLongitude, preciseSun().day, preciseSun().places);
+                                           cities.observerLongitude, precise.day, precise.places);
+    if (zone.named() && precise.day.kind == solar::AlmanacDay::Kind::events) {
+        if (!std::isnan(precise.day.rise)) v.riseSet.riseText = localEventText(zone, precise.day.rise);
+        if (!std::isnan(precise.day.set)) v.riseSet.setText = localEventText(zone, precise.day.set);
+    }
     v.azimuthElevation = solar::topocentricAzimuthElevation(sun, cities.observerLatitude, cities.observerLongitude);
     return v;
 }

@@ -2,6 +2,7 @@
 // model (MODEL, the default) or from the ephemeris (PRECISE).
 #pragma once
 
+#include "driver/timebase.h"
 #include "solar/ephemeris.h"
 #include "solar/riseset.h"
 #include "time/calendar.h"
@@ -13,13 +14,17 @@ struct ObserverValues {
     solar::SunAzimuthElevation azimuthElevation;
 };
 
-// The sun at the displayed time taken to universal time (the city list's
-// zone hours added).  With MODEL the distance is left at 1 and not used.
-solar::ApparentSun sunOfPass(timecal::DayNumber displayDay);
+// The sun at the displayed moment: the model takes the local day number
+// shifted to universal time by the zone's hours of the moment; the
+// ephemeris (PRECISE) takes the true instant.  With MODEL the distance is
+// left at 1 and not used.
+solar::ApparentSun sunOfPass(const DisplayMoment& moment);
 
-// Sunrise and sunset on the local day of displayDay and the sun's azimuth
+// Sunrise and sunset on the local day of the moment and the sun's azimuth
 // and elevation, for the first city of the list.  With PRECISE the rise
-// and set of a day are worked out once and kept while the day lasts.
-ObserverValues observerOfPass(timecal::DayNumber displayDay, const solar::ApparentSun& sun);
+// and set of a day are worked out once and kept while the day lasts, and
+// each is shown in the local time of its own instant (a day with a change
+// of the zone's offset shows each at the offset then in force).
+ObserverValues observerOfPass(const DisplayMoment& moment, const solar::ApparentSun& sun);
 
 }  // namespace driver

@@ -3,7 +3,11 @@
 // clock.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "time/calendar.h"
+#include "time/instant.h"
 
 namespace driver {
 
@@ -11,7 +15,25 @@ struct TimeBase {
     double offsetDays = 0.0;        // added to the clock; set by T
     double rateHours = 0.0;         // added to accumulatedHours once per pass; set by F
     double accumulatedHours = 0.0;  // advances since the last T or R
+    // The T offset as seconds of the true instant: the entered date on the
+    // Gregorian calendar less the clock's instant.
+    double offsetSeconds = 0.0;
 };
+
+// The largest rate F takes either way, hours a pass (as --every).
+inline constexpr double maxRateHours = 1e6;
+
+// The displayed moment of a pass, from one reading of the clock: the day
+// number of the local clock (the 1988 calendar, as the legend's date text
+// and the model take it) and beside it the true instant.
+struct DisplayMoment {
+    timecal::DayNumber displayDay = 0.0;
+    timecal::UtSeconds instant = 0.0;  // universal time, Gregorian calendar
+    double zoneHours = 0.0;            // hours to add to the local time for universal time, now
+    std::int32_t utcOffsetSeconds = 0; // local less universal time, now
+    std::string zoneText;              // the list's zone name, or the named zone's abbreviation now
+};
+DisplayMoment computeDisplayMoment();
 
 // The one instance, for the whole run.
 TimeBase& timeBase();

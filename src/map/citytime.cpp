@@ -1,6 +1,9 @@
 #include "map/citytime.h"
 
+#include <algorithm>
+
 #include "ega/ega.h"
+#include "ega/font.h"
 #include "map/projection.h"
 
 namespace map {
@@ -9,26 +12,59 @@ namespace {
 
 constexpr int edgeMargin = 6;  // as for the city's own mark and name
 constexpr int glyphWidth = 8;
+constexpr int faceSlot = 2;    // the 8x8 face of the names
 
 }  // namespace
 
 bool cityTimePosition(double lat, double lon, std::size_t nameLength, bool namesShown, std::int16_t& x,
-                      std::int16_t& y) {
+                      std::int16_t& y, std::size_t textLength) {
     const std::int16_t cy = projectLatitude(lat);
     const std::int16_t cx = projectLongitude(lon);
     const ega::ScreenGeometry& g = ega::screenGeometry();
     if (cy < edgeMargin || cy > g.maxY - edgeMargin || cx < edgeMargin || cx > g.maxX - edgeMargin) return false;
-    const int characters = namesShown && nameLength > 0 ? static_cast<int>(nameLength) + 1 : 0;
-    const int left = cx + 9 + glyphWidth * characters;
-    if (left > g.maxX) return false;
+    const long characters = namesShown && nameLength > 0 ? static_cast<long>(std::min<std::size_t>(nameLength, 80)) + 1 : 0;
+    const long left = cx + 9 + glyphWidth * characters;
+    if (left + glyphWidth * static_cast<long>(textLength) > g.maxX + 1) return false;
     x = static_cast<std::int16_t>(left);
     y = static_cast<std::int16_t>(cy - 4);
     return true;
 }
 
-void drawCityTime(double lat, double lon, std::size_t nameLength, bool namesShown, std::string_view text) {
-    std::int16_t x = 0, y = 0;
-    if (cityTimePosition(lat, lon, nameLength, namesShown, x, y)) ega::drawText(x, y, text);
+void drawCityTimes(std::span<const CityTimeText> times, bool namesShown) {
+    if (times.empty()) return;
+    ega::loadFontSlot(faceSlot);
+    const ega::FontSlot& font = ega::fontSlots()[faceSlot];
+    if (!font.glyphTable) return;
+    const std::size_t height = font.height;
+    const ega::ScreenGeometry& g = ega::screenGeometry();
+    // Exclusive-or of the glyph bits straight into the overlay plane of the
+    // drawing page: what drawText gives there with exclusive-or and the
+    // plane mask at 8 (every byte it reads it writes back changed only
+    // under the glyph's bits), at a fraction of its cost per text.
+    auto& overlay = ega::frameBuffer()[3];
+    const std::size_t base = ega::drawState().drawPage == 1 ? ega::planeBytes / 2 : 0;
+    for (const CityTimeText& t : times) {
+        std::int16_t x = 0, y = 0;
+        const std::size_t n = std::min<std::size_t>(t.text.size(), 7);
+        if (!cityTimePosition(t.latitude, t.longitude, t.nameLength, namesShown, x, y, n)) continue;
+        const int shift = x % 8;
+        const std::size_t firstByte = static_cast<std::size_t>(x / 8);
+        const std::size_t byteCount = n + (shift != 0 ? 1 : 0);
+        for (std::size_t j = 0; j < height; ++j) {
+            const std::size_t line = static_cast<std::size_t>(y) + j;
+            if (line > g.maxY || line >= g.rowOffset.size()) continue;
+            // The row of every glyph side by side, the first leftmost, then
+            // moved to the text's place in its bytes.
+            std::uint64_t bits = 0;
+            for (std::size_t k = 0; k < n; ++k)
+                bits = bits << 8 | font.glyphTable[std::size_t{static_cast<std::uint8_t>(t.text[k])} * height + j];
+            bits <<= 8 * (8 - n);       // the first glyph in the top byte
+            bits >>= shift;
+            std::uint8_t* row = overlay.data() + base + g.rowOffset[line] + firstByte;
+            for (std::size_t b = 0; b < byteCount; ++b)
+                row[b] = static_cast<std::uint8_t>(row[b] ^ (bits >> (56 - 8 * b)));
+        }
+    }
 }
 
 }  // namespace map

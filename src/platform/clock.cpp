@@ -50,6 +50,11 @@ ClockReading readClock() {
 
 void setClockZone(int zoneHours) { state().clockZoneSeconds = std::int64_t{zoneHours} * 3600; }
 
+void shiftVirtualClock(std::int64_t seconds) {
+    State& s = state();
+    if (s.virtualClock) s.virtualSeconds += seconds;
+}
+
 void advanceVirtualClock(std::int64_t ms) {
     State& s = state();
     if (ms > 0) s.virtualMs += ms;

@@ -23,6 +23,11 @@ ClockReading readClock();
 // time.
 void setClockZone(int zoneHours);
 
+// Moves a virtual clock by a number of seconds (a real clock is not
+// moved): the city list's zone turns a virtual clock set to its local time
+// into one that reads universal time.
+void shiftVirtualClock(std::int64_t seconds);
+
 // From now on readClock gives this reading and nothing moves it (a picture
 // of one moment, or a time-lapse whose frames must not drift with the
 // seconds the drawing takes).

@@ -65,7 +65,7 @@ std::vector<std::string> drawLegend(LegendMode legendMode, const LegendInputs& i
     } else if (legendMode == LegendMode::time) {
         const std::string date = piece(in.legendTimeText, 1, 8);
         const std::string time = piece(in.legendTimeText, 10, 17);
-        const std::string zone = piece(in.legendTimeText, 19, 21);
+        const std::string zone = piece(in.legendTimeText, 19, 23);
         const int x = in.legendX;
         const int y = in.legendY;
         auto row = [](int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); };

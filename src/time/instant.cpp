@@ -55,7 +55,7 @@ std::int64_t civilSecondsOfDate(const CalendarDate& d) {
 }
 
 std::int64_t wholeSecondsOf(UtSeconds ut) {
-    return numeric::truncTo<std::int64_t>(std::floor(boundedInstant(ut)));
+    return base::truncTo<std::int64_t>(std::floor(boundedInstant(ut)));
 }
 
 }  // namespace timecal

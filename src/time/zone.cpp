@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <system_error>
 
@@ -14,10 +15,21 @@ namespace timecal {
 
 namespace {
 
-// The zones found in this run; a Zone is an index into both tables.
+// The span of instants around the last lookup of a zone in which its
+// offset and abbreviation stay as they were: [from, until), bounded by the
+// zone's transitions before and after.  A clock that runs on normally
+// looks its zones up again only when one of them changes.
+struct SteadySpan {
+    std::int64_t from = 1;
+    std::int64_t until = 0;  // empty until the first lookup
+    ZoneState state;
+};
+
+// The zones found in this run; a Zone is an index into the tables.
 struct LoadedZones {
     std::vector<std::string> names;
     std::vector<cctz::time_zone> zones;
+    std::vector<SteadySpan> spans;
 };
 
 LoadedZones& loadedZones() {
@@ -131,6 +143,7 @@ Zone findZone(std::string_view name) {
     if (!cctz::load_time_zone(std::string(name), &tz)) return {};
     z.names.emplace_back(name);
     z.zones.push_back(tz);
+    z.spans.emplace_back();
     return Zone{static_cast<std::int32_t>(z.zones.size() - 1)};
 }
 
@@ -141,8 +154,10 @@ const std::string& zoneName(Zone zone) {
     return z.names[static_cast<std::size_t>(zone.index)];
 }
 
-ZoneState zoneStateAt(Zone zone, std::int64_t utSeconds) {
-    const cctz::time_zone::absolute_lookup look = zoneOf(zone).lookup(instantOf(utSeconds));
+namespace {
+
+ZoneState lookUp(const cctz::time_zone& tz, std::int64_t utSeconds) {
+    const cctz::time_zone::absolute_lookup look = tz.lookup(instantOf(utSeconds));
     ZoneState state;
     state.offsetSeconds = look.offset;
     state.daylight = look.is_dst;
@@ -150,9 +165,41 @@ ZoneState zoneStateAt(Zone zone, std::int64_t utSeconds) {
     return state;
 }
 
-std::int32_t zoneOffsetAt(Zone zone, std::int64_t utSeconds) {
-    return zoneOf(zone).lookup(instantOf(utSeconds)).offset;
+// The zone's state at an instant, from its steady span when the instant
+// lies in it; else looked up, with the span around it found anew.
+const ZoneState& stateOf(Zone zone, std::int64_t utSeconds) {
+    LoadedZones& z = loadedZones();
+    static ZoneState none;
+    if (!zone.valid() || static_cast<std::size_t>(zone.index) >= z.zones.size()) {
+        none = lookUp(cctz::utc_time_zone(), utSeconds);
+        return none;
+    }
+    SteadySpan& span = z.spans[static_cast<std::size_t>(zone.index)];
+    if (span.from <= utSeconds && utSeconds < span.until) return span.state;
+    const cctz::time_zone& tz = z.zones[static_cast<std::size_t>(zone.index)];
+    span.state = lookUp(tz, utSeconds);
+    // The transitions either side: the first after the instant, the last at
+    // or before it.  Without one the span reaches as far as the counts go.
+    cctz::time_zone::civil_transition t;
+    span.until = std::numeric_limits<std::int64_t>::max();
+    span.from = std::numeric_limits<std::int64_t>::min();
+    if (tz.next_transition(instantOf(utSeconds), &t))
+        span.until = tz.lookup(t.to).trans.time_since_epoch().count();
+    if (tz.prev_transition(instantOf(utSeconds + 1), &t))
+        span.from = tz.lookup(t.to).trans.time_since_epoch().count();
+    if (!(span.from <= utSeconds && utSeconds < span.until)) {
+        // Not expected of the library; a span of the one second, then.
+        span.from = utSeconds;
+        span.until = utSeconds + 1;
+    }
+    return span.state;
 }
+
+}  // namespace
+
+ZoneState zoneStateAt(Zone zone, std::int64_t utSeconds) { return stateOf(zone, utSeconds); }
+
+std::int32_t zoneOffsetAt(Zone zone, std::int64_t utSeconds) { return stateOf(zone, utSeconds).offsetSeconds; }
 
 std::int64_t utSecondsOfLocal(Zone zone, std::int64_t localSeconds) {
     const cctz::civil_second local = cctz::civil_second(1970, 1, 1, 0, 0, 0) + localSeconds;

@@ -106,7 +106,7 @@ TEST(CityList, UnreadableNumbersAreRefusedWithLineAndText) {
     };
     const Case cases[] = {
         {"5.5 EST\r\n", "\"5.5\""},           // the zone offset is whole hours only
-        {"EST\r\n", "\"EST\""},
+        {"E.S.T\r\n", "\"E.S.T\""},        // a letter first: a zone name, and this is none
         {"40000 EST\r\n", "\"40000\""},        // beyond 16 bits
         {"5 EST\r\nforty -75 A\r\n", "line 2"},
         {"5 EST\r\n40 -75 A\r\nnan 0 B\r\n", "line 3"},

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 struct ZoneinfoLocal {
     std::string text;  // "yy/mm/dd hh:mm:ss ABBR", the form of the legend's time text
     std::string clock; // "hh:mm"
@@ -25,7 +27,9 @@ inline std::vector<ZoneinfoLocal> zoneinfoLocalTimes(const std::vector<std::pair
         "    l = datetime.datetime.fromtimestamp(t, zoneinfo.ZoneInfo(name))\n"
         "    print(l.strftime('%y/%m/%d %H:%M:%S'), l.tzname(), l.strftime('%H:%M'), int(l.utcoffset().total_seconds()))\n";
     std::vector<ZoneinfoLocal> results;
-    const std::string file = ::testing::TempDir() + "zoneinfo_local.py";
+    static int calls = 0;
+    const std::string file = ::testing::TempDir() + "zoneinfo_local_" + std::to_string(::getpid()) + "_" +
+                             std::to_string(++calls) + ".py";
     FILE* f = std::fopen(file.c_str(), "w");
     if (!f) return results;
     std::fputs(program.c_str(), f);
@@ -36,7 +40,9 @@ inline std::vector<ZoneinfoLocal> zoneinfoLocalTimes(const std::vector<std::pair
     char buffer[4096];
     std::size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) output.append(buffer, n);
-    if (pclose(p) != 0) return {};
+    const int status = pclose(p);
+    std::remove(file.c_str());
+    if (status != 0) return {};
     std::istringstream in(output);
     std::string date, time, abbreviation;
     ZoneinfoLocal r;

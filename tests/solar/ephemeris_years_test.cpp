@@ -13,6 +13,7 @@ namespace {
 
 using namespace timecal;
 using namespace solar;
+using base::degToRad;
 
 // The ephemeris across the years the Gregorian calendar and the 1988 day
 // numbers part (before 1 March 1901, before 1945, from 1 March 2100), at

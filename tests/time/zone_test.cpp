@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "time/instant.h"
 
 namespace {
@@ -117,7 +119,7 @@ TEST(Zone, ClosestNamesForANameNotFound) {
 
 // Runs python3 with a program on standard input; its standard output.
 bool runPython(const std::string& program, std::string& output) {
-    const std::string file = ::testing::TempDir() + "zone_reference.py";
+    const std::string file = ::testing::TempDir() + "zone_reference_" + std::to_string(::getpid()) + ".py";
     if (FILE* f = std::fopen(file.c_str(), "w")) {
         std::fputs(program.c_str(), f);
         std::fclose(f);
@@ -129,7 +131,9 @@ bool runPython(const std::string& program, std::string& output) {
     char buffer[4096];
     std::size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) output.append(buffer, n);
-    return pclose(p) == 0;
+    const bool ok = pclose(p) == 0;
+    std::remove(file.c_str());
+    return ok;
 }
 
 // Every zone of the database against Python's zoneinfo, which reads the

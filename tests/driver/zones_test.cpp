@@ -1,0 +1,340 @@
+// Zones of the tz database in the city list, end to end: the legend's
+// local time and abbreviation, the sun at the instant, a daylight-saving
+// change while the clock runs, the T entry, each city's own time (TIMES),
+// the trace, and the reports of names that are not zones.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <algorithm>
+#include <cstdlib>
+#include <tuple>
+
+#include "ega/ega.h"
+#include "map/citytime.h"
+#include "map/mapfile.h"
+#include "map/projection.h"
+#include "run_program.h"
+#include "zoneinfo_reference.h"
+
+namespace {
+
+struct NamedZones : HeadlessRun {
+    // The trace of a run with the operating system's clock standing at an
+    // instant (seconds since 1970, universal time), set by libfaketime.
+    std::vector<std::string> traceAt(long long unixSeconds, const std::string& keys = "{pass 2}{Esc}",
+                                     std::vector<std::string> args = {"NOCOPY"}) {
+        std::map<std::string, std::string> env = headlessEnv(keys);
+        env.erase("SOLVARIN_CLOCK");
+        env["SOLVARIN_TRACE"] = (dir / "trace.jsonl").string();
+        env["TZ"] = "Asia/Tokyo";  // the machine's own zone plays no part
+        env["LD_PRELOAD"] = SOLVARIN_FAKETIME;
+        env["FAKETIME_FMT"] = "%s";
+        env["FAKETIME"] = std::to_string(unixSeconds);
+        env["FAKETIME_DONT_FAKE_MONOTONIC"] = "1";
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        env["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":verify_asan_link_order=0";
+        std::filesystem::remove(dir / "trace.jsonl");
+        RunResult r = runSolvarin(dir, args, env);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return trace();
+    }
+    void list(const std::string& text) { writeTextFile(dir / "solvarin.dat", text); }
+};
+
+struct FakedClock : NamedZones {
+    void SetUp() override {
+        if (std::string(SOLVARIN_FAKETIME).empty()) GTEST_SKIP() << "libfaketime is not installed";
+        NamedZones::SetUp();
+    }
+};
+
+double number(const std::string& line, const char* field) { return std::stod(jsonField(line, field)); }
+
+TEST_F(FakedClock, TheLegendShowsTheZonesLocalTimeAndTheSunTheInstants) {
+    struct Case {
+        const char* zone;
+        long long unixSeconds;
+        const char* abbreviation;  // as the tz database has it (checked by zoneinfo too)
+        int offsetSeconds;
+    };
+    const Case cases[] = {
+        {"America/New_York", 1768496400, "EST", -18000},     // 2026-01-15 17:00 UT
+        {"America/New_York", 1782910800, "EDT", -14400},     // 2026-07-01 13:00 UT
+        {"Europe/Berlin", 1768496400, "CET", 3600},
+        {"Europe/Berlin", 1782910800, "CEST", 7200},
+        {"Asia/Kolkata", 1782910800, "IST", 19800},
+        {"Asia/Kathmandu", 1782910800, "+0545", 20700},
+        {"Australia/Lord_Howe", 1768496400, "+11", 39600},   // daylight saving: half an hour
+        {"Australia/Lord_Howe", 1782910800, "+1030", 37800},
+    };
+    std::vector<std::pair<std::string, long long>> queries;
+    for (const Case& c : cases) queries.emplace_back(c.zone, c.unixSeconds);
+    const std::vector<ZoneinfoLocal> reference = zoneinfoLocalTimes(queries);
+    if (reference.empty()) GTEST_SKIP() << "python3 with zoneinfo is not available";
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        list(std::string(c.zone) + "\r\n40 -75 Philadelphia\r\n");
+        const std::vector<std::string> named = traceAt(c.unixSeconds);
+        ASSERT_FALSE(named.empty()) << c.zone;
+        EXPECT_EQ(jsonField(named[0], "legendTimeText"), reference[i].text) << c.zone;
+        EXPECT_EQ(reference[i].text.substr(18), c.abbreviation) << c.zone;
+        EXPECT_EQ(jsonField(named[0], "utcOffsetSeconds"), std::to_string(reference[i].offsetSeconds)) << c.zone;
+        EXPECT_EQ(reference[i].offsetSeconds, c.offsetSeconds) << c.zone;
+        // The sun of the same instant with a list in universal time.
+        list("0 UTC\r\n40 -75 Philadelphia\r\n");
+        const std::vector<std::string> utc = traceAt(c.unixSeconds);
+        ASSERT_FALSE(utc.empty());
+        EXPECT_NEAR(number(named[0], "sunLongitude"), number(utc[0], "sunLongitude"), 1e-6) << c.zone;
+        EXPECT_NEAR(number(named[0], "sunLatitude"), number(utc[0], "sunLatitude"), 1e-6) << c.zone;
+        EXPECT_EQ(jsonField(utc[0], "utcOffsetSeconds"), "<missing>");
+    }
+}
+
+// The list's own zone drawn in the FULL legend with its abbreviation, and
+// in the TIME legend's third line.
+TEST_F(FakedClock, TheAbbreviationIsDrawnInBothLegends) {
+    list("Asia/Kathmandu\r\n27.7 85.3 Kathmandu\r\n");
+    const std::vector<std::string> lines = traceAt(1782910800);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(jsonField(lines[0], "legend").find("26/07/01 18:45:00 +0545"), std::string::npos) << lines[0];
+    const std::vector<std::string> time = traceAt(1782910800, "{pass 2}{Esc}", {"NOCOPY", "TIME"});
+    ASSERT_FALSE(time.empty());
+    EXPECT_EQ(jsonField(time[0], "legend"), "[\"26/07/01\",\"18:45:00\",\"+0545\"]");
+}
+
+std::vector<std::string> legendTimes(const std::vector<std::string>& lines) {
+    std::vector<std::string> times;
+    for (const std::string& line : lines) times.push_back(jsonField(line, "legendTimeText").substr(9));
+    return times;
+}
+
+// A quarter of an hour a pass across the changes of 2026 in New York: the
+// local time steps by the hour at the change's instant, the sun moves on
+// evenly.
+TEST_F(NamedZones, RunningAcrossADaylightSavingChange) {
+    list("America/New_York\r\n40.71 -74.01 New York\r\n");
+    RunResult r = run("{pass 1}f0.25{Enter}{pass 9}{Esc}", {"NOCOPY"}, {{"SOLVARIN_CLOCK", "2026-03-08 01:00:00"}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines = trace();
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(legendTimes(lines),
+              (std::vector<std::string>{"01:00:00 EST", "01:15:00 EST", "01:30:00 EST", "01:45:00 EST",
+                                        "03:00:00 EDT", "03:15:00 EDT", "03:30:00 EDT", "03:45:00 EDT",
+                                        "04:00:00 EDT"}));
+    EXPECT_EQ(jsonField(lines[3], "utcOffsetSeconds"), "-18000");
+    EXPECT_EQ(jsonField(lines[4], "utcOffsetSeconds"), "-14400");
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const double step = std::remainder(number(lines[i], "sunLongitude") - number(lines[i - 1], "sunLongitude"), 360.0);
+        EXPECT_NEAR(step, -3.75, 0.01) << i;
+    }
+
+    // In the autumn the hour from 01:00 comes twice, first in daylight time.
+    r = run("{pass 1}f0.5{Enter}{pass 7}{Esc}", {"NOCOPY"}, {{"SOLVARIN_CLOCK", "2026-11-01 00:30:00"}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    lines = trace();
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(legendTimes(lines), (std::vector<std::string>{"00:30:00 EDT", "01:00:00 EDT", "01:30:00 EDT",
+                                                            "01:00:00 EST", "01:30:00 EST", "02:00:00 EST",
+                                                            "02:30:00 EST"}));
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const double step = std::remainder(number(lines[i], "sunLongitude") - number(lines[i - 1], "sunLongitude"), 360.0);
+        EXPECT_NEAR(step, -7.5, 0.01) << i;
+    }
+}
+
+// The T entry reads the zone's local time; a time the spring change skips
+// is read with standard time, one the autumn change repeats is the first.
+TEST_F(NamedZones, TimeEntryIsLocalTimeOfTheZone) {
+    list("America/New_York\r\n40.71 -74.01 New York\r\n");
+    struct Case {
+        const char* typed;
+        const char* shown;
+        const char* offset;
+    } cases[] = {
+        {"2026 7 1 9 0 0", "26/07/01 09:00:00 EDT", "-14400"},
+        {"2026 1 15 9 0 0", "26/01/15 09:00:00 EST", "-18000"},
+        {"2026 3 8 2 30 0", "26/03/08 03:30:00 EDT", "-14400"},
+        {"2026 11 1 1 30 0", "26/11/01 01:30:00 EDT", "-14400"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run(std::string("{pass 2}t{shot prompt}") + c.typed + "{Enter}{pass 4}{Esc}", {"NOCOPY"},
+                          {{"SOLVARIN_CLOCK", "2026-12-24 18:00:00"}});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(shot("prompt").rfind(" currently 26/12/24 18:00:00\n"
+                                       " enter year month(1-12) day(1-31) hours minutes seconds EST\n", 0),
+                  0u)
+            << shot("prompt");
+        const std::vector<std::string> lines = trace();
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(jsonField(lines[0], "legendTimeText"), "26/12/24 18:00:00 EST");
+        EXPECT_EQ(jsonField(lines[2], "legendTimeText"), c.shown) << c.typed;
+        EXPECT_EQ(jsonField(lines[2], "utcOffsetSeconds"), c.offset) << c.typed;
+    }
+}
+
+// Each city's local time beside its name, in the trace as drawn.
+TEST_F(FakedClock, TimesShowsEachZonedCitysLocalTime) {
+    list("Europe/Berlin\r\n"
+         "52.52 13.40 Berlin @Europe/Berlin\r\n"
+         "35.68 139.69 Tokyo @Asia/Tokyo\r\n"
+         "40.71 -74.01 New York\r\n"
+         "28.61 77.21 Delhi @Asia/Kolkata\r\n"
+         "-31.55 159.08 Lord Howe Island @Australia/Lord_Howe\r\n");
+    const long long instant = 1782910800 + 17 * 60;  // 2026-07-01 13:17 UT
+    const std::vector<ZoneinfoLocal> reference = zoneinfoLocalTimes(
+        {{"Europe/Berlin", instant}, {"Asia/Tokyo", instant}, {"Asia/Kolkata", instant}, {"Australia/Lord_Howe", instant}});
+    if (reference.empty()) GTEST_SKIP() << "python3 with zoneinfo is not available";
+    const std::vector<std::string> lines = traceAt(instant, "{pass 2}{Esc}", {"NOCOPY", "CITY", "TIMES"});
+    ASSERT_FALSE(lines.empty());
+    const std::string expected = "[{\"name\":\"Berlin\",\"time\":\"" + reference[0].clock +
+                                 "\",\"zone\":\"Europe/Berlin\"},{\"name\":\"Tokyo\",\"time\":\"" + reference[1].clock +
+                                 "\",\"zone\":\"Asia/Tokyo\"},{\"name\":\"Delhi\",\"time\":\"" + reference[2].clock +
+                                 "\",\"zone\":\"Asia/Kolkata\"},{\"name\":\"Lord Howe Island\",\"time\":\"" +
+                                 reference[3].clock + "\",\"zone\":\"Australia/Lord_Howe\"}]";
+    const std::size_t at = lines[0].find("\"cityTimes\":");
+    ASSERT_NE(at, std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].substr(at + 12, expected.size()), expected);
+    EXPECT_EQ(reference[1].clock, "22:17");
+    // The observer's name carries no zone.
+    EXPECT_NE(jsonField(lines[0], "legend").find(" Berlin Sun Rise/Set="), std::string::npos);
+    // Without TIMES the trace has no city times.
+    const std::vector<std::string> off = traceAt(instant, "{pass 2}{Esc}", {"NOCOPY", "CITY", "TIMES", "NOTIMES"});
+    ASSERT_FALSE(off.empty());
+    EXPECT_EQ(off[0].find("cityTimes"), std::string::npos);
+}
+
+// The overlay plane of both pages from a snapshot's display memory.
+std::vector<std::uint8_t> overlayPlane(const std::filesystem::path& planes) {
+    const std::string bytes = readTextFile(planes);
+    if (bytes.size() != 4u * 65536u) return {};
+    return {bytes.begin() + 3 * 65536, bytes.end()};
+}
+
+// The overlay bits that drawing each text at its city sets, drawn here by
+// the same font and projection on an empty page.
+std::vector<std::uint8_t> expectedTimes(const std::vector<std::tuple<double, double, std::string, std::string>>& cities) {
+    setenv("SOLVARIN_FONT_DIR", SOLVARIN_SOURCE_DIR "/data/fonts", 1);
+    ega::resetDriverState();
+    ega::enterGraphicsMode();
+    map::reset();
+    map::GeometryRecord world;  // Map1.ega's bounds
+    world.topLatitude = 90;
+    world.bottomLatitude = -90;
+    world.leftLongitude = -180;
+    world.rightLongitude = 180;
+    EXPECT_EQ(map::geometryFromRecord(world, map::mapGeometry()), map::MapFault::none);
+    for (auto& plane : ega::frameBuffer()) std::fill(plane.begin(), plane.end(), 0);
+    ega::DrawState& d = ega::drawState();
+    d.colour = 15;
+    d.backgroundColour = 255;
+    d.planeMask = 8;
+    d.fontSlot = 2;
+    ega::setWriteMode(2);
+    for (const auto& [lat, lon, name, time] : cities) {
+        std::int16_t x = 0, y = 0;
+        if (map::cityTimePosition(lat, lon, name.size(), true, x, y, time.size())) ega::drawText(x, y, time);
+    }
+    const auto& plane = ega::frameBuffer()[3];
+    return {plane.begin(), plane.begin() + 32768};
+}
+
+// Each zoned city's time is drawn beside its name as the tz database has it:
+// the pictures with and without TIMES differ by exactly those texts.
+TEST_F(FakedClock, TimesDrawsEachCitysTimeBesideItsName) {
+    list("0 UTC\r\n"
+         "52.52 13.40 Berlin @Europe/Berlin\r\n"
+         "35.68 139.69 Tokyo @Asia/Tokyo\r\n"
+         "40.71 -74.01 New York\r\n"
+         "-33.87 151.21 Sydney @Australia/Sydney\r\n"
+         "28.61 77.21 Delhi @Asia/Kolkata\r\n");
+    const long long instant = 1782910800 + 17 * 60;
+    const std::vector<ZoneinfoLocal> reference = zoneinfoLocalTimes(
+        {{"Europe/Berlin", instant}, {"Asia/Tokyo", instant}, {"Australia/Sydney", instant}, {"Asia/Kolkata", instant}});
+    if (reference.empty()) GTEST_SKIP() << "python3 with zoneinfo is not available";
+    traceAt(instant, "{pass 3}{shot times}{Esc}", {"NOCOPY", "NONE", "CITY", "TIMES"});
+    traceAt(instant, "{pass 3}{shot plain}{Esc}", {"NOCOPY", "NONE", "CITY"});
+    const std::vector<std::uint8_t> times = overlayPlane(dir / "times.planes");
+    const std::vector<std::uint8_t> plain = overlayPlane(dir / "plain.planes");
+    ASSERT_EQ(times.size(), 65536u);
+    ASSERT_EQ(plain.size(), 65536u);
+    std::vector<std::uint8_t> drawn(times.size());
+    for (std::size_t i = 0; i < drawn.size(); ++i) drawn[i] = static_cast<std::uint8_t>(times[i] ^ plain[i]);
+    const std::vector<std::uint8_t> expected = expectedTimes({{52.52, 13.40, "Berlin", reference[0].clock},
+                                                              {35.68, 139.69, "Tokyo", reference[1].clock},
+                                                              {-33.87, 151.21, "Sydney", reference[2].clock},
+                                                              {28.61, 77.21, "Delhi", reference[3].clock}});
+    // The page shown at the snapshot is the one pass 2 drew (page 1); the
+    // other one's overlay was cleared for pass 3.
+    const std::vector<std::uint8_t> shown(drawn.begin() + 32768, drawn.end());
+    EXPECT_TRUE(shown == expected);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), 0) < static_cast<std::ptrdiff_t>(shown.size()), true);
+}
+
+TEST_F(NamedZones, NamesThatAreNoZonesAreReportedWithTheClosest) {
+    struct Case {
+        const char* list;
+        const char* reported;  // the name and the file's line
+        const char* closest;
+    } cases[] = {
+        {"Europe/Berln\r\n52.5 13.4 Berlin\r\n", "Unknown time zone \"Europe/Berln\" on line 1 of",
+         "Europe/Berlin"},
+        {"america/new_york\r\n40.7 -74 New York\r\n", "Unknown time zone \"america/new_york\" on line 1 of",
+         "America/New_York"},
+        {"UTC\r\n52.5 13.4 Berlin\r\n35.68 139.69 Tokyo @Asia/Tokio\r\n",
+         "Unknown time zone \"Asia/Tokio\" on line 3 of", "Asia/Tokyo"},
+        {"5 EST\r\n40.7 -74 New York @Kolkata\r\n", "Unknown time zone \"Kolkata\" on line 2 of",
+         "Asia/Kolkata"},
+    };
+    for (const Case& c : cases) {
+        list(c.list);
+        std::filesystem::remove(dir / "trace.jsonl");
+        RunResult r = run("{pass 2}{Esc}", {"NOCOPY"});
+        EXPECT_EQ(r.status, 1) << c.list;
+        EXPECT_NE(r.err.find(c.reported), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("solvarin: Closest known names: " + std::string(c.closest)), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("solvarin.dat\n"), std::string::npos) << r.err;
+        EXPECT_TRUE(trace().empty()) << "nothing is drawn";
+    }
+}
+
+// solvarin-render's --at with Z or an offset names the instant; without,
+// it is the list zone's local time.
+TEST_F(NamedZones, RenderAtTakesUniversalTimeOrAnOffset) {
+    const auto picture = [&](const std::string& at) {
+        std::filesystem::remove(dir / "p.png");
+        const std::vector<std::string> args = {"--at", at, "--out", "p.png", "MARK", "CITY"};
+        const RunResult r = waitForSolvarin(startSolvarin(
+            dir, args, {{"SOLVARIN_FONT_DIR", std::string(SOLVARIN_SOURCE_DIR) + "/data/fonts"}}, dir,
+            SOLVARIN_RENDER_BINARY));
+        EXPECT_EQ(r.status, 0) << at << ": " << r.err;
+        return readTextFile(dir / "p.png");
+    };
+    list("5 EST\r\n40.71 -74.01 New York\r\n");
+    std::string local = picture("2026-07-01 07:00:00");
+    EXPECT_FALSE(local.empty());
+    EXPECT_TRUE(picture("2026-07-01 12:00:00Z") == local);
+    EXPECT_TRUE(picture("2026-07-01 17:30:00+05:30") == local);
+    EXPECT_TRUE(picture("2026-07-01 07:00:00-0500") == local);
+    EXPECT_FALSE(picture("2026-07-01 12:00:00") == local);
+    list("America/New_York\r\n40.71 -74.01 New York\r\n");
+    local = picture("2026-07-01 08:00:00");
+    EXPECT_TRUE(picture("2026-07-01 12:00:00Z") == local);
+    EXPECT_TRUE(picture("2026-07-01 14:00:00+02") == local);
+}
+
+// The hours form stays as it was: a fixed offset, its three letters.
+TEST_F(NamedZones, TheHoursFormKeepsItsFixedOffset) {
+    list("5 EST\r\n40.71 -74.01 New York @America/New_York\r\n");
+    RunResult r = run("{pass 2}{Esc}", {"NOCOPY", "TIMES"}, {{"SOLVARIN_CLOCK", "2026-07-01 12:00:00"}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = trace();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(jsonField(lines[0], "legendTimeText"), "26/07/01 12:00:00 EST");
+    EXPECT_EQ(jsonField(lines[0], "utcOffsetSeconds"), "<missing>");
+    // New York's own clock is in daylight time: 17:00 UT is 13:00 EDT.
+    EXPECT_NE(lines[0].find("{\"name\":\"New York\",\"time\":\"13:00\",\"zone\":\"America/New_York\"}"),
+              std::string::npos)
+        << lines[0];
+}
+
+}  // namespace
