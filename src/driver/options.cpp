@@ -67,7 +67,7 @@ const Keyword keywords[] = {
     {"TIMES", "TIMES", whole, false, "each city's own local time beside its name (\"@Asia/Tokyo\" in the list)",
      [](Options& o, Rest) { o.cityTimes = true; }},
     {"NOTIMES", "NOTIMES", whole, false, "no city times (the default)", [](Options& o, Rest) { o.cityTimes = false; }},
-    {"PRECISE", "PRECISE", whole, false, "the sun from an ephemeris, to thousandths of a degree",
+    {"PRECISE", "PRECISE", whole, false, "the sun from an ephemeris, to thousandths of a degree (1900-2199)",
      [](Options& o, Rest) { o.precise = true; }},
     {"MODEL", "MODEL", whole, false, "the sun from the 1988 model (the default)",
      [](Options& o, Rest) { o.precise = false; }},

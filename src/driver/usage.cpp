@@ -41,15 +41,25 @@ differs only in case is found too):
   3. share/solvarin beside the program's bin directory
   4. solvarin under each $XDG_DATA_DIRS entry (/usr/local/share:/usr/share)
 
+The city list: the first line is the zone, either whole hours to add to the
+local time for universal time and a three-letter name ("5 EST", the 1988
+form: standard time all year), or a zone of the tz database by name
+("America/New_York", "Europe/Berlin", "Asia/Kolkata", "UTC": its daylight
+saving and half hours included). Then one city a line: latitude, longitude,
+a blank and the name; " @Asia/Tokyo" after a name gives the city a zone of
+its own, whose time TIMES shows. T takes the zone's local time (a time a
+change skips is read with the offset before it, one it repeats is the first).
+
 The clock: the system clock is read as universal time, and the legend shows
-the local time of the city list's zone (universal time less its zone hours),
-whatever time zone the machine is set to.
+the local time of the city list's zone, whatever time zone the machine is
+set to.
 
 Environment:
 )";
 
 constexpr std::string_view tail = R"(
-Exit status: 0 normal end; 1 unsuitable machine or no map image at start;
+Exit status: 0 normal end; 1 unsuitable machine, no map image at start or a
+zone the tz database lacks;
 2 a run-time failure (the report names the file and the fault); 3 a
 headless key script ran out; 128+n ended by signal n; 255 no numeric
 coprocessor.

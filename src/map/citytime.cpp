@@ -23,8 +23,11 @@ bool cityTimePosition(double lat, double lon, std::size_t nameLength, bool names
     const ega::ScreenGeometry& g = ega::screenGeometry();
     if (cy < edgeMargin || cy > g.maxY - edgeMargin || cx < edgeMargin || cx > g.maxX - edgeMargin) return false;
     const long characters = namesShown && nameLength > 0 ? static_cast<long>(std::min<std::size_t>(nameLength, 80)) + 1 : 0;
-    const long left = cx + 9 + glyphWidth * characters;
-    if (left + glyphWidth * static_cast<long>(textLength) > g.maxX + 1) return false;
+    const long width = glyphWidth * static_cast<long>(textLength);
+    long left = cx + 9 + glyphWidth * characters;
+    // Near the right edge the time goes to the left of the city's mark.
+    if (left + width > g.maxX + 1) left = cx - 9 - width;
+    if (left < 0) return false;
     x = static_cast<std::int16_t>(left);
     y = static_cast<std::int16_t>(cy - 4);
     return true;

@@ -12,9 +12,10 @@ namespace map {
 
 // The left end of a city's time: one character's width after a name of
 // nameLength characters drawn at the city, or the name's own place when
-// names are not shown.  False (nothing to draw) for a city that gets no
-// name by markCity's edge rule, or whose time would run past the right
-// edge of the screen.
+// names are not shown; where that runs past the right edge of the
+// screen, ending 9 pixels left of the city (as the name starts 9 pixels
+// right of it).  False (nothing to draw) for a city that gets no name by
+// markCity's edge rule, or whose time fits neither way.
 bool cityTimePosition(double lat, double lon, std::size_t nameLength, bool namesShown, std::int16_t& x,
                       std::int16_t& y, std::size_t textLength);
 

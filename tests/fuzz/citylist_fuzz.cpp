@@ -6,6 +6,7 @@
 
 #include "check.h"
 #include "driver/citylist.h"
+#include "time/zone.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::uint8_t> bytes(data, data + size);
@@ -18,16 +19,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(list.cityCount >= 0 && list.cityCount <= driver::MaxCities);
     FUZZ_CHECK(list.zoneName.size() <= driver::maxZoneNameLength);
+    // A zone named on the first line has the form of a tz database name
+    // and stands instead of the hours.
+    if (!list.namedZone.empty()) {
+        FUZZ_CHECK(timecal::isZoneNameForm(list.namedZone));
+        FUZZ_CHECK(list.zoneHours == 0 && list.zoneName.empty());
+    }
+    FUZZ_CHECK(!list.zone.valid());  // found only by findCityListZones
     for (int i = 0; i < list.cityCount; ++i) {
         const driver::City& c = list.cities[static_cast<std::size_t>(i)];
         FUZZ_CHECK(std::isfinite(c.latitude) && std::isfinite(c.longitude));
         FUZZ_CHECK(c.name.size() <= driver::maxCityNameLength);
+        // A city's own zone has the form of a zone name.
+        FUZZ_CHECK(c.zoneName.empty() || timecal::isZoneNameForm(c.zoneName));
     }
     // Reading is a function of the bytes alone.
     driver::CityList again;
     std::string error2;
     FUZZ_CHECK(driver::parseCityList(bytes, again, error2));
     FUZZ_CHECK(again.cityCount == list.cityCount && again.zoneHours == list.zoneHours &&
-               again.zoneName == list.zoneName);
+               again.zoneName == list.zoneName && again.namedZone == list.namedZone);
     return 0;
 }
