@@ -41,6 +41,19 @@ std::string localEventText(const timecal::LocalZone& zone, double eventTime) {
     return solar::riseSetClockText((ut + timecal::localOffsetAt(zone, ut)) / timecal::secondsPerDay);
 }
 
+// An "hh:mm " text of the local day of the moment, read at the moment's
+// offset, shown at the offset of its own instant.
+std::string atItsOwnOffset(const std::string& text, const DisplayMoment& moment) {
+    if (text.size() < 5) return text;
+    const int minutes = (text[0] - '0') * 600 + (text[1] - '0') * 60 + (text[3] - '0') * 10 + (text[4] - '0');
+    const double localNow = moment.instant + moment.utcOffsetSeconds;
+    const double dayStart = std::floor(localNow / timecal::secondsPerDay) * timecal::secondsPerDay;
+    const double event = dayStart + minutes * 60.0 - moment.utcOffsetSeconds;
+    const std::int32_t shift = timecal::localOffsetAt(localZoneOf(cityList()), event) - moment.utcOffsetSeconds;
+    if (shift == 0) return text;
+    return solar::riseSetClockText((minutes * 60.0 + shift) / timecal::secondsPerDay);
+}
+
 }  // namespace
 
 ObserverValues observerOfPass(const DisplayMoment& moment, const solar::ApparentSun& sun) {
@@ -50,6 +63,13 @@ ObserverValues observerOfPass(const DisplayMoment& moment, const solar::Apparent
     if (!displayOptions().precise) {
         v.riseSet = solar::riseSetTimes(dayFraction, sun.subSolar.latitude, sun.subSolar.longitude,
                                         cities.observerLatitude, cities.observerLongitude);
+        if (cities.zone.valid()) {
+            // The model gives its times at the offset of the moment; on a
+            // day the clocks change, one on the other side of the change
+            // is shown at the offset then in force.
+            v.riseSet.riseText = atItsOwnOffset(v.riseSet.riseText, moment);
+            v.riseSet.setText = atItsOwnOffset(v.riseSet.setText, moment);
+        }
         v.azimuthElevation = solar::sunAzimuthElevation(sun.subSolar.latitude, sun.subSolar.longitude,
                                                         cities.observerLatitude, cities.observerLongitude);
         return v;

@@ -142,6 +142,29 @@ TEST_F(NamedZones, RunningAcrossADaylightSavingChange) {
     }
 }
 
+// On the day the clocks go forward, sunrise and sunset are shown in the
+// local time of their own moments, whether the displayed moment is before
+// the change or after it (New York, 8 March 2026: the sun rises at about
+// 07:10 EDT).
+int minutesOf(const std::string& hhmm) { return std::stoi(hhmm.substr(0, 2)) * 60 + std::stoi(hhmm.substr(3, 2)); }
+
+TEST_F(NamedZones, RiseAndSetOnTheDayOfAChangeAreInTheirOwnLocalTime) {
+    list("America/New_York\r\n40.71 -74.01 New York\r\n");
+    for (const char* word : {"MODEL", "PRECISE"}) {
+        std::string before, after;
+        for (const char* clock : {"2026-03-08 01:00:00", "2026-03-08 12:00:00"}) {
+            RunResult r = run("{pass 2}{Esc}", {"NOCOPY", word}, {{"SOLVARIN_CLOCK", clock}});
+            ASSERT_EQ(r.status, 0) << r.err;
+            const std::vector<std::string> lines = trace();
+            ASSERT_FALSE(lines.empty());
+            (before.empty() ? before : after) = jsonField(lines[0], "rise") + " " + jsonField(lines[0], "set");
+        }
+        EXPECT_NEAR(minutesOf(before), minutesOf(after), 2) << word << ": " << before << " / " << after;
+        EXPECT_NEAR(minutesOf(before.substr(6)), minutesOf(after.substr(6)), 2) << word;
+        EXPECT_NEAR(minutesOf(after), 7 * 60 + 10, 15) << word << ": " << after;
+    }
+}
+
 // The T entry reads the zone's local time; a time the spring change skips
 // is read with standard time, one the autumn change repeats is the first.
 TEST_F(NamedZones, TimeEntryIsLocalTimeOfTheZone) {
