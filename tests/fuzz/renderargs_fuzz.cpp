@@ -44,6 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const year_month_day ymd{year{r.at->year}, month{r.at->month}, day{r.at->day}};
         FUZZ_CHECK(ymd.ok() && r.at->hour < 24 && r.at->minute < 60 && r.at->second < 60);
     }
+    // An offset after --at's time is ISO 8601's: at most 18 hours, whole
+    // minutes, and only with a moment.
+    if (r.atOffsetSeconds) {
+        FUZZ_CHECK(r.at.has_value());
+        FUZZ_CHECK(*r.atOffsetSeconds >= -18 * 3600 && *r.atOffsetSeconds <= 18 * 3600 && *r.atOffsetSeconds % 60 == 0);
+    }
     for (bool stream : {false, true}) {
         driver::RenderRequest settled = r;
         std::string why;
