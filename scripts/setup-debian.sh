@@ -11,7 +11,7 @@ packages=(
   liberfa-dev
   libcctz-dev tzdata python3
   clang libclang-rt-14-dev
-  xvfb xauth
+  xvfb xauth x11-utils xdotool xprintidle openbox libx11-dev libwayland-dev sway
   libfaketime groff-base desktop-file-utils dpkg-dev
 )
 missing=()

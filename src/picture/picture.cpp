@@ -408,4 +408,24 @@ bool commitPictureFile(PictureFile& file, bool encoded, const std::string& encod
     return ok;
 }
 
+bool decodePngRgba(const std::uint8_t* data, std::size_t size, RgbaImage& image) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, data, size)) return false;
+    png.format = PNG_FORMAT_RGBA;
+    if (png.width == 0 || png.height == 0 || png.width > 4096 || png.height > 4096) {
+        png_image_free(&png);
+        return false;
+    }
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.pixels.assign(PNG_IMAGE_SIZE(png), 0);
+    if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
+        png_image_free(&png);
+        image = RgbaImage{};
+        return false;
+    }
+    return true;
+}
+
 }  // namespace picture

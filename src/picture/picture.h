@@ -80,6 +80,14 @@ bool writePalettePng(std::FILE* out, const IndexedPicture& picture, const Palett
 // An RGB PNG.
 bool writeRgbPng(std::FILE* out, const RgbPicture& picture);
 
+// Decodes a PNG held in memory into 8-bit RGBA, rows top down (the
+// window's icon); false when libpng cannot read it.
+struct RgbaImage {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;  // width * height * 4 bytes: R, G, B, A
+};
+bool decodePngRgba(const std::uint8_t* data, std::size_t size, RgbaImage& image);
+
 // An animated GIF written frame by frame: one global 16-colour palette,
 // looping for ever.  A frame after the first is stored as the rectangle in
 // which it differs from the one before (the rest left in place), which

@@ -10,7 +10,11 @@
 // queue until the next pass or an event.
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
+#include <wayland-client.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +32,9 @@
 #include "picture/scale.h"
 
 namespace window {
+
+extern const std::uint8_t iconPng[];
+extern const std::size_t iconPngSize;
 
 namespace {
 
@@ -172,6 +179,51 @@ std::uint8_t extendedScanCode(SDL_Keycode sym, Uint16 mod) {
         case SDLK_KP_PERIOD: return 83;
         default: return 0;
     }
+}
+
+// ------------------------------------------------------------ the display
+
+// The line said when the display goes away, made while all is well: the
+// display library's error path has no room for work of its own.
+char lostDisplayLine[256] = "solvarin: the display went away\n";
+std::size_t lostDisplayLength = std::strlen(lostDisplayLine);
+
+void nameTheDisplay(const char* driver) {
+    const bool wayland = driver && std::strcmp(driver, "wayland") == 0;
+    const char* name = std::getenv(wayland ? "WAYLAND_DISPLAY" : "DISPLAY");
+    if (wayland && !(name && *name)) name = "wayland-0";
+    const int n = std::snprintf(lostDisplayLine, sizeof lostDisplayLine, "solvarin: the %s \"%s\" went away\n",
+                                wayland ? "Wayland compositor" : "display", name ? name : "");
+    lostDisplayLength = n > 0 ? std::min(static_cast<std::size_t>(n), sizeof lostDisplayLine - 1) : 0;
+}
+
+// Ends the program at once with the one line and status 1.  Nothing is
+// torn down: the window system's connection is dead, and SDL's own
+// teardown (from a destructor or exit handler) would wait on it forever.
+[[noreturn]] void displayWentAway() {
+    std::fflush(nullptr);
+    const char* p = lostDisplayLine;
+    std::size_t left = lostDisplayLength;
+    while (left > 0) {
+        const ssize_t n = write(STDERR_FILENO, p, left);
+        if (n <= 0) break;
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    _exit(1);
+}
+
+// Xlib calls this when the connection to the X server breaks (the server
+// ended, or the client was killed off it); its own handler would exit
+// through the static destructors.
+extern "C" int onDisplayConnectionLost(Display*) { displayWentAway(); }
+
+// The Wayland connection behind the window, when it runs on Wayland.
+wl_display* waylandDisplayOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return nullptr;
+    return info.info.wl.display;
 }
 
 bool blinkPhaseAt(Uint32 ticks) { return (ticks / blinkHalfMs) % 2 == 0; }
@@ -367,6 +419,10 @@ struct WindowBackend final : platform::Backend {
         fullscreen = !fullscreen;
         SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
+        // A clock shown full screen is watched, as a film is: the screen
+        // saver waits; in a window it starts as with any other window.
+        if (fullscreen) SDL_DisableScreenSaver();
+        else SDL_EnableScreenSaver();
         dirty = windowStale = true;
     }
 
@@ -375,6 +431,10 @@ struct WindowBackend final : platform::Backend {
     void handle(const SDL_Event& ev, std::deque<std::uint8_t>& keys) {
         switch (ev.type) {
             case SDL_QUIT:
+                // SDL's Wayland driver says quit when the compositor's
+                // connection fails; a closed window says close first.
+                if (wl_display* wl = waylandDisplayOf(window); wl && wl_display_get_error(wl) != 0)
+                    displayWentAway();
                 platform::endNormally();
             case SDL_WINDOWEVENT:
                 switch (ev.window.event) {
@@ -547,16 +607,71 @@ struct WindowBackend final : platform::Backend {
     }
 };
 
-// A comfortable first size: 960x720, smaller where the desktop is smaller.
-void initialWindowSize(int& w, int& h) {
+// A comfortable first size: 960x720, smaller where the desktop is smaller;
+// on screens of more than 1080 lines two thirds of the usable height, in
+// steps of 240 lines (1440 on a 2160-line screen).  Always 4:3.
+void initialWindowSize(int displayIndex, int& w, int& h) {
     h = 720;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-        const int fit = std::min(usable.h * 9 / 10, usable.w * 9 / 10 * 3 / 4);
-        h = std::clamp(fit, 240, 720);
+    if (SDL_GetDisplayUsableBounds(displayIndex, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        SDL_Rect whole;
+        const bool tall = SDL_GetDisplayBounds(displayIndex, &whole) == 0 && whole.h > 1080;
+        if (tall) {
+            const int steps = std::max(usable.h * 2 / 3 / 240, 3);
+            const int byWidth = usable.w * 9 / 10 * 3 / 4;
+            h = std::min(steps * 240, std::max(byWidth - byWidth % 240, 720));
+        } else {
+            const int fit = std::min(usable.h * 9 / 10, usable.w * 9 / 10 * 3 / 4);
+            h = std::clamp(fit, 240, 720);
+        }
     }
     h -= h % 3;
     w = h / 3 * 4;
+}
+
+// The X screen the display name asks for (":0.1" is screen 1).  SDL lays
+// the X screens of a display side by side at the same origin, so a window
+// always lands on the first; the plain Xlib view of the display, without
+// XRandR's outputs, is the named screen alone.
+int namedX11Screen() {
+    const char* display = std::getenv("DISPLAY");
+    if (!display) return 0;
+    const char* colon = std::strrchr(display, ':');
+    const char* dot = colon ? std::strchr(colon, '.') : nullptr;
+    return dot && dot[1] ? std::atoi(dot + 1) : 0;
+}
+
+// Leaves the window's place to the window manager: SDL marks the position
+// it was created at as the user's own, so a second clock would open
+// exactly over the first.
+void letTheWindowManagerPlace(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    XSizeHints* hints = XAllocSizeHints();
+    if (!hints) return;
+    long supplied = 0;
+    if (XGetWMNormalHints(info.info.x11.display, info.info.x11.window, hints, &supplied)) {
+        hints->flags &= ~(USPosition | PPosition);
+        XSetWMNormalHints(info.info.x11.display, info.info.x11.window, hints);
+    }
+    XFree(hints);
+}
+
+// The shipped icon, for the window list and the title bar.
+void setWindowIcon(SDL_Window* window) {
+    picture::RgbaImage icon;
+    if (!picture::decodePngRgba(iconPng, iconPngSize, icon)) return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), icon.width, icon.height, 32,
+                                                        icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;
+    SDL_SetWindowIcon(window, s);
+    SDL_FreeSurface(s);
+}
+
+// SDL's reason, or a plain one where it gives none.
+std::string reasonOrPlain(const char* why) {
+    return why && *why ? std::string(why) : std::string("the video system gave no reason");
 }
 
 }  // namespace
@@ -574,6 +689,10 @@ std::unique_ptr<platform::Backend> makeWindowBackend(std::string& whyNot) {
     // no GL renderer behind the surface (with no GPU it is a software
     // rasteriser with threads of its own, costing far more than the copy).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (namedX11Screen() != 0) setenv("SDL_VIDEO_X11_XRANDR", "0", 0);
+    // The screen saver and locking work while the clock is open (SDL holds
+    // them off by default, as for a game).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Display libraries that find no display say so on standard error
     // themselves (Wayland's client library does); the caller says it once.
     int started;
@@ -582,7 +701,7 @@ std::unique_ptr<platform::Backend> makeWindowBackend(std::string& whyNot) {
         started = SDL_Init(SDL_INIT_VIDEO);
     }
     if (started != 0) {
-        whyNot = SDL_GetError();
+        whyNot = reasonOrPlain(SDL_GetError());
         SDL_Quit();
         return nullptr;
     }
@@ -598,14 +717,33 @@ std::unique_ptr<platform::Backend> makeWindowBackend(std::string& whyNot) {
         SDL_Quit();
         return nullptr;
     }
+    nameTheDisplay(driver);
+    if (driver && std::strcmp(driver, "x11") == 0) XSetIOErrorHandler(onDisplayConnectionLost);
+    if (driver && std::strcmp(driver, "wayland") == 0) {
+        // SDL's Wayland driver has no surface of the window's own: the
+        // picture goes through a GL texture.  Without a GPU that is the
+        // software rasteriser, asked to work in the program's own thread
+        // (a picture that changes once a second wants no pool of threads).
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+        setenv("LP_NUM_THREADS", "0", 0);
+    }
     auto b = std::make_unique<WindowBackend>();
-    int w = 0, h = 0;
-    initialWindowSize(w, h);
-    b->window = SDL_CreateWindow("Solvarin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                 SDL_WINDOW_RESIZABLE);
-    if (b->window) SDL_SetWindowMinimumSize(b->window, 320, 240);
+    int displayIndex = 0;
+    b->window = SDL_CreateWindow("Solvarin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (b->window) {
+        int w = 0, h = 0;
+        initialWindowSize(displayIndex, w, h);
+        SDL_SetWindowSize(b->window, w, h);
+        SDL_SetWindowPosition(b->window, SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex));
+        SDL_SetWindowMinimumSize(b->window, 320, 240);
+        setWindowIcon(b->window);
+        letTheWindowManagerPlace(b->window);
+        SDL_ShowWindow(b->window);
+    }
     if (!b->window || !SDL_GetWindowSurface(b->window)) {
-        whyNot = SDL_GetError();
+        whyNot = reasonOrPlain(SDL_GetError());
         return nullptr;  // the destructor closes what was opened
     }
     SDL_StartTextInput();

@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# The window on a real X display (Xvfb, with the openbox window manager
+# where a case needs one), as a desktop user meets it:
+#   lost    the X server ends during the cycle and during each dialogue
+#           (F, P, T): the clock ends with status 1 and the one line
+#           "solvarin: the display ... went away", every time;
+#   saver   the screen saver's idle time keeps growing while the clock runs
+#           in a window (SDL's default resets it every 30 s);
+#   icon    the window carries the shipped icon (_NET_WM_ICON);
+#   place   two clocks are placed by the window manager, not one on the other;
+#   screen  DISPLAY=:N.1 opens the window on screen 1;
+#   size    on a 3840x2160 screen the first size is 1920x1440.
+#
+#   desktop_test.sh PROGRAM DATA_DIR CASE [REPEATS]
+# Exits 77 (skipped) where Xvfb or the X tools are missing.
+set -uo pipefail
+program="$1" data="$2" case="$3" repeats="${4:-10}"
+for tool in Xvfb xdotool xprop; do
+  command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
+done
+work="$(mktemp -d "${TMPDIR:-/tmp}/solvarin-desktop.XXXXXX")"
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do { kill -9 "$p" && wait "$p"; } 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_DIRS="$work/none" SOLVARIN_CONFIG=
+mkdir -p "$HOME"
+
+# Starts an X server on a display number it chooses itself (free of any
+# other server, tests running side by side included); sets display and xpid.
+start_x() {
+  rm -f "$work/displayfd"
+  Xvfb -displayfd 3 -nolisten tcp "$@" 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
+  xpid=$!
+  pids+=("$xpid")
+  for _ in $(seq 1 400); do
+    if [ -s "$work/displayfd" ] && [ "$(tail -c 1 "$work/displayfd" | od -An -c | tr -d ' ')" = '\n' ]; then
+      display=":$(tr -d '\n' < "$work/displayfd")"
+      return 0
+    fi
+    kill -0 "$xpid" 2>/dev/null || break
+    sleep 0.05
+  done
+  fail "no X server could be started: $(cat "$work/xvfb.log")"
+}
+
+# Starts the clock on $1 (a display name) with the key script $2; sets cpid.
+start_clock() {
+  (cd "$data" && DISPLAY="$1" SOLVARIN_VIDEO=window SOLVARIN_SHOTS="$work" SOLVARIN_KEYS="$2" \
+     exec "$program" NOCOPY MARK CITY) 2>"$work/clock.err" &
+  cpid=$!
+  pids+=("$cpid")
+}
+
+# Waits (at most 30 s) for the clock's window on display $1; prints its id.
+window_of() {
+  local w
+  for _ in $(seq 1 300); do
+    w="$(DISPLAY="$1" xdotool search --name '^Solvarin$' 2>/dev/null | tail -1)"
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+wait_for_file() {
+  for _ in $(seq 1 300); do [ -e "$1" ] && return 0; sleep 0.1; done
+  return 1
+}
+
+case "$case" in
+lost)
+  # What the clock is doing when the display goes: the cycle, or one of the
+  # dialogues, reached through the key script (the snapshot is taken when
+  # the dialogue first reads a key).
+  # The dialogues are opened by a key typed into the window, as a user
+  # would: a key script that waits would keep the program from looking at
+  # the window at all.
+  for form in cycle F P T; do
+    worst=0
+    for i in $(seq 1 "$repeats"); do
+      start_x -screen 0 1024x768x24
+      rm -f "$work/trace"
+      (cd "$data" && DISPLAY="$display" SOLVARIN_VIDEO=window SOLVARIN_TRACE="$work/trace" \
+         exec "$program" NOCOPY MARK CITY) 2>"$work/clock.err" &
+      cpid=$!
+      pids+=("$cpid")
+      w="$(window_of "$display")" || fail "$form: no window: $(cat "$work/clock.err")"
+      wait_for_file "$work/trace" || fail "$form: no pass: $(cat "$work/clock.err")"
+      if [ "$form" != cycle ]; then
+        key="$(echo "$form" | tr 'A-Z' 'a-z')"
+        DISPLAY="$display" xdotool key --window "$w" "$key"
+        # In the dialogue the passes stop: wait until the trace stands still.
+        before=-1
+        for _ in $(seq 1 100); do
+          now="$(wc -l < "$work/trace")"
+          [ "$now" = "$before" ] && break
+          before="$now"
+          sleep 0.3
+        done
+      fi
+      start=$(date +%s%N)
+      kill -TERM "$xpid"
+      # The backstop only keeps a hung clock from hanging the suite.
+      for _ in $(seq 1 300); do kill -0 "$cpid" 2>/dev/null || break; sleep 0.02; done
+      kill -0 "$cpid" 2>/dev/null && fail "$form, run $i: the clock still runs 6 s after the display went away"
+      wait "$cpid"; status=$?
+      took=$(( ($(date +%s%N) - start) / 1000000 ))
+      [ "$took" -gt "$worst" ] && worst=$took
+      [ "$status" = 1 ] || fail "$form, run $i: status $status, not 1: $(cat "$work/clock.err")"
+      [ "$(cat "$work/clock.err")" = "solvarin: the display \"$display\" went away" ] \
+        || fail "$form, run $i: said: $(cat "$work/clock.err")"
+      wait "$xpid" 2>/dev/null
+    done
+    echo "$form: $repeats runs, each ended with the one line and status 1 (slowest ${worst} ms)"
+  done
+  ;;
+saver)
+  command -v xprintidle >/dev/null || { echo "no xprintidle: skipped"; exit 77; }
+  start_x -screen 0 1024x768x24
+  start_clock "$display" ""
+  window_of "$display" >/dev/null || fail "no window: $(cat "$work/clock.err")"
+  # Past SDL's 30-second reset of the idle counter.
+  sleep 33
+  idle="$(DISPLAY="$display" xprintidle)"
+  kill -0 "$cpid" 2>/dev/null || fail "the clock ended: $(cat "$work/clock.err")"
+  [ "$idle" -ge 31000 ] || fail "the idle time is $idle ms after 33 s: the clock holds the screen saver off"
+  echo "idle time after 33 s with the clock open: $idle ms"
+  ;;
+icon)
+  start_x -screen 0 1024x768x24
+  start_clock "$display" ""
+  w="$(window_of "$display")" || fail "no window: $(cat "$work/clock.err")"
+  icon="$(DISPLAY="$display" xprop -id "$w" _NET_WM_ICON)"
+  [[ "$icon" == *"Icon (64 x 64)"* ]] || fail "no 64x64 icon: ${icon:0:200}"
+  echo "the window carries the 64x64 icon"
+  ;;
+place)
+  command -v openbox >/dev/null || { echo "no openbox: skipped"; exit 77; }
+  start_x -screen 0 1920x1080x24
+  # The window manager reads its own themes from the system's data.
+  DISPLAY="$display" XDG_DATA_DIRS=/usr/local/share:/usr/share openbox >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 1 300); do
+    DISPLAY="$display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+  start_clock "$display" ""
+  first="$(window_of "$display")" || fail "no first window: $(cat "$work/clock.err")"
+  sleep 0.5
+  start_clock "$display" ""
+  for _ in $(seq 1 300); do
+    [ "$(DISPLAY="$display" xdotool search --name '^Solvarin$' | wc -l)" -ge 2 ] && break
+    sleep 0.1
+  done
+  sleep 0.5
+  positions="$(for w in $(DISPLAY="$display" xdotool search --name '^Solvarin$'); do
+                 DISPLAY="$display" xdotool getwindowgeometry "$w" | grep Position; done)"
+  [ "$(echo "$positions" | wc -l)" = 2 ] || fail "not two windows: $positions"
+  [ "$(echo "$positions" | sort -u | wc -l)" = 2 ] || fail "the second clock opened over the first: $positions"
+  DISPLAY="$display" xprop -id "$first" WM_NORMAL_HINTS | grep -qi 'position' \
+    && fail "the window's position is given as the user's: $(DISPLAY="$display" xprop -id "$first" WM_NORMAL_HINTS)"
+  echo "placed apart: $(echo $positions)"
+  ;;
+screen)
+  start_x -screen 0 1280x1024x24 -screen 1 1024x768x24
+  start_clock "$display.1" ""
+  w="$(window_of "$display.1")" || fail "no window: $(cat "$work/clock.err")"
+  where="$(DISPLAY="$display.1" xdotool getwindowgeometry "$w")"
+  echo "$where" | grep -q '(screen: 1)' || fail "not on screen 1: $where"
+  echo "on screen 1"
+  ;;
+size)
+  start_x -screen 0 3840x2160x24
+  start_clock "$display" ""
+  w="$(window_of "$display")" || fail "no window: $(cat "$work/clock.err")"
+  sleep 0.3
+  geometry="$(DISPLAY="$display" xdotool getwindowgeometry "$w" | grep Geometry)"
+  echo "$geometry" | grep -q '1920x1440' || fail "first size on 3840x2160: $geometry"
+  echo "first size on 3840x2160: 1920x1440"
+  ;;
+*)
+  fail "no case $case"
+  ;;
+esac
