@@ -14,6 +14,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <wayland-client.h>
 #include <unistd.h>
 
@@ -226,6 +227,143 @@ wl_display* waylandDisplayOf(SDL_Window* window) {
     return info.info.wl.display;
 }
 
+// ------------------------------------------------------------ Wayland
+
+// The window's picture on Wayland, in shared-memory buffers handed to the
+// compositor: SDL's Wayland driver has no window surface of its own and
+// would put the picture through a GL texture, which without a GPU is the
+// software rasteriser at many times the cost of the copy.  The picture is
+// drawn into a surface of the program's own; a present copies it into a
+// buffer the compositor has released and commits the rows that changed.
+struct WaylandPicture {
+    struct Buffer {
+        wl_buffer* buffer = nullptr;
+        void* memory = nullptr;
+        std::size_t bytes = 0;
+        int width = 0, height = 0;
+        bool busy = false;
+    };
+    wl_display* display = nullptr;
+    wl_surface* windowSurface = nullptr;
+    wl_event_queue* queue = nullptr;
+    wl_display* wrapped = nullptr;
+    wl_registry* registry = nullptr;
+    wl_shm* shm = nullptr;
+    std::array<Buffer, 2> buffers{};
+    SDL_Surface* picture = nullptr;  // what the program draws into
+
+    static void onGlobal(void* data, wl_registry* r, std::uint32_t name, const char* interface, std::uint32_t) {
+        auto* self = static_cast<WaylandPicture*>(data);
+        if (!self->shm && std::strcmp(interface, wl_shm_interface.name) == 0)
+            self->shm = static_cast<wl_shm*>(wl_registry_bind(r, name, &wl_shm_interface, 1));
+    }
+    static void onGlobalRemove(void*, wl_registry*, std::uint32_t) {}
+    static void onRelease(void* data, wl_buffer*) { static_cast<Buffer*>(data)->busy = false; }
+
+    // Binds the compositor's shared memory on a queue of our own, so its
+    // events never mix with SDL's.
+    bool open(wl_display* d, wl_surface* s) {
+        display = d;
+        windowSurface = s;
+        queue = wl_display_create_queue(display);
+        wrapped = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+        if (!queue || !wrapped) return false;
+        wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapped), queue);
+        registry = wl_display_get_registry(wrapped);
+        static const wl_registry_listener listener{onGlobal, onGlobalRemove};
+        wl_registry_add_listener(registry, &listener, this);
+        wl_display_roundtrip_queue(display, queue);
+        return shm != nullptr;
+    }
+
+    static void drop(Buffer& b) {
+        if (b.buffer) wl_buffer_destroy(b.buffer);
+        if (b.memory) munmap(b.memory, b.bytes);
+        b = Buffer{};
+    }
+
+    ~WaylandPicture() {
+        for (Buffer& b : buffers) drop(b);
+        if (picture) SDL_FreeSurface(picture);
+        if (shm) wl_shm_destroy(shm);
+        if (registry) wl_registry_destroy(registry);
+        if (wrapped) wl_proxy_wrapper_destroy(wrapped);
+        if (queue) wl_event_queue_destroy(queue);
+    }
+
+    bool make(Buffer& b, int w, int h) {
+        drop(b);
+        const std::size_t stride = static_cast<std::size_t>(w) * 4;
+        const std::size_t bytes = stride * static_cast<std::size_t>(h);
+        const int fd = memfd_create("solvarin-window", MFD_CLOEXEC);
+        if (fd < 0) return false;
+        if (ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
+            close(fd);
+            return false;
+        }
+        void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (memory == MAP_FAILED) {
+            close(fd);
+            return false;
+        }
+        wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(bytes));
+        b.buffer = wl_shm_pool_create_buffer(pool, 0, w, h, static_cast<std::int32_t>(stride), WL_SHM_FORMAT_XRGB8888);
+        wl_shm_pool_destroy(pool);
+        close(fd);
+        static const wl_buffer_listener listener{onRelease};
+        wl_buffer_add_listener(b.buffer, &listener, &b);
+        b.memory = memory;
+        b.bytes = bytes;
+        b.width = w;
+        b.height = h;
+        return true;
+    }
+
+    // The surface to draw into, at the window's size.
+    SDL_Surface* surfaceFor(SDL_Window* window) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        w = std::max(w, 1);
+        h = std::max(h, 1);
+        if (!picture || picture->w != w || picture->h != h) {
+            if (picture) SDL_FreeSurface(picture);
+            picture = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_XRGB8888);
+        }
+        return picture;
+    }
+
+    // Hands the compositor the picture; rects null for the whole of it.
+    void commit(const SDL_Rect* rects, int count) {
+        if (!picture) return;
+        wl_display_dispatch_queue_pending(display, queue);
+        Buffer* free = nullptr;
+        for (Buffer& b : buffers)
+            if (!b.busy) {
+                free = &b;
+                break;
+            }
+        if (!free) {
+            // Both still held: the compositor is behind; the next present
+            // carries the picture whole.
+            return;
+        }
+        if ((free->width != picture->w || free->height != picture->h) && !make(*free, picture->w, picture->h)) return;
+        const std::size_t rowBytes = static_cast<std::size_t>(picture->w) * 4;
+        for (int y = 0; y < picture->h; ++y)
+            std::memcpy(static_cast<std::uint8_t*>(free->memory) + static_cast<std::size_t>(y) * rowBytes,
+                        static_cast<const std::uint8_t*>(picture->pixels) + static_cast<std::ptrdiff_t>(y) * picture->pitch,
+                        rowBytes);
+        wl_surface_attach(windowSurface, free->buffer, 0, 0);
+        if (rects && count > 0)
+            for (int i = 0; i < count; ++i) wl_surface_damage_buffer(windowSurface, rects[i].x, rects[i].y, rects[i].w, rects[i].h);
+        else
+            wl_surface_damage_buffer(windowSurface, 0, 0, picture->w, picture->h);
+        wl_surface_commit(windowSurface);
+        free->busy = true;
+        wl_display_flush(display);
+    }
+};
+
 bool blinkPhaseAt(Uint32 ticks) { return (ticks / blinkHalfMs) % 2 == 0; }
 
 struct WindowBackend final : platform::Backend {
@@ -250,6 +388,18 @@ struct WindowBackend final : platform::Backend {
     std::vector<std::uint32_t> rowScratch;  // one output row, before any conversion
     std::vector<SDL_Rect> updateRects;
 
+    // On Wayland the picture's own buffers (null elsewhere).
+    std::unique_ptr<WaylandPicture> wayland;
+    bool wholeSentYet = false;
+
+    // Hands the window system the picture: the rows of rects, or the whole
+    // of it where rects is null.
+    void updateWindow(const SDL_Rect* rects, int count) {
+        if (wayland) wayland->commit(rects, count);
+        else if (rects) SDL_UpdateWindowSurfaceRects(window, rects, count);
+        else SDL_UpdateWindowSurface(window);
+    }
+
     bool audioTried = false;
     SDL_AudioDeviceID audioDevice = 0;
     bool audioRunning = false;
@@ -257,6 +407,7 @@ struct WindowBackend final : platform::Backend {
 
     ~WindowBackend() override {
         if (audioDevice) SDL_CloseAudioDevice(audioDevice);
+        wayland.reset();
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
     }
@@ -300,7 +451,7 @@ struct WindowBackend final : platform::Backend {
     // picture's place and the scaling tables are worked out again and the
     // whole surface is drawn.
     bool takeSurface() {
-        SDL_Surface* now = SDL_GetWindowSurface(window);
+        SDL_Surface* now = wayland ? wayland->surfaceFor(window) : SDL_GetWindowSurface(window);
         if (!now) return false;
         if (now != surface || now->w != surfaceWide || now->h != surfaceHigh) windowStale = true;
         surface = now;
@@ -356,7 +507,7 @@ struct WindowBackend final : platform::Backend {
         dirty = false;
         if (!takeSurface()) return;
         if (!windowStale && sameGraphicsPicture()) {
-            if (exposed) SDL_UpdateWindowSurface(window);
+            if (exposed) updateWindow(nullptr, 0);
             exposed = false;
             return;
         }
@@ -376,7 +527,7 @@ struct WindowBackend final : platform::Backend {
             }
         }
         if (!any) {
-            if (exposed) SDL_UpdateWindowSurface(window);
+            if (exposed) updateWindow(nullptr, 0);
             exposed = false;
             return;
         }
@@ -399,8 +550,9 @@ struct WindowBackend final : platform::Backend {
         }
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         shownPixels.swap(pixels);
-        if (whole || exposed) SDL_UpdateWindowSurface(window);
-        else SDL_UpdateWindowSurfaceRects(window, updateRects.data(), static_cast<int>(updateRects.size()));
+        if (whole || exposed || !wholeSentYet) updateWindow(nullptr, 0);
+        else updateWindow(updateRects.data(), static_cast<int>(updateRects.size()));
+        wholeSentYet = true;
         windowStale = false;
         exposed = false;
     }
@@ -719,14 +871,6 @@ std::unique_ptr<platform::Backend> makeWindowBackend(std::string& whyNot) {
     }
     nameTheDisplay(driver);
     if (driver && std::strcmp(driver, "x11") == 0) XSetIOErrorHandler(onDisplayConnectionLost);
-    if (driver && std::strcmp(driver, "wayland") == 0) {
-        // SDL's Wayland driver has no surface of the window's own: the
-        // picture goes through a GL texture.  Without a GPU that is the
-        // software rasteriser, asked to work in the program's own thread
-        // (a picture that changes once a second wants no pool of threads).
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
-        setenv("LP_NUM_THREADS", "0", 0);
-    }
     auto b = std::make_unique<WindowBackend>();
     int displayIndex = 0;
     b->window = SDL_CreateWindow("Solvarin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
@@ -741,8 +885,18 @@ std::unique_ptr<platform::Backend> makeWindowBackend(std::string& whyNot) {
         setWindowIcon(b->window);
         letTheWindowManagerPlace(b->window);
         SDL_ShowWindow(b->window);
+        if (wl_display* wl = waylandDisplayOf(b->window)) {
+            SDL_SysWMinfo info;
+            SDL_VERSION(&info.version);
+            SDL_GetWindowWMInfo(b->window, &info);
+            b->wayland = std::make_unique<WaylandPicture>();
+            if (!b->wayland->open(wl, info.info.wl.surface)) {
+                whyNot = "the Wayland compositor offers no shared memory";
+                return nullptr;
+            }
+        }
     }
-    if (!b->window || !SDL_GetWindowSurface(b->window)) {
+    if (!b->window || !(b->wayland ? b->wayland->surfaceFor(b->window) : SDL_GetWindowSurface(b->window))) {
         whyNot = reasonOrPlain(SDL_GetError());
         return nullptr;  // the destructor closes what was opened
     }

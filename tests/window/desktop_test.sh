@@ -31,20 +31,25 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_DIRS="$work/none" SOLVARIN_CONFIG=
 mkdir -p "$HOME"
 
-# Starts an X server on a display number it chooses itself (free of any
-# other server, tests running side by side included); sets display and xpid.
+# Starts an X server; sets display and xpid.  Each case takes display
+# numbers from a range of its own: a server that has just been told to end
+# still removes its socket as it goes, and a new server given the same
+# number by another case running beside this one would lose its socket.
+case "$case" in
+  lost) base=300 ;; saver) base=340 ;; icon) base=380 ;; place) base=420 ;; screen) base=460 ;; *) base=500 ;;
+esac
 start_x() {
-  rm -f "$work/displayfd"
-  Xvfb -displayfd 3 -nolisten tcp "$@" 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
-  xpid=$!
-  pids+=("$xpid")
-  for _ in $(seq 1 400); do
-    if [ -s "$work/displayfd" ] && [ "$(tail -c 1 "$work/displayfd" | od -An -c | tr -d ' ')" = '\n' ]; then
-      display=":$(tr -d '\n' < "$work/displayfd")"
-      return 0
-    fi
-    kill -0 "$xpid" 2>/dev/null || break
-    sleep 0.05
+  local n
+  for n in $(seq "$base" $((base + 39))); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -nolisten tcp "$@" >"$work/xvfb.log" 2>&1 &
+    xpid=$!
+    pids+=("$xpid")
+    for _ in $(seq 1 400); do
+      if [ -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; return 0; fi
+      kill -0 "$xpid" 2>/dev/null || break
+      sleep 0.05
+    done
   done
   fail "no X server could be started: $(cat "$work/xvfb.log")"
 }
