@@ -5,10 +5,15 @@
 
 #include "ega/ega.h"
 #include "map/moonmark.h"
-#include "platform/numeric.h"
+#include "base/numeric.h"
 #include "solar/moon.h"
 
 namespace {
+
+using base::degToRad;
+using namespace solar;
+using map::drawMoonMarker;
+using map::moonSymbolSteps;
 
 constexpr double noon1988 = 15869.208333333334;  // 12 June 1988 12:00 EST
 
@@ -42,7 +47,7 @@ void BM_MoonDayNew(benchmark::State& state) {
 BENCHMARK(BM_MoonDayNew)->Unit(benchmark::kMicrosecond);
 
 void BM_MoonMarker(benchmark::State& state) {
-    ega::resetDriverState();
+    ega::reset();
     ega::displayControl(ega::DC_GRAPHICS);
     int step = 0;
     for (auto _ : state) {

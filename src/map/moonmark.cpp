@@ -5,6 +5,8 @@
 
 #include "ega/ega.h"
 
+namespace map {
+
 namespace {
 
 constexpr int halfWidth = moonSymbolWidth / 2;    // 7
@@ -81,3 +83,5 @@ void drawMoonMarker(std::int16_t x, std::int16_t y, int phaseStep) {
         if (any) ega::drawRowMask(static_cast<std::int16_t>(row), mask);
     }
 }
+
+}  // namespace map

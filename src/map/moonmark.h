@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 
+namespace map {
+
 inline constexpr int moonSymbolWidth = 15;
 inline constexpr int moonSymbolHeight = 11;
 inline constexpr int moonSymbolSteps = 8;
@@ -26,3 +28,5 @@ MoonSymbol moonSymbol(int phaseStep);
 // inverted), each pixel once.  Pixels off the screen are not drawn.  Leaves
 // the write function exclusive-or and the text background transparent.
 void drawMoonMarker(std::int16_t x, std::int16_t y, int phaseStep);
+
+}  // namespace map

@@ -8,9 +8,14 @@
 #include <cstdio>
 #include <limits>
 
-#include "platform/numeric.h"
+#include "base/numeric.h"
+
+namespace solar {
 
 namespace {
+
+using base::degToRad;
+using base::radToDeg;
 
 // Julian date of t = 0 (31 December 1944 12:00).
 constexpr double julianDateOfEpoch = 2431456.0;
@@ -279,3 +284,5 @@ std::string moonClockText(double event, double dayStart) {
     std::snprintf(text, sizeof text, "%02d:%02d", m / 60, m % 60);
     return text;
 }
+
+}  // namespace solar

@@ -19,6 +19,8 @@
 #include "solar/riseset.h"
 #include "solar/sun.h"
 
+namespace solar {
+
 struct MoonPlace {
     // The sub-lunar point: the moon's geocentric apparent declination, and
     // its apparent right ascension less Greenwich apparent sidereal time.
@@ -112,3 +114,5 @@ int moonPhaseStep(double elongation);
 // minute (one in the day's last half minute shows 23:59); empty for NaN,
 // a day without that event.
 std::string moonClockText(double event, double dayStart);
+
+}  // namespace solar

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace map;
+
 // A symbol as rows of '#' and '.' (readable in a failure message).
 std::vector<std::string> picture(const MoonSymbol& s) {
     std::vector<std::string> rows;

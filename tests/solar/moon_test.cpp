@@ -7,11 +7,14 @@
 #include <limits>
 #include <string>
 
-#include "platform/numeric.h"
+#include "base/numeric.h"
 #include "time/calendar.h"
 #include "time/make_date.h"
 
 namespace {
+
+using base::degToRad;
+using namespace solar;
 
 // Reference values from an independent computation: PyEphem (Debian's
 // python3-ephem 4.1.4, the libastro library with its own lunar theory; no
@@ -52,10 +55,10 @@ constexpr double elongationTolerance = 0.05;   // degrees
 constexpr double horizontalTolerance = 0.05;   // degrees
 constexpr double riseSetTolerance = 2.0;       // minutes
 
-DayNumber dayOf(const char* text) {
+timecal::DayNumber dayOf(const char* text) {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
     EXPECT_GE(std::sscanf(text, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s), 5) << text;
-    return dayNumberFromDate(makeDate(y, mo, d, h, mi, s));
+    return timecal::dayNumberFromDate(makeDate(y, mo, d, h, mi, s));
 }
 
 // The pass's universal time and the local day's midnight, as the display
