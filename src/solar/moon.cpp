@@ -79,14 +79,23 @@ MoonNode nodeAt(double t) {
     eraPnm00b(jd1, tt, npb);
     eraRxp(npb, p, node.position);
 
+    // The sun from the earth's centre: the earth is the earth-moon
+    // barycentre less the moon's share of their distance.
+    constexpr double earthMoonMassRatio = 81.3005691;
+    double barycentre[2][3];
+    eraPlan94(jd1, tt, 3, barycentre);
+    double sun[3];
+    for (int i = 0; i < 3; ++i) sun[i] = pv[0][i] / (1.0 + earthMoonMassRatio) - barycentre[0][i];
+    eraRxp(npb, sun, node.sun);
+
     node.equationOfEquinoxes = eraAnpm(eraGst06(jd1, t, jd1, tt, npb) - eraGmst06(jd1, t, jd1, tt));
     return node;
 }
 
-// The moon's figures at t from its geocentric apparent position, the
-// equation of the equinoxes, TT - UT and the sun's apparent place.
-MoonPlace placeFrom(const double (&position)[3], double equationOfEquinoxes, double ttMinusUt, double t,
-                    const ApparentSun& sun) {
+// The moon's figures at t from its and the sun's geocentric positions,
+// the equation of the equinoxes and TT - UT.
+MoonPlace placeFrom(const double (&position)[3], const double (&toSun)[3], double equationOfEquinoxes,
+                    double ttMinusUt, double t) {
     const double jd1 = julianDateOfEpoch;
     const double tt = t + ttMinusUt;
     double moon[3] = {position[0], position[1], position[2]};
@@ -98,12 +107,6 @@ MoonPlace placeFrom(const double (&position)[3], double equationOfEquinoxes, dou
     place.subLunar.latitude = declination * radToDeg;
     place.subLunar.longitude = eraAnpm(rightAscension - siderealTime) * radToDeg;
     place.distance = eraPm(moon);
-
-    // The sun in the same frame: its sub-solar longitude turned back by the
-    // sidereal time.
-    double toSun[3];
-    eraS2p(sun.subSolar.longitude * degToRad + siderealTime, sun.subSolar.latitude * degToRad, sun.distance,
-           toSun);
 
     // The lit part: (1 + cos i) / 2, i the angle at the moon between the
     // sun and the earth.
@@ -143,14 +146,14 @@ const MoonNode& nodeOf(double k, MoonCache& cache) {
     return slot;
 }
 
-// Beyond this, node times a quarter day apart are not always told apart
+// Beyond this, node times half a day apart are not always told apart
 // in doubles.
 constexpr double interpolationLimit = 1e14;
 
 // The interpolated position and equation of the equinoxes at t: cubic
 // through the places at the nodes k - 1, k, k + 1 and k + 2 (k the last
 // node at or before t), in terrestrial time.
-void interpolatedPlace(double t, double ttMinusUt, MoonCache& cache, double (&position)[3],
+void interpolatedPlace(double t, double ttMinusUt, MoonCache& cache, double (&position)[3], double (&sun)[3],
                        double& equationOfEquinoxes) {
     const double k = std::floor(t / moonNodeSpacing);
     const MoonNode* n[4];
@@ -159,30 +162,54 @@ void interpolatedPlace(double t, double ttMinusUt, MoonCache& cache, double (&po
     double at[4];
     for (int j = 0; j < 4; ++j) at[j] = n[j]->t + n[j]->ttMinusUt - tt;
     position[0] = position[1] = position[2] = 0.0;
+    sun[0] = sun[1] = sun[2] = 0.0;
     equationOfEquinoxes = 0.0;
     for (int j = 0; j < 4; ++j) {
         double w = 1.0;  // Lagrange's weight of place j at tt
         for (int m = 0; m < 4; ++m)
             if (m != j) w *= at[m] / (at[m] - at[j]);
-        for (int i = 0; i < 3; ++i) position[i] += w * n[j]->position[i];
+        for (int i = 0; i < 3; ++i) {
+            position[i] += w * n[j]->position[i];
+            sun[i] += w * n[j]->sun[i];
+        }
         equationOfEquinoxes += w * n[j]->equationOfEquinoxes;
     }
 }
 
-// The sub-lunar point and distance only (no sun), for the rise and set.
-ApparentSun subLunarAt(double t, MoonCache& cache) {
-    const double ttMinusUt = moonTtMinusUt(t);
-    double p[3], equationOfEquinoxes = 0.0;
-    interpolatedPlace(t, ttMinusUt, cache, p, equationOfEquinoxes);
-    double rightAscension = 0.0, declination = 0.0;
-    eraC2s(p, &rightAscension, &declination);
+// The observer on the WGS84 ellipsoid at sea level, for the rise and set
+// search: the position in astronomical units in the earth-fixed frame (no
+// polar motion), and the local up direction.
+struct Observer {
+    double position[3];
+    double up[3];
+};
+
+Observer observerAt(double latitude, double longitude) {
+    Observer o{};
+    double xyz[3];
+    if (eraGd2gc(ERFA_WGS84, longitude, latitude, 0.0, xyz) != 0) {
+        // Not reached with the WGS84 ellipsoid; a sphere of its radius.
+        eraS2c(longitude, latitude, xyz);
+        for (double& c : xyz) c *= 6378137.0;
+    }
+    for (int i = 0; i < 3; ++i) o.position[i] = xyz[i] / ERFA_DAU;
+    eraS2c(longitude, latitude, o.up);
+    return o;
+}
+
+// Height of the moon's centre over the moon's horizon at t, degrees: the
+// interpolated place turned by the sidereal time into the earth-fixed
+// frame, seen from the observer.
+double heightOverHorizon(double t, double ttMinusUt, const Observer& o, MoonCache& cache) {
+    double p[3], sun[3], equationOfEquinoxes = 0.0;
+    interpolatedPlace(t, ttMinusUt, cache, p, sun, equationOfEquinoxes);
     const double jd1 = julianDateOfEpoch;
     const double siderealTime = eraGmst06(jd1, t, jd1, t + ttMinusUt) + equationOfEquinoxes;
-    ApparentSun moon;
-    moon.subSolar.latitude = declination * radToDeg;
-    moon.subSolar.longitude = eraAnpm(rightAscension - siderealTime) * radToDeg;
-    moon.distance = eraPm(p);
-    return moon;
+    const double c = std::cos(siderealTime), sn = std::sin(siderealTime);
+    double v[3] = {c * p[0] + sn * p[1] - o.position[0], c * p[1] - sn * p[0] - o.position[1],
+                   p[2] - o.position[2]};
+    const double sine = (v[0] * o.up[0] + v[1] * o.up[1] + v[2] * o.up[2]) / eraPm(v);
+    return std::asin(std::clamp(sine, -1.0, 1.0)) * radToDeg - moonHorizon;
 }
 
 }  // namespace
@@ -198,16 +225,16 @@ double moonTtMinusUt(double t) {
 MoonPlace moonPlaceAt(double t) {
     if (!std::isfinite(t)) t = 0.5;
     const MoonNode node = nodeAt(t);
-    return placeFrom(node.position, node.equationOfEquinoxes, node.ttMinusUt, t, apparentSunAt(t));
+    return placeFrom(node.position, node.sun, node.equationOfEquinoxes, node.ttMinusUt, t);
 }
 
 MoonPlace moonPlace(double t, MoonCache& cache) {
     if (!std::isfinite(t)) t = 0.5;
     if (std::fabs(t) >= interpolationLimit) return moonPlaceAt(t);
     const double ttMinusUt = moonTtMinusUt(t);
-    double position[3], equationOfEquinoxes = 0.0;
-    interpolatedPlace(t, ttMinusUt, cache, position, equationOfEquinoxes);
-    return placeFrom(position, equationOfEquinoxes, ttMinusUt, t, apparentSun(t, cache.sun));
+    double position[3], sun[3], equationOfEquinoxes = 0.0;
+    interpolatedPlace(t, ttMinusUt, cache, position, sun, equationOfEquinoxes);
+    return placeFrom(position, sun, equationOfEquinoxes, ttMinusUt, t);
 }
 
 SunAzimuthElevation moonAzimuthElevation(const MoonPlace& moon, double observerLatitude,
@@ -233,15 +260,16 @@ const MoonDay& moonDay(double dayStart, double observerLatitude, double observer
     // Minutes cannot be told apart this far out (nor in a NaN day).
     if (!(std::fabs(dayStart) < interpolationLimit)) return day;
 
-    const auto height = [&](double t) {
-        return topocentricAzimuthElevation(subLunarAt(t, cache), observerLatitude, observerLongitude).sunElevation -
-               moonHorizon;
-    };
-    // Steps of 6 minutes: the moon's centre cannot dip below the horizon
+    // TT - UT is taken as at the day's middle (a leap second in the day
+    // moves an event by a thirtieth of a second).
+    const double ttMinusUt = moonTtMinusUt(dayStart + 0.5);
+    const Observer o = observerAt(observerLatitude, observerLongitude);
+    const auto height = [&](double t) { return heightOverHorizon(t, ttMinusUt, o, cache); };
+    // Steps of 10 minutes: the moon's centre cannot dip below the horizon
     // and come back between two samples unless it grazes it by a few
-    // hundredths of a degree.  Each crossing is narrowed by halving to
-    // well under a second.
-    constexpr int steps = 240;
+    // hundredths of a degree.  Each crossing is narrowed by halving to a
+    // hundredth of a second.
+    constexpr int steps = 144;
     double ta = dayStart;
     double ha = height(ta);
     for (int i = 1; i <= steps && (std::isnan(day.rise) || std::isnan(day.set)); ++i) {
@@ -252,7 +280,7 @@ const MoonDay& moonDay(double dayStart, double observerLatitude, double observer
             double& event = rising ? day.rise : day.set;
             if (std::isnan(event)) {
                 double lo = ta, hi = tb;
-                for (int k = 0; k < 24; ++k) {
+                for (int k = 0; k < 16; ++k) {
                     const double mid = 0.5 * (lo + hi);
                     if ((height(mid) >= 0.0) == rising) hi = mid;
                     else lo = mid;

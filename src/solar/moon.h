@@ -34,8 +34,8 @@ struct MoonPlace {
     bool waxing = false;  // elongation below 180
 };
 
-// The moon at t straight from the ephemeris (the sun beside it too).  A
-// NaN or infinite t is taken as t = 0.5.
+// The moon at t straight from the ephemeris.  A NaN or infinite t is
+// taken as t = 0.5.
 MoonPlace moonPlaceAt(double t);
 
 // TT - UT at t, in days, as described at the top.
@@ -43,32 +43,35 @@ double moonTtMinusUt(double t);
 
 // One place of the ephemeris at a node time: the moon's geocentric
 // apparent position (true equator and equinox of date, light time
-// allowed for), the equation of the equinoxes and TT - UT.
+// allowed for), the sun's geometric one for the lit part (from the
+// planetary series of the earth-moon barycentre: its light time and
+// aberration change the lit part by under 0.0001), the equation of the
+// equinoxes and TT - UT.
 struct MoonNode {
     double t = 0.0;
     bool valid = false;
     double position[3] = {0.0, 0.0, 0.0};  // astronomical units
+    double sun[3] = {0.0, 0.0, 0.0};       // astronomical units
     double equationOfEquinoxes = 0.0;      // radians
     double ttMinusUt = 0.0;                // days
 };
 
-// Places every quarter day (at 0, 6, 12 and 18 h of universal time), kept
-// for reuse, and the sun's places for the lit part.  Between the nodes the
-// moon is interpolated by cubic polynomials through the four around t,
-// which agrees with the ephemeris to about a milliarcsecond; a clock that
-// runs on normally computes a new place every six hours of displayed time.
+// Places every half day (at 0 and 12 h of universal time), kept for
+// reuse.  Between the nodes the moon and the sun are interpolated by cubic
+// polynomials through the four places around t, which agrees with the
+// ephemeris within an arc-second; a clock that runs on normally
+// computes a new place every twelve hours of displayed time.
 struct MoonCache {
     static constexpr std::size_t size = 16;
     MoonNode nodes[size];
     std::size_t next = 0;  // the slot the next new place goes to
-    EphemerisCache sun;
 };
 
 // Spacing of the cache's nodes, days.
-inline constexpr double moonNodeSpacing = 0.25;
+inline constexpr double moonNodeSpacing = 0.5;
 
 // The moon at t, interpolated between the places of the cache.  Times too
-// far out for quarter days to be told apart are taken straight from the
+// far out for half days to be told apart are taken straight from the
 // ephemeris.
 MoonPlace moonPlace(double t, MoonCache& cache);
 

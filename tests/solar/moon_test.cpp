@@ -110,11 +110,11 @@ TEST(Moon, InterpolatedPlaceMatchesTheEphemeris) {
         const double t = passTime(r);
         const MoonPlace direct = moonPlaceAt(t);
         const MoonPlace cached = moonPlace(t, cache);
-        // Within 0.04 arc-seconds and a kilometre.
-        EXPECT_NEAR(cached.subLunar.latitude, direct.subLunar.latitude, 1e-5) << r.local;
-        EXPECT_NEAR(angleDifference(cached.subLunar.longitude, direct.subLunar.longitude), 0.0, 1e-5) << r.local;
-        EXPECT_NEAR(cached.illumination, direct.illumination, 1e-6) << r.local;
-        EXPECT_NEAR(cached.distance, direct.distance, 1e-8) << r.local;
+        // Within an arc-second and 5 km.
+        EXPECT_NEAR(cached.subLunar.latitude, direct.subLunar.latitude, 3e-4) << r.local;
+        EXPECT_NEAR(angleDifference(cached.subLunar.longitude, direct.subLunar.longitude), 0.0, 3e-4) << r.local;
+        EXPECT_NEAR(cached.illumination, direct.illumination, 1e-5) << r.local;
+        EXPECT_NEAR(cached.distance, direct.distance, 3e-8) << r.local;
     }
 }
 
