@@ -80,7 +80,9 @@ MoonNode nodeAt(double t) {
     eraRxp(npb, p, node.position);
 
     // The sun from the earth's centre: the earth is the earth-moon
-    // barycentre less the moon's share of their distance.
+    // barycentre less the moon's share of their distance.  Outside
+    // 1000-3000 the series lose accuracy slowly; the warning status is not
+    // acted on, as for the sun's own series.
     constexpr double earthMoonMassRatio = 81.3005691;
     double barycentre[2][3];
     eraPlan94(jd1, tt, 3, barycentre);

@@ -186,4 +186,34 @@ TEST_F(Moon, ADayWithoutAMoonriseOrMoonsetShowsNull) {
     }
 }
 
+TEST_F(Moon, InfoWritesAPictureOnlyWithOut) {
+    RunResult r = render({"--info", "--at", "2024-01-25 17:53:57", "MOON"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "solvarin.png"));
+    const nlohmann::json alone = nlohmann::json::parse(r.out);
+    r = render({"--info", "--at", "2024-01-25 17:53:57", "--out", "both.png", "MOON"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out), alone);
+    EXPECT_EQ(readPng((dir / "both.png").string()).data, picture("2024-01-25 17:53:57", {"MOON"}));
+    // Full moon, the moon 4.8 degrees off the ecliptic: the independent
+    // ephemeris has 0.99829 of the disc lit.
+    EXPECT_NEAR(alone["moonIllumination"].get<double>(), 0.99829, 0.0005);
+
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } refused[] = {
+        {{"--info", "--frames", "3", "--every", "1"}, "--info gives the figures of one moment"},
+        {{"--info", "--out", "-"}, "--out - cannot be used with it"},
+        {{"--info", "--scale", "2"}, "--scale is for a picture"},
+        {{"--info", "--size", "800x600"}, "--size is for a picture"},
+    };
+    for (const auto& c : refused) {
+        r = render(c.args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+}
+
 }  // namespace
