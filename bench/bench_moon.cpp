@@ -1,15 +1,18 @@
 // Whole passes of the display cycle with MOON and without, headless and
 // unpaced, on the world map with 25 cities marked and named and the FULL
-// legend (read them as the ratio of the medians of the same run); and the
+// legend (read them as the ratio of the medians of the same run, or the
+// ratio counter of the pairs, which take the two kinds in turn); and the
 // moon's share of a pass: its place from the cache of half-day places
 // (what a pass computes), straight from the ephemeris, the day's rise and
 // set (worked out once a local day), and the symbol.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "driver/moonofpass.h"
 #include "driver/options.h"
 #include "driver/program.h"
 #include "driver/timebase.h"
@@ -97,6 +100,55 @@ BENCHMARK(BM_WholePassDailyMoon)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(repetitions)
     ->ReportAggregatesOnly(true);
+
+// The two kinds of pass in turn, each timed on its own, so that a change
+// in the machine's load falls on both alike: the counters are the mean
+// pass without and with MOON in microseconds and their ratio.
+void interleaved(benchmark::State& state, double rateHours) {
+    setUpOnce();
+    driver::timeBase().rateHours = rateHours;
+    using clock = std::chrono::steady_clock;
+    std::chrono::duration<double, std::micro> without{0}, with{0};
+    int pass = 2;
+    for (auto _ : state) {
+        for (bool moon : {false, true}) {
+            driver::displayOptions().moon = moon;
+            const auto start = clock::now();
+            driver::runPass(pass);
+            (moon ? with : without) += clock::now() - start;
+            if (++pass > 1000000000) pass = 2;
+        }
+    }
+    driver::displayOptions().moon = false;
+    driver::timeBase().rateHours = 0.0;
+    driver::timeBase().accumulatedHours = 0.0;
+    const double n = static_cast<double>(state.iterations());
+    state.counters["withoutMoonUs"] = without.count() / n;
+    state.counters["withMoonUs"] = with.count() / n;
+    state.counters["ratio"] = with.count() / without.count();
+}
+
+void BM_PassPairMoon(benchmark::State& state) { interleaved(state, 0.0); }
+BENCHMARK(BM_PassPairMoon)->Unit(benchmark::kMicrosecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+
+void BM_PassPairDailyMoon(benchmark::State& state) { interleaved(state, 24.0); }
+BENCHMARK(BM_PassPairDailyMoon)->Unit(benchmark::kMicrosecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+
+// The moon's steps of a pass at a standing clock: its figures, and its
+// symbol drawn at the sub-lunar point.
+void BM_StepMoonOfPass(benchmark::State& state) {
+    setUpOnce();
+    const timecal::DayNumber day = noon1988 + 0.5 - 5.0 / 24.0;
+    for (auto _ : state) benchmark::DoNotOptimize(driver::moonOfPass(day));
+}
+BENCHMARK(BM_StepMoonOfPass)->Unit(benchmark::kMicrosecond);
+
+void BM_StepMoonMarker(benchmark::State& state) {
+    setUpOnce();
+    const driver::MoonOfPass moon = driver::moonOfPass(noon1988 + 0.5 - 5.0 / 24.0);
+    for (auto _ : state) driver::markMoonOfPass(moon);
+}
+BENCHMARK(BM_StepMoonMarker)->Unit(benchmark::kMicrosecond);
 
 void BM_MoonPlaceCached(benchmark::State& state) {
     MoonCache cache;
