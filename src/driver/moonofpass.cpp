@@ -33,7 +33,8 @@ MoonOfPass moonOfPass(timecal::DayNumber displayDay) {
     moon.seen = solar::moonAzimuthElevation(moon.place, cities.observerLatitude, cities.observerLongitude);
     // Local midnight of the displayed day, in universal time.
     const double dayStart = moonInstantOfPass(std::floor(displayDay));
-    const solar::MoonDay& day = solar::moonDay(dayStart, cities.observerLatitude, cities.observerLongitude, state.day, state.places);
+    const solar::MoonDay& day =
+        solar::moonDay(dayStart, cities.observerLatitude, cities.observerLongitude, state.day, state.places);
     moon.riseText = solar::moonClockText(day.rise, dayStart);
     moon.setText = solar::moonClockText(day.set, dayStart);
     moon.phaseStep = solar::moonPhaseStep(moon.place.elongation);
@@ -41,8 +42,8 @@ MoonOfPass moonOfPass(timecal::DayNumber displayDay) {
 }
 
 void markMoonOfPass(const MoonOfPass& moon) {
-    map::drawMoonMarker(map::projectLongitude(moon.place.subLunar.longitude), map::projectLatitude(moon.place.subLunar.latitude),
-                   moon.phaseStep);
+    map::drawMoonMarker(map::projectLongitude(moon.place.subLunar.longitude),
+                        map::projectLatitude(moon.place.subLunar.latitude), moon.phaseStep);
 }
 
 }  // namespace driver

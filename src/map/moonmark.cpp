@@ -39,7 +39,8 @@ MoonSymbol buildSymbol(int step) {
                                  !inDisc(dx, dy + 1);
             const double u = dx / (halfWidth + 0.5);
             const bool lit = (waxing ? u : -u) > c * s;
-            if (outline || lit) row = static_cast<std::uint16_t>(row | (1u << (moonSymbolWidth - 1 - (dx + halfWidth))));
+            if (outline || lit)
+                row = static_cast<std::uint16_t>(row | (1u << (moonSymbolWidth - 1 - (dx + halfWidth))));
         }
         rows[static_cast<std::size_t>(dy + halfHeight)] = row;
     }
