@@ -138,14 +138,14 @@ BENCHMARK(BM_PassPairDailyMoon)->Unit(benchmark::kMicrosecond)->Repetitions(repe
 // symbol drawn at the sub-lunar point.
 void BM_StepMoonOfPass(benchmark::State& state) {
     setUpOnce();
-    const timecal::DayNumber day = noon1988 + 0.5 - 5.0 / 24.0;
-    for (auto _ : state) benchmark::DoNotOptimize(driver::moonOfPass(day));
+    const driver::DisplayMoment moment = driver::computeDisplayMoment();
+    for (auto _ : state) benchmark::DoNotOptimize(driver::moonOfPass(moment));
 }
 BENCHMARK(BM_StepMoonOfPass)->Unit(benchmark::kMicrosecond);
 
 void BM_StepMoonMarker(benchmark::State& state) {
     setUpOnce();
-    const driver::MoonOfPass moon = driver::moonOfPass(noon1988 + 0.5 - 5.0 / 24.0);
+    const driver::MoonOfPass moon = driver::moonOfPass(driver::computeDisplayMoment());
     for (auto _ : state) driver::markMoonOfPass(moon);
 }
 BENCHMARK(BM_StepMoonMarker)->Unit(benchmark::kMicrosecond);
@@ -173,7 +173,7 @@ void BM_MoonDayNew(benchmark::State& state) {
     MoonDay day;
     double start = 15868.708333333334;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(moonDay(start, 40.0 * degToRad, -75.0 * degToRad, day, cache));
+        benchmark::DoNotOptimize(moonDay(start, start + 1.0, 40.0 * degToRad, -75.0 * degToRad, day, cache));
         start += 1.0;
     }
 }

@@ -5,6 +5,7 @@
 #include "driver/citylist.h"
 #include "map/moonmark.h"
 #include "map/projection.h"
+#include "time/local_zone.h"
 
 namespace driver {
 
@@ -21,22 +22,33 @@ MoonState& moonState() {
     return state;
 }
 
+// A time of the sun's scale as local clock time, at the offset in force
+// at that instant.
+double localClock(const timecal::LocalZone& zone, double t) {
+    return t + timecal::localOffsetAt(zone, timecal::utSecondsOfSunTime(t)) / timecal::secondsPerDay;
+}
+
 }  // namespace
 
-double moonInstantOfPass(timecal::DayNumber displayDay) { return displayDay + cityList().zoneHours / 24.0 - 0.5; }
-
-MoonOfPass moonOfPass(timecal::DayNumber displayDay) {
+MoonOfPass moonOfPass(const DisplayMoment& moment) {
     const CityList& cities = cityList();
     MoonState& state = moonState();
     MoonOfPass moon;
-    moon.place = solar::moonPlace(moonInstantOfPass(displayDay), state.places);
+    moon.place = solar::moonPlace(timecal::sunTimeOf(moment.instant), state.places);
     moon.seen = solar::moonAzimuthElevation(moon.place, cities.observerLatitude, cities.observerLongitude);
-    // Local midnight of the displayed day, in universal time.
-    const double dayStart = moonInstantOfPass(std::floor(displayDay));
-    const solar::MoonDay& day =
-        solar::moonDay(dayStart, cities.observerLatitude, cities.observerLongitude, state.day, state.places);
-    moon.riseText = solar::moonClockText(day.rise, dayStart);
-    moon.setText = solar::moonClockText(day.set, dayStart);
+
+    // The local day of the moment, midnight to midnight (23 or 25 hours
+    // when the clocks change in it); the next day's midnight is found from
+    // an instant 30 hours after this one's.
+    const timecal::LocalZone zone = localZoneOf(cities);
+    const timecal::UtSeconds start = timecal::localDayStartOf(zone, moment.instant);
+    const timecal::UtSeconds end = timecal::localDayStartOf(zone, start + 30.0 * 3600.0);
+    const double dayStart = timecal::sunTimeOf(start);
+    const solar::MoonDay& day = solar::moonDay(dayStart, timecal::sunTimeOf(end), cities.observerLatitude,
+                                               cities.observerLongitude, state.day, state.places);
+    const double localStart = localClock(zone, dayStart);
+    moon.riseText = std::isnan(day.rise) ? "" : solar::moonClockText(localClock(zone, day.rise), localStart);
+    moon.setText = std::isnan(day.set) ? "" : solar::moonClockText(localClock(zone, day.set), localStart);
     moon.phaseStep = solar::moonPhaseStep(moon.place.elongation);
     return moon;
 }

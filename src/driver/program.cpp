@@ -299,7 +299,7 @@ bool runPass(int pass) {
     record.cityTimesShown = o.cityTimes;
     record.cityTimes = drawCityTimesOfPass(moment.instant);
     if (o.moon) {
-        record.moon = moonOfPass(record.displayDay);
+        record.moon = moonOfPass(moment);
         markMoonOfPass(*record.moon);
     }
 

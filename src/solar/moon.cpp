@@ -247,35 +247,36 @@ SunAzimuthElevation moonAzimuthElevation(const MoonPlace& moon, double observerL
     return topocentricAzimuthElevation(body, observerLatitude, observerLongitude);
 }
 
-const MoonDay& moonDay(double dayStart, double observerLatitude, double observerLongitude, MoonDay& day,
-                       MoonCache& cache) {
-    if (day.valid && day.dayStart == dayStart && day.observerLatitude == observerLatitude &&
+const MoonDay& moonDay(double dayStart, double dayEnd, double observerLatitude, double observerLongitude,
+                       MoonDay& day, MoonCache& cache) {
+    if (day.valid && day.dayStart == dayStart && day.dayEnd == dayEnd && day.observerLatitude == observerLatitude &&
         day.observerLongitude == observerLongitude)
         return day;
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     day.valid = true;
     day.dayStart = dayStart;
+    day.dayEnd = dayEnd;
     day.observerLatitude = observerLatitude;
     day.observerLongitude = observerLongitude;
     day.rise = nan;
     day.set = nan;
     // Minutes cannot be told apart this far out (nor in a NaN day).
-    if (!(std::fabs(dayStart) < interpolationLimit)) return day;
+    if (!(std::fabs(dayStart) < interpolationLimit) || !(dayEnd > dayStart && dayEnd - dayStart < 2.0)) return day;
 
     // TT - UT is taken as at the day's middle (a leap second in the day
     // moves an event by a thirtieth of a second).
-    const double ttMinusUt = moonTtMinusUt(dayStart + 0.5);
+    const double ttMinusUt = moonTtMinusUt(0.5 * (dayStart + dayEnd));
     const Observer o = observerAt(observerLatitude, observerLongitude);
     const auto height = [&](double t) { return heightOverHorizon(t, ttMinusUt, o, cache); };
-    // Steps of 10 minutes: the moon's centre cannot dip below the horizon
-    // and come back between two samples unless it grazes it by a few
-    // hundredths of a degree.  Each crossing is narrowed by halving to a
-    // hundredth of a second.
+    // 144 steps, of 10 minutes in a day of 24 hours: the moon's centre
+    // cannot dip below the horizon and come back between two samples unless
+    // it grazes it by a few hundredths of a degree.  Each crossing is
+    // narrowed by halving to a hundredth of a second.
     constexpr int steps = 144;
     double ta = dayStart;
     double ha = height(ta);
     for (int i = 1; i <= steps && (std::isnan(day.rise) || std::isnan(day.set)); ++i) {
-        const double tb = dayStart + static_cast<double>(i) / steps;
+        const double tb = dayStart + (dayEnd - dayStart) * static_cast<double>(i) / steps;
         const double hb = height(tb);
         const bool rising = ha < 0.0 && hb >= 0.0;
         if (rising || (ha >= 0.0 && hb < 0.0)) {
@@ -288,7 +289,7 @@ const MoonDay& moonDay(double dayStart, double observerLatitude, double observer
                     else lo = mid;
                 }
                 const double x = 0.5 * (lo + hi);
-                if (x < dayStart + 1.0) event = x;
+                if (x < dayEnd) event = x;
             }
         }
         ta = tb;

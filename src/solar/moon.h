@@ -87,7 +87,7 @@ SunAzimuthElevation moonAzimuthElevation(const MoonPlace& moon, double observerL
 // moon's mean semi-diameter (15.5'; it varies by a minute of arc).
 inline constexpr double moonHorizon = almanacHorizon;
 
-// Moonrise and moonset in one local day [dayStart, dayStart + 1), kept
+// Moonrise and moonset in one local day [dayStart, dayEnd), kept
 // between passes and worked out again only when the day or the observer
 // changes.  rise and set are the t of the first of each in the day, NaN
 // on a day without one (the moon rises about 50 minutes later each day,
@@ -95,16 +95,18 @@ inline constexpr double moonHorizon = almanacHorizon;
 struct MoonDay {
     bool valid = false;
     double dayStart = 0.0;
+    double dayEnd = 0.0;  // a day on which the clocks change lasts 23 or 25 hours
     double observerLatitude = 0.0;   // radians
     double observerLongitude = 0.0;  // radians
     double rise = 0.0;
     double set = 0.0;
 };
 
-// The rise and set of the day starting at dayStart (t of local midnight),
-// taken from `day` when it matches, else worked out and stored there.
-const MoonDay& moonDay(double dayStart, double observerLatitude, double observerLongitude, MoonDay& day,
-                       MoonCache& cache);
+// The rise and set of the day from dayStart to dayEnd (t of its local
+// midnights), taken from `day` when it matches, else worked out and stored
+// there.
+const MoonDay& moonDay(double dayStart, double dayEnd, double observerLatitude, double observerLongitude,
+                       MoonDay& day, MoonCache& cache);
 
 // Number of the moon symbol's phase steps.
 inline constexpr int moonPhaseSteps = 8;
@@ -113,9 +115,9 @@ inline constexpr int moonPhaseSteps = 8;
 // 6 last quarter, each step the 45 degrees centred on its phase.
 int moonPhaseStep(double elongation);
 
-// "hh:mm" of an event of the day starting at dayStart, to the nearest
-// minute (one in the day's last half minute shows 23:59); empty for NaN,
-// a day without that event.
+// "hh:mm" of an event of the day starting at dayStart, both in local
+// clock time, to the nearest minute (one in the day's last half minute
+// shows 23:59); empty for NaN, a day without that event.
 std::string moonClockText(double event, double dayStart);
 
 }  // namespace solar

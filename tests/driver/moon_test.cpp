@@ -226,6 +226,27 @@ TEST_F(Moon, ADayWithoutAMoonriseOrMoonsetShowsNull) {
     }
 }
 
+TEST_F(Moon, RiseAndSetAreInTheLocalTimeOfANamedZone) {
+    // New York's local days, from the independent ephemeris and the tz
+    // database: the day the clocks go forward (23 hours), a summer day, and
+    // the day they go back (25 hours).
+    writeTextFile(dir / "solvarin.dat", "America/New_York\r\n40.71 -74.01 New York\r\n");
+    const struct {
+        const char* at;
+        const char* rise;
+        const char* set;
+    } days[] = {
+        {"2024-03-10 12:00:00", "07:34", "19:34"},  // 07:33:56 and 19:33:49 EDT
+        {"2024-07-04 12:00:00", "03:44", "20:00"},  // 03:43:39 and 19:59:57 EDT
+        {"2024-11-03 12:00:00", "08:45", "17:46"},  // 08:45:06 and 17:45:35 EST
+    };
+    for (const auto& d : days) {
+        const nlohmann::json figures = info(d.at, {"MOON"});
+        EXPECT_EQ(figures["moonRise"], d.rise) << d.at;
+        EXPECT_EQ(figures["moonSet"], d.set) << d.at;
+    }
+}
+
 TEST_F(Moon, InfoWritesAPictureOnlyWithOut) {
     RunResult r = render({"--info", "--at", "2024-01-25 17:53:57", "MOON"});
     ASSERT_EQ(r.status, 0) << r.err;

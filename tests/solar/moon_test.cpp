@@ -124,7 +124,8 @@ TEST(MoonDay, RiseAndSetAgreeWithAnIndependentEphemeris) {
     double worst = 0.0;
     for (const Reference& r : references) {
         const double dayStart = dayStartOf(r);
-        const MoonDay& d = moonDay(dayStart, r.latitude * degToRad, r.longitude * degToRad, day, cache);
+        const MoonDay& d =
+            moonDay(dayStart, dayStart + 1.0, r.latitude * degToRad, r.longitude * degToRad, day, cache);
         const struct {
             double ours, reference;
             const char* what;
@@ -153,20 +154,20 @@ TEST(MoonDay, WorkedOutOnlyWhenTheDayOrTheObserverChanges) {
     MoonDay day;
     const double dayStart = dayOf("2024-03-10 00:00") + 5 / 24.0 - 0.5;
     const double lat = 40.0 * degToRad, lon = -75.0 * degToRad;
-    moonDay(dayStart, lat, lon, day, cache);
+    moonDay(dayStart, dayStart + 1.0, lat, lon, day, cache);
     // A marked copy shows whether the second call searched again.
     day.rise = 12345.0;
-    EXPECT_EQ(moonDay(dayStart, lat, lon, day, cache).rise, 12345.0);
-    EXPECT_NE(moonDay(dayStart + 1.0, lat, lon, day, cache).rise, 12345.0);
+    EXPECT_EQ(moonDay(dayStart, dayStart + 1.0, lat, lon, day, cache).rise, 12345.0);
+    EXPECT_NE(moonDay(dayStart + 1.0, dayStart + 2.0, lat, lon, day, cache).rise, 12345.0);
     day.rise = 12345.0;
-    EXPECT_NE(moonDay(dayStart + 1.0, lat, lon + 1e-3, day, cache).rise, 12345.0);
+    EXPECT_NE(moonDay(dayStart + 1.0, dayStart + 2.0, lat, lon + 1e-3, day, cache).rise, 12345.0);
 }
 
 TEST(MoonDay, FarAndNaNDaysHaveNoEvents) {
     MoonCache cache;
     for (double dayStart : {std::numeric_limits<double>::quiet_NaN(), 1e15, -1e15}) {
         MoonDay day;
-        const MoonDay& d = moonDay(dayStart, 0.7, -1.3, day, cache);
+        const MoonDay& d = moonDay(dayStart, dayStart + 1.0, 0.7, -1.3, day, cache);
         EXPECT_TRUE(std::isnan(d.rise));
         EXPECT_TRUE(std::isnan(d.set));
     }
