@@ -71,6 +71,9 @@ const Keyword keywords[] = {
      [](Options& o, Rest) { o.precise = true; }},
     {"MODEL", "MODEL", whole, false, "the sun from the 1988 model (the default)",
      [](Options& o, Rest) { o.precise = false; }},
+    {"MOON", "MOON", whole, false, "the moon where it stands overhead, showing its phase",
+     [](Options& o, Rest) { o.moon = true; }},
+    {"NOMOON", "NOMOON", whole, false, "no moon (the default)", [](Options& o, Rest) { o.moon = false; }},
 };
 
 bool matches(const Keyword& k, const std::string& form) {

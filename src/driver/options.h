@@ -23,6 +23,7 @@ struct DisplayOptions {
     bool twilight = false;         // TWILIGHT: the twilight bands beside the lit area
     bool cityTimes = false;        // TIMES: each zoned city's local time beside its name
     bool precise = false;          // PRECISE: the sun from the ephemeris; MODEL: the empirical model
+    bool moon = false;             // MOON: the moon's symbol on the map and its figures in the trace
 };
 
 // The one instance, for the whole run.

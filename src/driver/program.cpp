@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "driver/citylist.h"
 #include "driver/cycle.h"
 #include "driver/hardware.h"
+#include "driver/moonofpass.h"
 #include "driver/options.h"
 #include "driver/scene.h"
 #include "driver/sunofpass.h"
@@ -71,6 +73,7 @@ struct PassRecord {
     solar::SunPosition sun;
     solar::RiseSetTimes riseSet;
     solar::SunAzimuthElevation azimuthElevation;
+    std::optional<MoonOfPass> moon;  // with MOON
     std::vector<std::string> legend;
     bool namedZone = false;
     std::int32_t utcOffsetSeconds = 0;
@@ -78,9 +81,21 @@ struct PassRecord {
     std::vector<CityTime> cityTimes;
 };
 
-void writeTrace(const PassRecord& r) {
-    if (!platform::traceEnabled()) return;
-    std::string line = "{\"pass\":" + std::to_string(r.pass) + ",\"displayDay\":";
+// The last pass's record, for passFiguresJson.
+PassRecord& lastPassRecord() {
+    static PassRecord record;
+    return record;
+}
+
+void appendJsonTimeOrNull(std::string& out, const std::string& text) {
+    if (text.empty()) out += "null";
+    else appendJsonString(out, text);
+}
+
+// The figures of a pass, the trace's fields from "displayDay" to
+// "elevation" and, with MOON, the moon's.
+void appendFigures(std::string& line, const PassRecord& r) {
+    line += "\"displayDay\":";
     appendJsonNumber(line, r.displayDay);
     line += ",\"legendTimeText\":";
     appendJsonString(line, r.legendTimeText);
@@ -96,6 +111,29 @@ void writeTrace(const PassRecord& r) {
     appendJsonNumber(line, r.azimuthElevation.sunAzimuth);
     line += ",\"elevation\":";
     appendJsonNumber(line, r.azimuthElevation.sunElevation);
+    if (!r.moon) return;
+    const MoonOfPass& m = *r.moon;
+    line += ",\"moonLatitude\":";
+    appendJsonNumber(line, m.place.subLunar.latitude);
+    line += ",\"moonLongitude\":";
+    appendJsonNumber(line, m.place.subLunar.longitude);
+    line += ",\"moonIllumination\":";
+    appendJsonNumber(line, m.place.illumination);
+    line += m.place.waxing ? ",\"moonWaxing\":true" : ",\"moonWaxing\":false";
+    line += ",\"moonRise\":";
+    appendJsonTimeOrNull(line, m.riseText);
+    line += ",\"moonSet\":";
+    appendJsonTimeOrNull(line, m.setText);
+    line += ",\"moonAzimuth\":";
+    appendJsonNumber(line, m.seen.sunAzimuth);
+    line += ",\"moonElevation\":";
+    appendJsonNumber(line, m.seen.sunElevation);
+}
+
+void writeTrace(const PassRecord& r) {
+    if (!platform::traceEnabled()) return;
+    std::string line = "{\"pass\":" + std::to_string(r.pass) + ",";
+    appendFigures(line, r);
     line += ",\"legend\":[";
     for (std::size_t i = 0; i < r.legend.size(); ++i) {
         if (i) line += ',';
@@ -217,6 +255,12 @@ namespace {
 
 // ---------------------------------------------------------------- one pass
 
+std::string passFiguresJson() {
+    std::string text = "{";
+    appendFigures(text, lastPassRecord());
+    return text + "}";
+}
+
 bool runPass(int pass) {
     CycleState& c = cycleState();
     const DisplayOptions& o = displayOptions();
@@ -254,6 +298,10 @@ bool runPass(int pass) {
     markSunOfPass(record.sun);
     record.cityTimesShown = o.cityTimes;
     record.cityTimes = drawCityTimesOfPass(moment.instant);
+    if (o.moon) {
+        record.moon = moonOfPass(moment);
+        markMoonOfPass(*record.moon);
+    }
 
     if (!o.quiet) platform::toneStart(440);
     solar::LegendInputs legend;
@@ -280,6 +328,7 @@ bool runPass(int pass) {
     if (c.pendingKey == 'p' || c.pendingKey == 'P') parameterDialogue();
 
     writeTrace(record);
+    lastPassRecord() = std::move(record);
     platform::pacePass();
     return true;
 }

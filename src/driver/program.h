@@ -1,6 +1,8 @@
 // The program: start-up, the display cycle and the normal end.
 #pragma once
 
+#include <string>
+
 namespace platform {
 struct Presentations;
 }
@@ -25,5 +27,9 @@ void enterDisplayCycle();
 // One pass of the display cycle; false when the pass found a leave key
 // (the caller then shuts down).
 bool runPass(int pass);
+
+// The figures of the last pass as one JSON object: the trace's fields from
+// "displayDay" to "elevation" and, with MOON, the moon's.
+std::string passFiguresJson();
 
 }  // namespace driver

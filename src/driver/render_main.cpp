@@ -153,7 +153,14 @@ int main(int argc, char** argv) {
     driver::enterDisplayCycle();
     setMoment(request);
 
-    if (request.format == driver::PictureFormat::gif) {
+    if (request.info) {
+        if (!request.outGiven) driver::runPass(1);
+        else if (request.format == driver::PictureFormat::gif) writeGif(request);
+        else writePng(request.out, request, nextFrame(1, request.fit ? 1 : request.scale));
+        const std::string figures = driver::passFiguresJson() + "\n";
+        if (std::fputs(figures.c_str(), stdout) < 0 || std::fflush(stdout) != 0)
+            fail(writeFailureStatus, "cannot write the figures on standard output");
+    } else if (request.format == driver::PictureFormat::gif) {
         writeGif(request);
     } else if (!request.timeLapse) {
         writePng(request.out, request, nextFrame(1, request.fit ? 1 : request.scale));

@@ -90,6 +90,9 @@ std::string renderUsageText() {
         "  --frames N --every HOURS    N frames, each HOURS later than the one before\n"
         "                              (negative: backwards)\n"
         "  --delay MS                  milliseconds a GIF frame is shown (default 100)\n"
+        "  --info                      the moment's figures (the sun's; with MOON the\n"
+        "                              moon's) as one JSON object on standard output;\n"
+        "                              a picture only with --out\n"
         "  --help                      this text\n"
         "\n"
         "WORDs are the clock's parameter words; a word that is none of them is refused:\n";
@@ -131,6 +134,10 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderRequest& r
             r.help = true;
             return true;
         }
+        if (arg == "--info") {
+            r.info = true;
+            continue;
+        }
         // --name VALUE or --name=VALUE
         std::string name = arg, value;
         bool inlineValue = false;
@@ -168,6 +175,7 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderRequest& r
                 return false;
             }
             r.out = value;
+            r.outGiven = true;
         } else if (name == "--scale") {
             if (!wholeNumber(value, 1, maxScale, r.scale)) {
                 error = "--scale: " + quote(value) + " is not a whole number from 1 to 16";
@@ -211,6 +219,18 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderRequest& r
         return false;
     }
     r.timeLapse = framesGiven;
+    if (r.info && r.timeLapse) {
+        error = "--info gives the figures of one moment: not with --frames and --every";
+        return false;
+    }
+    if (r.info && !r.outGiven && (scaleGiven || r.fit)) {
+        error = std::string(scaleGiven ? "--scale" : "--size") + " is for a picture: with --info give --out too";
+        return false;
+    }
+    if (r.info && r.outGiven && r.out == "-") {
+        error = "--info writes the figures on standard output: --out - cannot be used with it";
+        return false;
+    }
     if (r.delayGiven && !r.timeLapse) {
         error = "--delay needs --frames and --every";
         return false;

@@ -31,6 +31,8 @@ struct RenderRequest {
     bool delayGiven = false;
     int delayMs = 100;
     std::vector<std::string> words;  // parameter words, in order
+    bool info = false;      // --info: the moment's figures as JSON on standard output
+    bool outGiven = false;  // --out given: with --info a picture is written too
 };
 
 // Limits of the values.

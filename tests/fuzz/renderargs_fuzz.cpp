@@ -33,6 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(r.everyHours >= -driver::maxEveryHours && r.everyHours <= driver::maxEveryHours);
     FUZZ_CHECK(r.delayMs >= 0 && r.delayMs <= driver::maxDelayMs);
     FUZZ_CHECK(!r.out.empty());
+    // --info: the figures of one moment on standard output, a picture
+    // only with --out (and then not on standard output).
+    FUZZ_CHECK(!r.info || !r.timeLapse);
+    FUZZ_CHECK(!r.info || r.outGiven || (!r.fit && r.scale == 1));
+    FUZZ_CHECK(!(r.info && r.outGiven && r.out == "-"));
     for (const std::string& w : r.words) {
         FUZZ_CHECK(w.empty() || w[0] != '-');
         // Only parameter words that need no screen are taken.

@@ -1,0 +1,29 @@
+// The moon of a pass (with MOON): its place at the displayed moment, its
+// rise and set in the list's local day and where the observer sees it,
+// and its symbol on the map.
+#pragma once
+
+#include <string>
+
+#include "driver/timebase.h"
+#include "solar/moon.h"
+
+namespace driver {
+
+struct MoonOfPass {
+    solar::MoonPlace place;
+    solar::SunAzimuthElevation seen;  // from the first city of the list, topocentric
+    std::string riseText;             // "hh:mm" in the list's local time; empty: none that day
+    std::string setText;
+    int phaseStep = 0;                // of the symbol, 0 to 7
+};
+
+// The moon's figures for the displayed moment, at its true instant.  Its
+// places are cached between passes, and the rise and set of a local day
+// are worked out once while the day lasts.
+MoonOfPass moonOfPass(const DisplayMoment& moment);
+
+// The moon symbol at the projected sub-lunar point.
+void markMoonOfPass(const MoonOfPass& moon);
+
+}  // namespace driver
