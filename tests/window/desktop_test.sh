@@ -31,25 +31,26 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_DIRS="$work/none" SOLVARIN_CONFIG=
 mkdir -p "$HOME"
 
-# Starts an X server; sets display and xpid.  Each case takes display
-# numbers from a range of its own: a server that has just been told to end
-# still removes its socket as it goes, and a new server given the same
-# number by another case running beside this one would lose its socket.
-case "$case" in
-  lost) base=300 ;; saver) base=340 ;; icon) base=380 ;; place) base=420 ;; screen) base=460 ;; *) base=500 ;;
-esac
+# Starts an X server on a display number it takes itself (its lock file
+# is made atomically, so no other server, tests running beside this one
+# included, can hold the same number); sets display and xpid.
 start_x() {
-  local n
-  for n in $(seq "$base" $((base + 39))); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -nolisten tcp "$@" >"$work/xvfb.log" 2>&1 &
-    xpid=$!
-    pids+=("$xpid")
-    for _ in $(seq 1 400); do
-      if [ -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; return 0; fi
-      kill -0 "$xpid" 2>/dev/null || break
-      sleep 0.05
-    done
+  rm -f "$work/displayfd"
+  Xvfb -displayfd 3 -nolisten tcp "$@" 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
+  xpid=$!
+  pids+=("$xpid")
+  for _ in $(seq 1 400); do
+    if [ -s "$work/displayfd" ] && [ "$(tail -c 1 "$work/displayfd" | od -An -tx1 | tr -d ' ')" = 0a ]; then
+      display=":$(tr -d '\n' < "$work/displayfd")"
+      # Serving, and this test's own server.
+      for _ in $(seq 1 200); do
+        DISPLAY="$display" xprop -root >/dev/null 2>&1 && kill -0 "$xpid" 2>/dev/null && return 0
+        sleep 0.05
+      done
+      break
+    fi
+    kill -0 "$xpid" 2>/dev/null || break
+    sleep 0.05
   done
   fail "no X server could be started: $(cat "$work/xvfb.log")"
 }
@@ -89,13 +90,22 @@ lost)
   for form in cycle F P T; do
     worst=0
     for i in $(seq 1 "$repeats"); do
-      start_x -screen 0 1024x768x24
-      rm -f "$work/trace"
-      (cd "$data" && DISPLAY="$display" SOLVARIN_VIDEO=window SOLVARIN_TRACE="$work/trace" \
-         exec "$program" NOCOPY MARK CITY) 2>"$work/clock.err" &
-      cpid=$!
-      pids+=("$cpid")
-      w="$(window_of "$display")" || fail "$form: no window: $(cat "$work/clock.err")"
+      # A server that cannot be reached at once (a loaded machine full of
+      # other servers) is replaced: what is tested is the end, not the start.
+      w=""
+      for attempt in 1 2 3; do
+        start_x -screen 0 1024x768x24
+        rm -f "$work/trace"
+        (cd "$data" && DISPLAY="$display" SOLVARIN_VIDEO=window SOLVARIN_TRACE="$work/trace" \
+           exec "$program" NOCOPY MARK CITY) 2>"$work/clock.err" &
+        cpid=$!
+        pids+=("$cpid")
+        w="$(window_of "$display")" && break
+        grep -q 'cannot open a window' "$work/clock.err" || fail "$form: no window: $(cat "$work/clock.err")"
+        { kill -9 "$xpid" && wait "$xpid"; } 2>/dev/null
+        wait "$cpid" 2>/dev/null
+      done
+      [ -n "$w" ] || fail "$form: no window: $(cat "$work/clock.err")"
       wait_for_file "$work/trace" || fail "$form: no pass: $(cat "$work/clock.err")"
       if [ "$form" != cycle ]; then
         key="$(echo "$form" | tr 'A-Z' 'a-z')"
@@ -113,7 +123,10 @@ lost)
       kill -TERM "$xpid"
       # The backstop only keeps a hung clock from hanging the suite.
       for _ in $(seq 1 300); do kill -0 "$cpid" 2>/dev/null || break; sleep 0.02; done
-      kill -0 "$cpid" 2>/dev/null && fail "$form, run $i: the clock still runs 6 s after the display went away"
+      if kill -0 "$cpid" 2>/dev/null; then
+        [ -n "${SOLVARIN_DEBUG_HANG:-}" ] && gdb -batch -p "$(pgrep -n -P "$cpid" || echo "$cpid")" -ex 'thread apply all bt' > "$SOLVARIN_DEBUG_HANG.$$" 2>&1
+        fail "$form, run $i: the clock still runs 6 s after the display went away"
+      fi
       wait "$cpid"; status=$?
       took=$(( ($(date +%s%N) - start) / 1000000 ))
       [ "$took" -gt "$worst" ] && worst=$took
