@@ -278,16 +278,16 @@ bool runPass(int pass) {
     record.utcOffsetSeconds = moment.utcOffsetSeconds;
     const std::string dateText = timecal::formatDateTime(record.displayDay);
 
+    record.legendTimeText = dateText + " " + moment.zoneText;
+    const solar::ApparentSun sun = sunOfPass(moment);
+    record.sun = sun.subSolar;
+
     if (!c.mapDrawn) {
-        redrawStaticPicture();
+        redrawStaticPicture(record.sun, record.legendTimeText);
         c.mapDrawn = true;
         c.pageSelector = ega::DC_DRAW_PAGE_1;
         ega::displayControl(ega::DC_GRAPHICS | ega::DC_CLEAR_OVERLAY);
     }
-
-    record.legendTimeText = dateText + " " + moment.zoneText;
-    const solar::ApparentSun sun = sunOfPass(moment);
-    record.sun = sun.subSolar;
 
     shadeSunlitAreaOfPass(record.sun, c.pendingKey);
 

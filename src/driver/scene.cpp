@@ -14,10 +14,31 @@
 #include "map/shading.h"
 #include "platform/platform.h"
 #include "time/local_zone.h"
+#include "solar/legend.h"
 
 namespace driver {
 
-void redrawStaticPicture() {
+namespace {
+
+// What names keep clear of with LABELS: the sun marker of this pass and the
+// legend.  Names are drawn once with the map while the sun moves on, so
+// they keep clear of the marker where the map is drawn.
+map::NamePlaces namePlacesOfPass(const solar::SunPosition& sun, const std::string& legendTimeText) {
+    map::NamePlaces places;
+    places.obstacles.push_back(
+        map::sunMarkerBox(map::projectLongitude(sun.longitude), map::projectLatitude(sun.latitude)));
+    solar::LegendInputs legend;
+    legend.legendTimeText = legendTimeText;
+    legend.observerName = cityList().cities[0].name;
+    legendPosition(legend.legendX, legend.legendY);
+    for (const ega::PixelBox& b : solar::legendArea(displayOptions().legendMode, legend))
+        places.obstacles.push_back(b);
+    return places;
+}
+
+}  // namespace
+
+void redrawStaticPicture(const solar::SunPosition& sun, const std::string& legendTimeText) {
     DisplayOptions& o = displayOptions();
     ega::DrawState& d = ega::drawState();
 
@@ -37,9 +58,14 @@ void redrawStaticPicture() {
     d.colour = 15;
     if (o.showCityMarks || o.showCityNames) {
         const CityList& list = cityList();
+        map::NamePlaces places;
+        if (o.labels) places = namePlacesOfPass(sun, legendTimeText);
         for (int i = 0; i < list.cityCount; ++i) {
             const City& c = list.cities[static_cast<std::size_t>(i)];
-            map::markCity(o.showCityMarks, o.showCityNames, c.latitude, c.longitude, c.name);
+            if (o.labels)
+                map::markCity(o.showCityMarks, o.showCityNames, c.latitude, c.longitude, c.name, places);
+            else
+                map::markCity(o.showCityMarks, o.showCityNames, c.latitude, c.longitude, c.name);
         }
     }
     d.fontSlot = 0;

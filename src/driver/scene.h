@@ -11,8 +11,10 @@
 namespace driver {
 
 // Loads the map image onto both pages and marks the cities (page 0, then
-// copied to page 1 when lines, marks or names are on).
-void redrawStaticPicture();
+// copied to page 1 when lines, marks or names are on).  With LABELS the
+// names keep clear of the sun marker where it stands in this pass (sun)
+// and of the legend this pass draws (legendTimeText).
+void redrawStaticPicture(const solar::SunPosition& sun, const std::string& legendTimeText);
 
 // Shades the sunlit area of the drawing page; a key read meanwhile is
 // stored in pendingKey.
