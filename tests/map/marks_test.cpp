@@ -1,6 +1,8 @@
 // City marks and the sun marker, compared in display memory.
 #include <cmath>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -359,6 +361,34 @@ TEST_F(Labels, ACityLeftOutTakesNoPlaceAndTheNameIsDrawnWhereItWasPlaced) {
     const Pixels name = textPixels(200 - 40, 96, "Oslo");
     expected.insert(name.begin(), name.end());
     EXPECT_EQ(drawnPixels(), expected);
+}
+
+
+// The shipped sample list reads well on the world map in both placements:
+// no name wrapped, none over another or over the FULL legend.
+TEST_F(Labels, TheSampleListsNamesStayApartOnTheWorldMap) {
+    std::ifstream in(SOLVARIN_SOURCE_DIR "/data/solvarin.dat");
+    ASSERT_TRUE(in) << "data/solvarin.dat";
+    std::vector<City> cities;
+    std::string line;
+    std::getline(in, line);  // the zone
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream fields(line);
+        City c;
+        if (!(fields >> c.lat >> c.lon)) continue;
+        fields.get();
+        std::getline(fields, c.name);
+        cities.push_back(c);
+    }
+    ASSERT_EQ(cities.size(), 22u);
+    EXPECT_EQ(cities[0].name, "New York");
+    // The legend's lines for the observer New York reach no further.
+    const ega::PixelBox legend{76, 321, 563, 348};
+    expectReadable(drawNames(cities, nullptr), {legend});
+    map::NamePlaces places;
+    places.obstacles = {legend};
+    expectReadable(drawNames(cities, &places), {legend});
 }
 
 }  // namespace
