@@ -36,6 +36,16 @@ map::NamePlaces namePlacesOfPass(const solar::SunPosition& sun, const std::strin
     return places;
 }
 
+// With LABELS, where each city's name was placed when the map was drawn
+// (empty: none), so that its time goes after it.
+std::array<ega::PixelBox, MaxCities>& placedNames() {
+    static std::array<ega::PixelBox, MaxCities> boxes{};
+    return boxes;
+}
+
+// The characters a city's time takes after its name: a blank and "hh:mm".
+constexpr std::size_t cityTimeCells = 6;
+
 }  // namespace
 
 void redrawStaticPicture(const solar::SunPosition& sun, const std::string& legendTimeText) {
@@ -56,16 +66,21 @@ void redrawStaticPicture(const solar::SunPosition& sun, const std::string& legen
     ega::setColourAndFunction(255, 255);
     d.fontSlot = 2;
     d.colour = 15;
+    placedNames().fill(ega::PixelBox{});
     if (o.showCityMarks || o.showCityNames) {
         const CityList& list = cityList();
         map::NamePlaces places;
         if (o.labels) places = namePlacesOfPass(sun, legendTimeText);
         for (int i = 0; i < list.cityCount; ++i) {
             const City& c = list.cities[static_cast<std::size_t>(i)];
-            if (o.labels)
-                map::markCity(o.showCityMarks, o.showCityNames, c.latitude, c.longitude, c.name, places);
-            else
+            if (o.labels) {
+                // With TIMES the place keeps room for the city's time.
+                const std::size_t timeRoom = o.cityTimes && c.zone.valid() ? cityTimeCells : 0;
+                placedNames()[static_cast<std::size_t>(i)] =
+                    map::markCity(o.showCityMarks, o.showCityNames, c.latitude, c.longitude, c.name, places, timeRoom);
+            } else {
                 map::markCity(o.showCityMarks, o.showCityNames, c.latitude, c.longitude, c.name);
+            }
         }
     }
     d.fontSlot = 0;
@@ -106,7 +121,15 @@ std::vector<CityTime> drawCityTimesOfPass(double instant) {
     for (int i = 0, k = 0; i < list.cityCount; ++i) {
         const City& c = list.cities[static_cast<std::size_t>(i)];
         if (!c.zone.valid()) continue;
-        texts[n++] = {c.latitude, c.longitude, c.name.size(), times[static_cast<std::size_t>(k++)].time};
+        map::CityTimeText& t = texts[n++];
+        t = {c.latitude, c.longitude, c.name.size(), times[static_cast<std::size_t>(k++)].time};
+        // With LABELS the time follows the name where it was placed.
+        const ega::PixelBox& placed = placedNames()[static_cast<std::size_t>(i)];
+        if (o.labels && o.showCityNames && !ega::isEmpty(placed)) {
+            t.placed = true;
+            t.x = static_cast<std::int16_t>(placed.left + 8 * static_cast<int>(c.name.size() + 1));
+            t.y = static_cast<std::int16_t>(placed.top);
+        }
     }
     map::drawCityTimes(std::span(texts.data(), n), o.showCityNames);
     return times;

@@ -75,15 +75,17 @@ ega::PixelBox placeName(NamePlaces& places, std::int16_t x, std::int16_t y, std:
     return box;
 }
 
-void markCity(bool showMark, bool showName, double lat, double lon, std::string_view name, NamePlaces& places) {
+ega::PixelBox markCity(bool showMark, bool showName, double lat, double lon, std::string_view name, NamePlaces& places,
+                       std::size_t extraCells) {
     const std::int16_t y = projectLatitude(lat);
     const std::int16_t x = projectLongitude(lon);
     ega::drawState().backgroundColour = transparent;
-    if (!onScreenForMarks(x, y)) return;
+    if (!onScreenForMarks(x, y)) return {};
     if (showMark) drawCross(x, y);
-    if (!showName) return;
-    const ega::PixelBox box = placeName(places, x, y, name.size());
+    if (!showName || name.empty()) return {};
+    const ega::PixelBox box = placeName(places, x, y, name.size() + extraCells);
     ega::drawText(static_cast<std::int16_t>(box.left), static_cast<std::int16_t>(box.top), name);
+    return box;
 }
 
 ega::PixelBox sunMarkerBox(std::int16_t x, std::int16_t y) { return ega::PixelBox{x - 9, y - 6, x + 9, y + 6}; }

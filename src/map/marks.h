@@ -37,8 +37,11 @@ struct NamePlaces {
 ega::PixelBox placeName(NamePlaces& places, std::int16_t x, std::int16_t y, std::size_t length);
 
 // markCity with the name at placeName's place; a city that markCity leaves
-// out takes no place.
-void markCity(bool showMark, bool showName, double lat, double lon, std::string_view name, NamePlaces& places);
+// out takes no place.  The place holds extraCells more characters after
+// the name, kept free for what is drawn there later (a city's time).
+// Returns the place (empty when no name was drawn).
+ega::PixelBox markCity(bool showMark, bool showName, double lat, double lon, std::string_view name, NamePlaces& places,
+                       std::size_t extraCells = 0);
 
 // The pixels the sun marker at (x, y) can touch.
 ega::PixelBox sunMarkerBox(std::int16_t x, std::int16_t y);

@@ -55,6 +55,38 @@ TEST_F(LabelsRun, NamesKeepClearOfTheSunMarkerAndTheLegend) {
     EXPECT_GT(namePixels(labels, 52, 326, 91, 333), 0);
 }
 
+// With TIMES a city's time follows its name where LABELS placed it: the
+// place keeps room for both.  Right of "Sunward" lies the sun marker, so
+// name and time take the 13 cells left of its mark, columns 58 to 161 on
+// rows 126 to 133: the name the first seven, the time the last five (the
+// legend left out, whose cells share the names' colour).
+TEST_F(LabelsRun, ACitysTimeFollowsItsPlacedName) {
+    writeTextFile(dir / "solvarin.dat", "5 EST\r\n60 90 A\r\n23.14 -84.38 Sunward @Asia/Tokyo\r\n");
+    const std::string times = planes({"NONE", "CITY", "LABELS", "TIMES"});
+    const std::string plain = planes({"NONE", "CITY", "LABELS"});
+    ASSERT_EQ(times.size(), 4u * 65536u);
+    ASSERT_EQ(plain.size(), 4u * 65536u);
+    // The name's pixels on its row band (the observer A is far north).
+    EXPECT_GT(namePixels(times, 58, 126, 113, 133), 0);
+    EXPECT_EQ(namePixels(times, 0, 100, 639, 349), namePixels(times, 58, 126, 113, 133));
+    // Without TIMES the name alone takes the seven cells left of the mark.
+    EXPECT_GT(namePixels(plain, 106, 126, 161, 133), 0);
+    EXPECT_EQ(namePixels(plain, 0, 100, 639, 349), namePixels(plain, 106, 126, 161, 133));
+    // The time: the overlay bits that TIMES changes, on the page shown
+    // (the other one's overlay was cleared for the next pass).
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 350; ++y)
+        for (int x = 0; x < 640 * 2; ++x) {
+            const std::size_t at = 3 * 65536 + static_cast<std::size_t>(x / 640) * 32768 +
+                                   static_cast<std::size_t>(y * 80 + (x % 640) / 8);
+            const bool changed = ((static_cast<unsigned>(times[at] ^ plain[at]) >> (7 - x % 8)) & 1u) != 0;
+            if (!changed) continue;
+            (x % 640 >= 122 && x % 640 <= 161 && y >= 126 && y <= 133 ? inside : outside)++;
+        }
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
+}
+
 TEST_F(LabelsRun, NoLabelsIsThe1988PictureBitForBit) {
     const std::string plain = planes({"MARK", "CITY"});
     ASSERT_EQ(plain.size(), 4u * 65536u);
