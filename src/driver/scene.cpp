@@ -10,6 +10,7 @@
 #include "map/mapfile.h"
 #include "map/citytime.h"
 #include "map/marks.h"
+#include "map/moonmark.h"
 #include "map/projection.h"
 #include "map/shading.h"
 #include "platform/platform.h"
@@ -20,13 +21,20 @@ namespace driver {
 
 namespace {
 
-// What names keep clear of with LABELS: the sun marker of this pass and the
-// legend.  Names are drawn once with the map while the sun moves on, so
-// they keep clear of the marker where the map is drawn.
-map::NamePlaces namePlacesOfPass(const solar::SunPosition& sun, const std::string& legendTimeText) {
+// What names keep clear of with LABELS: the sun marker of this pass, the
+// moon's symbol and the legend.  Names are drawn once with the map while
+// the sun and moon move on, so they keep clear of the markers where the
+// map is drawn.
+map::NamePlaces namePlacesOfPass(const solar::SunPosition& sun, const std::string& legendTimeText,
+                                 const solar::SunPosition* moon) {
     map::NamePlaces places;
     places.obstacles.push_back(
         map::sunMarkerBox(map::projectLongitude(sun.longitude), map::projectLatitude(sun.latitude)));
+    if (moon) {
+        const int x = map::projectLongitude(moon->longitude), y = map::projectLatitude(moon->latitude);
+        places.obstacles.push_back(ega::PixelBox{x - map::moonSymbolWidth / 2, y - map::moonSymbolHeight / 2,
+                                                 x + map::moonSymbolWidth / 2, y + map::moonSymbolHeight / 2});
+    }
     solar::LegendInputs legend;
     legend.legendTimeText = legendTimeText;
     legend.observerName = cityList().cities[0].name;
@@ -48,7 +56,8 @@ constexpr std::size_t cityTimeCells = 6;
 
 }  // namespace
 
-void redrawStaticPicture(const solar::SunPosition& sun, const std::string& legendTimeText) {
+void redrawStaticPicture(const solar::SunPosition& sun, const std::string& legendTimeText,
+                         const solar::SunPosition* moon) {
     DisplayOptions& o = displayOptions();
     ega::DrawState& d = ega::drawState();
 
@@ -70,7 +79,7 @@ void redrawStaticPicture(const solar::SunPosition& sun, const std::string& legen
     if (o.showCityMarks || o.showCityNames) {
         const CityList& list = cityList();
         map::NamePlaces places;
-        if (o.labels) places = namePlacesOfPass(sun, legendTimeText);
+        if (o.labels) places = namePlacesOfPass(sun, legendTimeText, moon);
         for (int i = 0; i < list.cityCount; ++i) {
             const City& c = list.cities[static_cast<std::size_t>(i)];
             if (o.labels) {

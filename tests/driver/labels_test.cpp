@@ -87,6 +87,20 @@ TEST_F(LabelsRun, ACitysTimeFollowsItsPlacedName) {
     EXPECT_EQ(outside, 0);
 }
 
+// With MOON the moon's symbol, centred on (146, 126) at that moment, is
+// kept clear too: "Moony" at (110, 130) goes left of its mark with MOON
+// and stays right of it without.
+TEST_F(LabelsRun, NamesKeepClearOfTheMoon) {
+    writeTextFile(dir / "solvarin.dat", "5 EST\r\n60 90 A\r\n23.143 -118.125 Moony\r\n");
+    const std::string moon = planes({"NONE", "CITY", "LABELS", "MOON"});
+    const std::string noMoon = planes({"NONE", "CITY", "LABELS"});
+    ASSERT_EQ(moon.size(), 4u * 65536u);
+    ASSERT_EQ(noMoon.size(), 4u * 65536u);
+    EXPECT_EQ(namePixels(moon, 119, 126, 158, 133), 0);
+    EXPECT_GT(namePixels(moon, 62, 126, 101, 133), 0);
+    EXPECT_GT(namePixels(noMoon, 119, 126, 158, 133), 0);
+}
+
 TEST_F(LabelsRun, NoLabelsIsThe1988PictureBitForBit) {
     const std::string plain = planes({"MARK", "CITY"});
     ASSERT_EQ(plain.size(), 4u * 65536u);
