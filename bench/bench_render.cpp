@@ -2,6 +2,7 @@
 // display cycle, each shown page taken as indices) encoded as one animated
 // GIF; the same passes without the encoder, and the encoder alone on the
 // frames made beforehand.  Frames per second are the items per second.
+// And a 4K wallpaper fitted and written, against the encoder's defaults.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -96,5 +97,32 @@ void BM_YearEncoderOnly(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * yearFrames);
 }
 BENCHMARK(BM_YearEncoderOnly)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// A 4K wallpaper: the shown page fitted to 3840 x 2160 with --fit cover
+// and encoded, as solvarin-render writes it (row by row, zlib level 3, the
+// Up filter), beside the whole fitted picture encoded with libpng's
+// defaults (level 6, adaptive filters), as it was written before.
+void BM_Wallpaper4kWritten(benchmark::State& state) {
+    setUpOnce();
+    const picture::IndexedPicture page = frame();
+    std::FILE* out = std::fopen("/dev/null", "wb");
+    for (auto _ : state)
+        if (!picture::writeFittedPng(out, page, platform::video().palette, 3840, 2160, picture::Fit::cover))
+            state.SkipWithError("PNG encoder failed");
+    std::fclose(out);
+}
+BENCHMARK(BM_Wallpaper4kWritten)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_Wallpaper4kDefaultEncoder(benchmark::State& state) {
+    setUpOnce();
+    const picture::IndexedPicture page = frame();
+    std::FILE* out = std::fopen("/dev/null", "wb");
+    for (auto _ : state)
+        if (!picture::writeRgbPng(out, picture::fitPicture(page, platform::video().palette, 3840, 2160,
+                                                           picture::Fit::cover)))
+            state.SkipWithError("PNG encoder failed");
+    std::fclose(out);
+}
+BENCHMARK(BM_Wallpaper4kDefaultEncoder)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

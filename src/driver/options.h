@@ -17,6 +17,7 @@ struct DisplayOptions {
     bool lineFlag = false;
     bool showCityNames = false;
     bool showCityMarks = false;
+    bool labels = false;           // LABELS: each name placed on the screen, clear of the others
     bool quiet = true;
     bool showTitle = true;
     solar::LegendMode legendMode = solar::LegendMode::full;

@@ -278,16 +278,19 @@ bool runPass(int pass) {
     record.utcOffsetSeconds = moment.utcOffsetSeconds;
     const std::string dateText = timecal::formatDateTime(record.displayDay);
 
+    record.legendTimeText = dateText + " " + moment.zoneText;
+    const solar::ApparentSun sun = sunOfPass(moment);
+    record.sun = sun.subSolar;
+
+    // With MOON the moon's place, before the map: names keep clear of its symbol.
+    if (o.moon) record.moon = moonOfPass(moment);
+
     if (!c.mapDrawn) {
-        redrawStaticPicture();
+        redrawStaticPicture(record.sun, record.legendTimeText, record.moon ? &record.moon->place.subLunar : nullptr);
         c.mapDrawn = true;
         c.pageSelector = ega::DC_DRAW_PAGE_1;
         ega::displayControl(ega::DC_GRAPHICS | ega::DC_CLEAR_OVERLAY);
     }
-
-    record.legendTimeText = dateText + " " + moment.zoneText;
-    const solar::ApparentSun sun = sunOfPass(moment);
-    record.sun = sun.subSolar;
 
     shadeSunlitAreaOfPass(record.sun, c.pendingKey);
 
@@ -298,10 +301,7 @@ bool runPass(int pass) {
     markSunOfPass(record.sun);
     record.cityTimesShown = o.cityTimes;
     record.cityTimes = drawCityTimesOfPass(moment.instant);
-    if (o.moon) {
-        record.moon = moonOfPass(moment);
-        markMoonOfPass(*record.moon);
-    }
+    if (record.moon) markMoonOfPass(*record.moon);
 
     if (!o.quiet) platform::toneStart(440);
     solar::LegendInputs legend;

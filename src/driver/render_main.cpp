@@ -90,6 +90,15 @@ std::string numberedName(const std::string& out, int frame) {
     return out.substr(0, out.size() - 4) + number + out.substr(out.size() - 4);
 }
 
+picture::Fit fitOf(driver::FitMode mode) {
+    switch (mode) {
+        case driver::FitMode::cover: return picture::Fit::cover;
+        case driver::FitMode::stretch: return picture::Fit::stretch;
+        case driver::FitMode::contain: break;
+    }
+    return picture::Fit::contain;
+}
+
 void writePng(const std::string& path, const driver::RenderRequest& request, const picture::IndexedPicture& frame) {
     picture::PictureFile file;
     std::string error;
@@ -97,8 +106,8 @@ void writePng(const std::string& path, const driver::RenderRequest& request, con
     bool encoded;
     const picture::PaletteTable palette = platform::video().palette;
     if (request.fit)
-        encoded = picture::writeRgbPng(file.stream, picture::fitPicture(frame, palette, request.fitWidth,
-                                                                         request.fitHeight));
+        encoded = picture::writeFittedPng(file.stream, frame, palette, request.fitWidth, request.fitHeight,
+                                          fitOf(request.fitMode));
     else
         encoded = picture::writePalettePng(file.stream, frame, palette);
     if (!picture::commitPictureFile(file, encoded, "the PNG encoder failed", error)) fail(writeFailureStatus, error);

@@ -74,7 +74,8 @@ std::optional<timecal::CalendarDate> parseMoment(const std::string& text) {
 
 std::string renderUsageText() {
     std::string text =
-        "Usage: solvarin-render [--at \"YYYY-MM-DD hh:mm:ss\"] [--out FILE] [--scale N | --size WxH]\n"
+        "Usage: solvarin-render [--at \"YYYY-MM-DD hh:mm:ss\"] [--out FILE]\n"
+        "                       [--scale N | --size WxH [--fit contain|cover|stretch]]\n"
         "                       [--frames N --every HOURS [--delay MS]] [WORD...]\n"
         "Writes the picture the clock shows at a moment to a PNG file, or a time-lapse\n"
         "to an animated GIF or to numbered PNG files.\n"
@@ -87,6 +88,10 @@ std::string renderUsageText() {
         "  --scale N                   each pixel N x N, 1 to 16 (default 1: 640x350)\n"
         "  --size WxH                  fitted into W x H at the screen's 4:3 shape,\n"
         "                              centred on black (PNG only)\n"
+        "  --fit contain|cover|stretch with --size: whole and centred on black\n"
+        "                              (contain, the default); filling W x H at the\n"
+        "                              4:3 shape, cut evenly (cover); filling it\n"
+        "                              whatever its shape (stretch)\n"
         "  --frames N --every HOURS    N frames, each HOURS later than the one before\n"
         "                              (negative: backwards)\n"
         "  --delay MS                  milliseconds a GIF frame is shown (default 100)\n"
@@ -111,7 +116,7 @@ std::string renderUsageText() {
 
 bool parseRenderArguments(const std::vector<std::string>& args, RenderRequest& r, std::string& error) {
     r = RenderRequest{};
-    bool scaleGiven = false, framesGiven = false, everyGiven = false;
+    bool scaleGiven = false, framesGiven = false, everyGiven = false, fitGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg.empty() || arg[0] != '-') {
@@ -147,7 +152,7 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderRequest& r
             inlineValue = true;
         }
         const bool known = name == "--at" || name == "--out" || name == "--scale" || name == "--size" ||
-                           name == "--frames" || name == "--every" || name == "--delay";
+                           name == "--frames" || name == "--every" || name == "--delay" || name == "--fit";
         if (!known) {
             error = "unknown option " + quote(name);
             return false;
@@ -190,6 +195,15 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderRequest& r
                 return false;
             }
             r.fit = true;
+        } else if (name == "--fit") {
+            if (value == "contain") r.fitMode = FitMode::contain;
+            else if (value == "cover") r.fitMode = FitMode::cover;
+            else if (value == "stretch") r.fitMode = FitMode::stretch;
+            else {
+                error = "--fit: " + quote(value) + " is not contain, cover or stretch";
+                return false;
+            }
+            fitGiven = true;
         } else if (name == "--frames") {
             if (!wholeNumber(value, 1, maxFrames, r.frames)) {
                 error = "--frames: " + quote(value) + " is not a whole number from 1 to 100000";
@@ -212,6 +226,10 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderRequest& r
     }
     if (scaleGiven && r.fit) {
         error = "--scale and --size cannot be used together";
+        return false;
+    }
+    if (fitGiven && !r.fit) {
+        error = "--fit needs --size";
         return false;
     }
     if (framesGiven != everyGiven) {

@@ -14,6 +14,9 @@ namespace driver {
 
 enum class PictureFormat { unknown, png, gif };
 
+// How --size fits the picture (picture::Fit has the same three).
+enum class FitMode { contain, cover, stretch };
+
 struct RenderRequest {
     bool help = false;
     std::optional<timecal::CalendarDate> at;  // local time of the city list's zone; none: now
@@ -25,6 +28,7 @@ struct RenderRequest {
     int scale = 1;                              // each pixel scale x scale
     bool fit = false;                           // --size given
     int fitWidth = 0, fitHeight = 0;
+    FitMode fitMode = FitMode::contain;         // --fit
     int frames = 1;
     bool timeLapse = false;  // --frames and --every given
     double everyHours = 0.0;

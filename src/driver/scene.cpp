@@ -10,14 +10,54 @@
 #include "map/mapfile.h"
 #include "map/citytime.h"
 #include "map/marks.h"
+#include "map/moonmark.h"
 #include "map/projection.h"
 #include "map/shading.h"
 #include "platform/platform.h"
 #include "time/local_zone.h"
+#include "solar/legend.h"
 
 namespace driver {
 
-void redrawStaticPicture() {
+namespace {
+
+// What names keep clear of with LABELS: the sun marker of this pass, the
+// moon's symbol and the legend.  Names are drawn once with the map while
+// the sun and moon move on, so they keep clear of the markers where the
+// map is drawn.
+map::NamePlaces namePlacesOfPass(const solar::SunPosition& sun, const std::string& legendTimeText,
+                                 const solar::SunPosition* moon) {
+    map::NamePlaces places;
+    places.obstacles.push_back(
+        map::sunMarkerBox(map::projectLongitude(sun.longitude), map::projectLatitude(sun.latitude)));
+    if (moon) {
+        const int x = map::projectLongitude(moon->longitude), y = map::projectLatitude(moon->latitude);
+        places.obstacles.push_back(ega::PixelBox{x - map::moonSymbolWidth / 2, y - map::moonSymbolHeight / 2,
+                                                 x + map::moonSymbolWidth / 2, y + map::moonSymbolHeight / 2});
+    }
+    solar::LegendInputs legend;
+    legend.legendTimeText = legendTimeText;
+    legend.observerName = cityList().cities[0].name;
+    legendPosition(legend.legendX, legend.legendY);
+    for (const ega::PixelBox& b : solar::legendArea(displayOptions().legendMode, legend))
+        places.obstacles.push_back(b);
+    return places;
+}
+
+// With LABELS, where each city's name was placed when the map was drawn
+// (empty: none), so that its time goes after it.
+std::array<ega::PixelBox, MaxCities>& placedNames() {
+    static std::array<ega::PixelBox, MaxCities> boxes{};
+    return boxes;
+}
+
+// The characters a city's time takes after its name: a blank and "hh:mm".
+constexpr std::size_t cityTimeCells = 6;
+
+}  // namespace
+
+void redrawStaticPicture(const solar::SunPosition& sun, const std::string& legendTimeText,
+                         const solar::SunPosition* moon) {
     DisplayOptions& o = displayOptions();
     ega::DrawState& d = ega::drawState();
 
@@ -35,11 +75,21 @@ void redrawStaticPicture() {
     ega::setColourAndFunction(255, 255);
     d.fontSlot = 2;
     d.colour = 15;
+    placedNames().fill(ega::PixelBox{});
     if (o.showCityMarks || o.showCityNames) {
         const CityList& list = cityList();
+        map::NamePlaces places;
+        if (o.labels) places = namePlacesOfPass(sun, legendTimeText, moon);
         for (int i = 0; i < list.cityCount; ++i) {
             const City& c = list.cities[static_cast<std::size_t>(i)];
-            map::markCity(o.showCityMarks, o.showCityNames, c.latitude, c.longitude, c.name);
+            if (o.labels) {
+                // With TIMES the place keeps room for the city's time.
+                const std::size_t timeRoom = o.cityTimes && c.zone.valid() ? cityTimeCells : 0;
+                placedNames()[static_cast<std::size_t>(i)] =
+                    map::markCity(o.showCityMarks, o.showCityNames, c.latitude, c.longitude, c.name, places, timeRoom);
+            } else {
+                map::markCity(o.showCityMarks, o.showCityNames, c.latitude, c.longitude, c.name);
+            }
         }
     }
     d.fontSlot = 0;
@@ -80,7 +130,15 @@ std::vector<CityTime> drawCityTimesOfPass(double instant) {
     for (int i = 0, k = 0; i < list.cityCount; ++i) {
         const City& c = list.cities[static_cast<std::size_t>(i)];
         if (!c.zone.valid()) continue;
-        texts[n++] = {c.latitude, c.longitude, c.name.size(), times[static_cast<std::size_t>(k++)].time};
+        map::CityTimeText& t = texts[n++];
+        t = {c.latitude, c.longitude, c.name.size(), times[static_cast<std::size_t>(k++)].time};
+        // With LABELS the time follows the name where it was placed.
+        const ega::PixelBox& placed = placedNames()[static_cast<std::size_t>(i)];
+        if (o.labels && o.showCityNames && !ega::isEmpty(placed)) {
+            t.placed = true;
+            t.x = static_cast<std::int16_t>(placed.left + 8 * static_cast<int>(c.name.size() + 1));
+            t.y = static_cast<std::int16_t>(placed.top);
+        }
     }
     map::drawCityTimes(std::span(texts.data(), n), o.showCityNames);
     return times;

@@ -11,8 +11,12 @@
 namespace driver {
 
 // Loads the map image onto both pages and marks the cities (page 0, then
-// copied to page 1 when lines, marks or names are on).
-void redrawStaticPicture();
+// copied to page 1 when lines, marks or names are on).  With LABELS the
+// names keep clear of the sun marker where it stands in this pass (sun),
+// of the moon's symbol (moon, with MOON; else null) and of the legend this
+// pass draws (legendTimeText).
+void redrawStaticPicture(const solar::SunPosition& sun, const std::string& legendTimeText,
+                         const solar::SunPosition* moon = nullptr);
 
 // Shades the sunlit area of the drawing page; a key read meanwhile is
 // stored in pendingKey.

@@ -151,6 +151,19 @@ void drawText(std::int16_t x, std::int16_t y, std::string_view text);
 // One character cell at (x, y); x advances by 8.
 void drawChar(std::int16_t& x, std::int16_t y, std::uint8_t code);
 
+// A rectangle of pixels, its edges included; empty when right < left or
+// bottom < top.
+struct PixelBox {
+    int left = 0, top = 0, right = -1, bottom = -1;
+};
+bool isEmpty(const PixelBox& b);
+// Whether two boxes share a pixel (an empty box shares none).
+bool overlaps(const PixelBox& a, const PixelBox& b);
+// The cells of a text of `length` characters drawn at (x, y) in a font
+// slot: 8 pixels a character across, the slot's height down (as if the
+// screen had no right edge).
+PixelBox textBox(int x, int y, std::size_t length, int slot);
+
 // ---------------------------------------------------------------- page moves
 
 // Pages other than 1 mean page 0.

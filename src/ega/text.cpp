@@ -415,3 +415,20 @@ void drawText(std::int16_t x, std::int16_t y, std::string_view text) {
 }
 
 }  // namespace ega
+
+namespace ega {
+
+bool isEmpty(const PixelBox& b) { return b.right < b.left || b.bottom < b.top; }
+
+bool overlaps(const PixelBox& a, const PixelBox& b) {
+    if (isEmpty(a) || isEmpty(b)) return false;
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+PixelBox textBox(int x, int y, std::size_t length, int slot) {
+    const int cells = static_cast<int>(std::min<std::size_t>(length, 255));
+    const int height = fontHeights[static_cast<std::size_t>(slot & 3)];
+    return PixelBox{x, y, x + 8 * cells - 1, y + height - 1};
+}
+
+}  // namespace ega

@@ -49,7 +49,15 @@ void drawCityTimes(std::span<const CityTimeText> times, bool namesShown) {
     for (const CityTimeText& t : times) {
         std::int16_t x = 0, y = 0;
         const std::size_t n = std::min<std::size_t>(t.text.size(), 7);
-        if (!cityTimePosition(t.latitude, t.longitude, t.nameLength, namesShown, x, y, n)) continue;
+        if (t.placed) {
+            x = t.x;
+            y = t.y;
+            // The caller's place lies on the screen; one that does not is left out.
+            if (x < 0 || y < 0 || x + 8 * static_cast<int>(n) > g.maxX + 1 || y + static_cast<int>(height) > g.maxY + 1)
+                continue;
+        } else if (!cityTimePosition(t.latitude, t.longitude, t.nameLength, namesShown, x, y, n)) {
+            continue;
+        }
         const int shift = x % 8;
         const std::size_t firstByte = static_cast<std::size_t>(x / 8);
         const std::size_t byteCount = n + (shift != 0 ? 1 : 0);

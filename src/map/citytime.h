@@ -23,6 +23,10 @@ struct CityTimeText {
     double latitude = 0.0, longitude = 0.0;
     std::size_t nameLength = 0;
     std::string_view text;  // "hh:mm"
+    // A place of the caller's (LABELS: after the name where it was
+    // placed): the text's top-left corner, instead of cityTimePosition's.
+    bool placed = false;
+    std::int16_t x = 0, y = 0;
 };
 
 // Draws every city's time at its place in the 8x8 face (font slot 2) by

@@ -59,29 +59,88 @@ PictureArea fourByThreeArea(int width, int height) {
     return r;
 }
 
-RgbPicture fitPicture(const IndexedPicture& picture, const PaletteTable& palette, int width, int height) {
-    RgbPicture out;
-    out.width = width;
-    out.height = height;
-    out.rgb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, 0);
-    const PictureArea area = fourByThreeArea(width, height);
-    if (area.width < 1 || area.height < 1 || picture.width < 1 || picture.height < 1) return out;
+PictureArea fitArea(Fit fit, int width, int height) {
+    if (fit == Fit::stretch) return PictureArea{0, 0, width, height};
+    if (fit == Fit::contain) return fourByThreeArea(width, height);
+    // The 4:3 area as wide or as high as the picture, whichever covers it.
+    PictureArea r{0, 0, width, height};
+    const long w = width, h = height;
+    if (w * 3 > h * 4)
+        r.height = static_cast<int>((w * 3 + 3) / 4);
+    else
+        r.width = static_cast<int>((h * 4 + 2) / 3);
+    r.x = (width - r.width) / 2;
+    r.y = (height - r.height) / 2;
+    return r;
+}
 
+namespace {
+
+// The rows of a fitted picture, worked out one at a time: the window's own
+// scaling (sharp whole-number steps, then a linear step) into the area,
+// black where the area leaves the picture.  A row that shows what the row
+// before it showed is that row again.
+struct FittedRows {
+    int width = 0, height = 0;
+    PictureArea area;
+    bool empty = true;  // no area: every row black
+    PictureScale scale;
+    int firstColumn = 0, columns = 0;  // the part of the area's rows inside the picture
+    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint8_t> rgb;
+    long shown = -2;  // what rgb holds: -1 black, else source row x 256 + weight
+};
+
+void startFittedRows(FittedRows& f, const IndexedPicture& picture, const PaletteTable& palette, int width, int height,
+                     Fit fit) {
+    f.width = width;
+    f.height = height;
+    f.area = fitArea(fit, width, height);
+    f.rgb.assign(static_cast<std::size_t>(width) * 3, 0);
+    f.empty = f.area.width < 1 || f.area.height < 1 || picture.width < 1 || picture.height < 1;
+    if (f.empty) return;
     std::array<std::uint32_t, 16> colours{};
     for (std::size_t k = 0; k < 16; ++k) colours[k] = colourCodePixel(palette[k]);
     std::vector<std::uint32_t> source(picture.indices.size());
     for (std::size_t i = 0; i < source.size(); ++i) source[i] = colours[picture.indices[i] & 15u];
-    // The window's own scaling: sharp whole-number steps, then a linear step.
-    PictureScale scale;
-    setPictureScale(scale, picture.width, picture.height, area.width, area.height);
-    scaleSourceRows(scale, source.data(), 0, picture.height);
-    std::vector<std::uint32_t> row(static_cast<std::size_t>(area.width));
-    for (int y = 0; y < area.height; ++y) {
-        scaleOutputRow(scale, y, row.data());
-        const std::size_t at =
-            (static_cast<std::size_t>(area.y + y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(area.x)) * 3;
-        pixelsToRgb(row.data(), row.size(), out.rgb.data() + at);
+    setPictureScale(f.scale, picture.width, picture.height, f.area.width, f.area.height);
+    scaleSourceRows(f.scale, source.data(), 0, picture.height);
+    f.firstColumn = std::max(0, -f.area.x);
+    f.columns = std::min(f.area.width, width - f.area.x) - f.firstColumn;
+    f.pixels.assign(static_cast<std::size_t>(f.area.width), 0);
+}
+
+// Row y of the fitted picture as R, G, B bytes (valid until the next call).
+const std::uint8_t* fittedRow(FittedRows& f, int y) {
+    const int inArea = y - f.area.y;
+    const bool black = f.empty || inArea < 0 || inArea >= f.area.height;
+    const long shows = black ? -1
+                             : long{f.scale.rows.first[static_cast<std::size_t>(inArea)]} * 256 +
+                                   f.scale.rows.weight[static_cast<std::size_t>(inArea)];
+    if (shows == f.shown) return f.rgb.data();
+    f.shown = shows;
+    if (black) {
+        std::fill(f.rgb.begin(), f.rgb.end(), std::uint8_t{0});
+        return f.rgb.data();
     }
+    scaleOutputRow(f.scale, inArea, f.pixels.data());
+    pixelsToRgb(f.pixels.data() + f.firstColumn, static_cast<std::size_t>(f.columns),
+                f.rgb.data() + static_cast<std::size_t>(f.area.x + f.firstColumn) * 3);
+    return f.rgb.data();
+}
+
+}  // namespace
+
+RgbPicture fitPicture(const IndexedPicture& picture, const PaletteTable& palette, int width, int height, Fit fit) {
+    RgbPicture out;
+    out.width = width;
+    out.height = height;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+    out.rgb.resize(rowBytes * static_cast<std::size_t>(height));
+    FittedRows rows;
+    startFittedRows(rows, picture, palette, width, height, fit);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(out.rgb.data() + static_cast<std::size_t>(y) * rowBytes, fittedRow(rows, y), rowBytes);
     return out;
 }
 
@@ -119,6 +178,7 @@ int pngColourType(PngColours c) {
 // libpng reports faults through longjmp; nothing with a destructor is
 // made between setjmp and the calls that may jump.
 bool encodePng(const PngImage& image, SinkOf& to, const png_color* palette, png_bytep* rows) {
+    // With rowAt, rows is null and each row comes from it.
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFault, pngWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -141,9 +201,15 @@ bool encodePng(const PngImage& image, SinkOf& to, const png_color* palette, png_
         // Palette images compress best unfiltered.
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     }
+    if (image.filters != 0) png_set_filter(png, PNG_FILTER_TYPE_BASE, image.filters);
     png_write_info(png, info);
     if (paletted && image.bitDepth < 8) png_set_packing(png);  // rows hold one index a byte
-    png_write_image(png, rows);
+    if (rows) {
+        png_write_image(png, rows);
+    } else {
+        for (int y = 0; y < image.height; ++y)
+            png_write_row(png, const_cast<png_bytep>(image.rowAt(image.rowContext, y)));
+    }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -152,7 +218,8 @@ bool encodePng(const PngImage& image, SinkOf& to, const png_color* palette, png_
 }  // namespace
 
 bool writePng(const PngImage& image, ByteSink sink, void* context) {
-    if (image.width < 1 || image.height < 1 || image.rows.size() != static_cast<std::size_t>(image.height)) return false;
+    if (image.width < 1 || image.height < 1) return false;
+    if (image.rowAt ? !image.rows.empty() : image.rows.size() != static_cast<std::size_t>(image.height)) return false;
     if (image.colours == PngColours::palette && (image.palette.empty() || image.palette.size() > 256)) return false;
     std::vector<png_color> palette;
     for (const auto& c : image.palette) palette.push_back(png_color{c[0], c[1], c[2]});
@@ -161,7 +228,7 @@ bool writePng(const PngImage& image, ByteSink sink, void* context) {
     rows.reserve(image.rows.size());
     for (const std::uint8_t* r : image.rows) rows.push_back(const_cast<png_bytep>(r));
     SinkOf to{sink, context};
-    return encodePng(image, to, palette.data(), rows.data());
+    return encodePng(image, to, palette.data(), image.rowAt ? nullptr : rows.data());
 }
 
 bool writePng(const PngImage& image, std::FILE* out) { return writePng(image, toFile, out); }
@@ -193,6 +260,23 @@ bool writeRgbPng(std::FILE* out, const RgbPicture& picture) {
     image.width = picture.width;
     image.height = picture.height;
     image.rows = rowPointers(picture.rgb.data(), picture.height, static_cast<std::size_t>(picture.width) * 3);
+    return writePng(image, out);
+}
+
+bool writeFittedPng(std::FILE* out, const IndexedPicture& picture, const PaletteTable& palette, int width, int height,
+                    Fit fit) {
+    FittedRows rows;
+    startFittedRows(rows, picture, palette, width, height, fit);
+    PngImage image;
+    image.width = width;
+    image.height = height;
+    image.rowAt = [](void* context, int y) { return fittedRow(*static_cast<FittedRows*>(context), y); };
+    image.rowContext = &rows;
+    // Level 3 is the last of zlib's quick levels (no lazy matching); with
+    // the Up filter it keeps 4K pictures within twice the size of libpng's
+    // defaults at a fifth of the time.
+    image.compression = 3;
+    image.filters = PNG_FILTER_UP;
     return writePng(image, out);
 }
 

@@ -47,11 +47,22 @@ struct PictureArea {
 };
 PictureArea fourByThreeArea(int width, int height);
 
+// How a picture is fitted into a size: whole at the 4:3 shape, centred on
+// black (contain); filling it at the 4:3 shape, as much cut off each side
+// of the longer axis (cover); filling it whatever its shape (stretch).
+enum class Fit : std::uint8_t { contain, cover, stretch };
+
+// The area the picture takes in a width x height picture: within it for
+// contain, reaching past two opposite edges equally for cover (x or y
+// negative), the whole of it for stretch.
+PictureArea fitArea(Fit fit, int width, int height);
+
 // The picture fitted into width x height as the window shows it: each axis
-// enlarged by a whole number with sharp pixels, then brought to the 4:3
+// enlarged by a whole number with sharp pixels, then brought to the
 // area's size by linear filtering (blends only where two source pixels
-// meet), centred on black.
-RgbPicture fitPicture(const IndexedPicture& picture, const PaletteTable& palette, int width, int height);
+// meet); what the area leaves is black.
+RgbPicture fitPicture(const IndexedPicture& picture, const PaletteTable& palette, int width, int height,
+                      Fit fit = Fit::contain);
 
 // One PNG image to encode: rows of 8-bit RGB, 8-bit RGBA, or palette
 // indices one a byte (packed to bitDepth bits in the file).
@@ -62,7 +73,14 @@ struct PngImage {
     int bitDepth = 8;                                  // 1, 2, 4 or 8 for palette images
     std::vector<std::array<std::uint8_t, 3>> palette;  // palette images
     std::vector<const std::uint8_t*> rows;             // height rows
-    int compression = 6;                               // zlib level
+    // Instead of rows: row y made when the encoder needs it (valid until
+    // the next call), so a large picture is never held whole.
+    const std::uint8_t* (*rowAt)(void* context, int y) = nullptr;
+    void* rowContext = nullptr;
+    int compression = 6;  // zlib level
+    // The row filters libpng may choose from (PNG_FILTER_* bits); 0: its
+    // own choice (none for palette images, all five for the others).
+    int filters = 0;
 };
 
 // Where an encoder's bytes go: false when they could not be written (the
@@ -87,6 +105,14 @@ struct RgbaImage {
     std::vector<std::uint8_t> pixels;  // width * height * 4 bytes: R, G, B, A
 };
 bool decodePngRgba(const std::uint8_t* data, std::size_t size, RgbaImage& image);
+
+// The picture fitted as fitPicture fits it, written as an RGB PNG row by
+// row as it is made, with the settings that keep a large picture quick to
+// write (zlib level 3 and the Up filter, which makes the many rows that
+// repeat the one above all zeros); the same pixels as writeRgbPng of
+// fitPicture.
+bool writeFittedPng(std::FILE* out, const IndexedPicture& picture, const PaletteTable& palette, int width, int height,
+                    Fit fit);
 
 // An animated GIF written frame by frame: one global 16-colour palette,
 // looping for ever.  A frame after the first is stored as the rectangle in

@@ -78,4 +78,29 @@ std::vector<std::string> drawLegend(LegendMode legendMode, const LegendInputs& i
     return drawn;
 }
 
+std::vector<ega::PixelBox> legendArea(LegendMode legendMode, const LegendInputs& in) {
+    constexpr int legendFontSlot = 0;
+    if (legendMode == LegendMode::full) {
+        // The lines of a pass with the same names: every number 7 characters
+        // wide (angles within +-360), every time "hh:mm ".
+        LegendInputs typical = in;
+        typical.sun = SunPosition{};
+        typical.riseSet.riseText = typical.riseSet.setText = riseSetClockText(0.0);
+        typical.azimuthElevation = SunAzimuthElevation{};
+        const std::string line1 = fullLegendSunLine(typical);
+        const std::string line2 = fullLegendObserverLine(typical);
+        return {ega::textBox(centredX(line1), 335, line1.size(), legendFontSlot),
+                ega::textBox(centredX(line2), 321, line2.size(), legendFontSlot)};
+    }
+    if (legendMode == LegendMode::time) {
+        const std::size_t date = piece(in.legendTimeText, 1, 8).size();
+        const std::size_t time = piece(in.legendTimeText, 10, 17).size();
+        const std::size_t zone = piece(in.legendTimeText, 19, 21).size();
+        return {ega::textBox(in.legendX, in.legendY, date, legendFontSlot),
+                ega::textBox(in.legendX, in.legendY + 14, time, legendFontSlot),
+                ega::textBox(in.legendX, in.legendY + 28, zone, legendFontSlot)};
+    }
+    return {};
+}
+
 }  // namespace solar

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ega/ega.h"
 #include "solar/riseset.h"
 #include "solar/sun.h"
 
@@ -38,5 +39,13 @@ enum class LegendMode : std::uint8_t { none = 0, time = 1, full = 2 };
 // Draws the legend for legendMode and returns the
 // texts drawn, in drawing order.  Ends with the replace write function.
 std::vector<std::string> drawLegend(LegendMode legendMode, const LegendInputs& in);
+
+// The cells the legend of a mode covers in a pass with these inputs: FULL
+// its two lines, TIME its three at the legend place, NONE none.  Only the
+// observer's name, the time text and the legend place count: the numbers
+// and times the lines hold have fixed widths, so the boxes hold for every
+// pass with the same names (the sun, rise and set, azimuth and elevation
+// of the inputs are not used).
+std::vector<ega::PixelBox> legendArea(LegendMode legendMode, const LegendInputs& in);
 
 }  // namespace solar

@@ -165,6 +165,55 @@ TEST_F(Render, ScaleAndSize) {
     }
 }
 
+// A wallpaper's fits: cover and stretch fill a wide screen (the map has no
+// black, so every column and row shows something), cover cut evenly at
+// the 4:3 shape; contain is the default.
+TEST_F(Render, CoverAndStretchFillTheSize) {
+    const auto fitted = [&](const std::vector<std::string>& fit) {
+        std::vector<std::string> args = {"--at", "1988-06-12 12:00:00", "--size", "1920x1080", "--out", "w.png"};
+        args.insert(args.end(), fit.begin(), fit.end());
+        args.push_back("MARK");
+        const RunResult r = render(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return readPng((dir / "w.png").string());
+    };
+    const auto lit = [](const ReadPicture& p, int x, int y) {
+        const std::size_t i = 3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) +
+                                   static_cast<std::size_t>(x));
+        return p.data[i] != 0 || p.data[i + 1] != 0 || p.data[i + 2] != 0;
+    };
+    for (const char* fit : {"cover", "stretch"}) {
+        const ReadPicture p = fitted({"--fit", fit});
+        ASSERT_TRUE(p.ok) << fit;
+        ASSERT_EQ(p.width, 1920);
+        ASSERT_EQ(p.height, 1080);
+        EXPECT_EQ(p.colourType, PNG_COLOR_TYPE_RGB);
+        int blackColumns = 0, blackRows = 0;
+        for (int x = 0; x < p.width; ++x) {
+            bool any = false;
+            for (int y = 0; y < p.height && !any; ++y) any = lit(p, x, y);
+            blackColumns += !any;
+        }
+        for (int y = 0; y < p.height; ++y) {
+            bool any = false;
+            for (int x = 0; x < p.width && !any; ++x) any = lit(p, x, y);
+            blackRows += !any;
+        }
+        EXPECT_EQ(blackColumns, 0) << fit;
+        EXPECT_EQ(blackRows, 0) << fit;
+    }
+    // Cover is the 1920 x 1440 picture less 180 rows above and below:
+    // its middle rows are those of a 1920 x 1440 contain.
+    const ReadPicture cover = fitted({"--fit", "cover"});
+    const RunResult r = render({"--at", "1988-06-12 12:00:00", "--size", "1920x1440", "--out", "t.png", "MARK"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const ReadPicture tall = readPng((dir / "t.png").string());
+    ASSERT_EQ(tall.height, 1440);
+    const std::size_t row = 1920 * 3;
+    EXPECT_TRUE(std::equal(cover.data.begin(), cover.data.end(), tall.data.begin() + 180 * static_cast<std::ptrdiff_t>(row)));
+    EXPECT_EQ(fitted({"--fit", "contain"}).data, fitted({}).data);
+}
+
 TEST_F(Render, TimeLapseFramesAreSuccessivePasses) {
     RunResult r = render({"--at", "1988-06-12 00:00:00", "--frames", "24", "--every", "1", "--out", "d.gif", "MARK", "TIME"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -218,6 +267,8 @@ TEST_F(Render, BadInputIsRefusedWithOneLine) {
         {{"--scale", "0"}, "--scale"},
         {{"--scale", "17"}, "--scale"},
         {{"--scale", "2", "--size", "100x100"}, "--size"},
+        {{"--fit", "cover"}, "--fit needs --size"},
+        {{"--size", "800x600", "--fit", "fill"}, "\"fill\" is not contain, cover or stretch"},
         {{"--frames", "0", "--every", "1"}, "--frames"},
         {{"--frames", "5"}, "--every"},
         {{"--every", "1"}, "--frames"},

@@ -29,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(r.scale >= 1 && r.scale <= driver::maxScale);
     FUZZ_CHECK(!r.fit || (r.fitWidth >= 1 && r.fitWidth <= driver::maxFitSide && r.fitHeight >= 1 && r.fitHeight <= driver::maxFitSide));
     FUZZ_CHECK(!(r.fit && r.scale != 1));
+    FUZZ_CHECK(r.fit || r.fitMode == driver::FitMode::contain);
     FUZZ_CHECK(r.frames >= 1 && r.frames <= driver::maxFrames);
     FUZZ_CHECK(r.everyHours >= -driver::maxEveryHours && r.everyHours <= driver::maxEveryHours);
     FUZZ_CHECK(r.delayMs >= 0 && r.delayMs <= driver::maxDelayMs);

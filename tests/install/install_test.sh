@@ -18,7 +18,9 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for f in bin/solvarin share/solvarin/solvarin.dat share/solvarin/Map1.ega share/solvarin/Map5.ega \
          share/solvarin/fonts/14x9.fon share/solvarin/fonts/4x6.fon share/man/man1/solvarin.1 \
-         share/applications/solvarin.desktop share/doc/solvarin/SOLVARIN.DOC; do
+         share/applications/solvarin.desktop share/doc/solvarin/SOLVARIN.DOC bin/solvarin-wallpaper \
+         share/man/man1/solvarin-wallpaper.1 lib/systemd/user/solvarin-wallpaper.service \
+         lib/systemd/user/solvarin-wallpaper.timer; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
 for size in 16 22 24 32 48 64 128 256; do
@@ -44,6 +46,11 @@ run() {
 mkdir -p "$work/home" "$work/empty" "$work/reference"
 
 [ "$(run "$work/empty" "$prefix/bin/solvarin" --version)" = "$("$built" --version)" ] || fail "--version"
+
+# The wallpaper command runs the picture writer installed beside it.
+[ "$(run "$work/empty" env XDG_CURRENT_DESKTOP=KDE XDG_CACHE_HOME="$work/cache" "$prefix/bin/solvarin-wallpaper" --dry-run \
+     | head -n 1)" = "$prefix/bin/solvarin-render --size 1920x1080 --fit cover --out $work/cache/solvarin/wallpaper-a.png MARK CITY LABELS TIME" ] \
+  || fail "solvarin-wallpaper does not use the solvarin-render beside it"
 
 run "$work/empty" "$prefix/bin/solvarin" NOCOPY MARK CITY || fail "the installed program ended with status $?"
 run "$work/reference" env SOLVARIN_DIR="$source/data" SOLVARIN_FONT_DIR="$source/data/fonts" "$built" NOCOPY MARK CITY \

@@ -1,6 +1,11 @@
 // City marks and the sun marker, compared in display memory.
 #include <cmath>
+#include <fstream>
 #include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "map/map_fixture.h"
 #include "map/marks.h"
@@ -8,6 +13,7 @@
 namespace {
 
 using Pixels = std::set<std::pair<int, int>>;
+using Box = ega::PixelBox;
 
 struct Marks : MapTest {
     void SetUp() override {
@@ -186,6 +192,203 @@ TEST_F(SunMarker, NearAnEdgeOnlyTheOnScreenPartIsDrawn) {
         map::drawSunMarker(std::int16_t(x), std::int16_t(y));
         EXPECT_EQ(ega::frameBuffer(), before);
     }
+}
+
+
+// ---------------------------------------------------------------- LABELS
+
+struct Labels : Marks {
+    struct City {
+        double lat, lon;
+        std::string name;
+    };
+    struct Name {
+        std::string name;
+        int x, y;       // the city's mark
+        Pixels pixels;  // the name's pixels in display memory
+    };
+
+    // Marks each city (names only, as CITY without MARK) on a cleared page,
+    // one at a time, so that each name's pixels can be told apart in
+    // display memory; with places the LABELS placement, without it 1988's.
+    static std::vector<Name> drawNames(const std::vector<City>& cities, map::NamePlaces* places) {
+        std::vector<Name> names;
+        for (const City& c : cities) {
+            clearAll();
+            if (places)
+                map::markCity(false, true, c.lat, c.lon, c.name, *places);
+            else
+                map::markCity(false, true, c.lat, c.lon, c.name);
+            names.push_back({c.name, map::projectLongitude(c.lon), map::projectLatitude(c.lat), drawnPixels()});
+        }
+        clearAll();
+        return names;
+    }
+
+    static ega::PixelBox boundsOf(const Pixels& p) {
+        ega::PixelBox b{640, 350, -1, -1};
+        for (auto [x, y] : p) {
+            b.left = std::min(b.left, x);
+            b.right = std::max(b.right, x);
+            b.top = std::min(b.top, y);
+            b.bottom = std::max(b.bottom, y);
+        }
+        return b;
+    }
+
+    // Every name drawn in one piece (no pixel carried to the other edge of
+    // the screen: its pixels lie within one row of cells), near its mark,
+    // clear of the obstacles, and no two names' extents sharing a pixel.
+    static void expectReadable(const std::vector<Name>& names, const std::vector<ega::PixelBox>& obstacles) {
+        for (const Name& n : names) {
+            ASSERT_FALSE(n.pixels.empty()) << n.name;
+            const ega::PixelBox b = boundsOf(n.pixels);
+            EXPECT_LT(b.right - b.left, 8 * int(n.name.size())) << n.name << " is wrapped";
+            EXPECT_LT(b.bottom - b.top, 8) << n.name << " is wrapped";
+            EXPECT_LE(std::abs((b.top + b.bottom) / 2 - n.y), 10) << n.name << " is far from its mark";
+            EXPECT_LE(std::min(std::abs(b.left - n.x), std::abs(b.right - n.x)), 8 * int(n.name.size()))
+                << n.name << " is far from its mark";
+            for (auto [x, y] : n.pixels)
+                for (const ega::PixelBox& o : obstacles)
+                    EXPECT_FALSE(ega::overlaps(ega::PixelBox{x, y, x, y}, o))
+                        << n.name << " covers an obstacle at " << x << ", " << y;
+        }
+        for (std::size_t i = 0; i < names.size(); ++i)
+            for (std::size_t j = i + 1; j < names.size(); ++j)
+                EXPECT_FALSE(ega::overlaps(boundsOf(names[i].pixels), boundsOf(names[j].pixels)))
+                    << names[i].name << " and " << names[j].name << " overlap";
+    }
+};
+
+TEST_F(Labels, NamesAtTheEdgesAndInAClusterStayWholeAndApart) {
+    // The FULL legend's place and the sun marker at (450, 200), as the
+    // display cycle passes them.
+    const ega::PixelBox legend{108, 321, 531, 348};
+    const ega::PixelBox sun = map::sunMarkerBox(450, 200);
+    const std::vector<City> cities = {
+        {latOf(200), lonOf(633), "Far East"},           // 176 E, the last column marked
+        {latOf(6), lonOf(633), "North East"},            // a corner the margin leaves
+        {latOf(300), lonOf(6), "West"},
+        {latOf(6), lonOf(320), "Arctic"},               // the poles' margins
+        {latOf(343), lonOf(100), "Antarctic"},           // its 1988 place is under the legend
+        {latOf(343), lonOf(600), "Bottom Right"},
+        {latOf(150), lonOf(300), "Alpha"},              // a cluster of four within 3 pixels
+        {latOf(151), lonOf(302), "Bravo"},
+        {latOf(149), lonOf(301), "Charlie"},
+        {latOf(152), lonOf(303), "Delta"},
+        {latOf(200), lonOf(435), "Sunny"},              // right of it lies the sun
+        {latOf(80), lonOf(320), "London"},              // a close pair
+        {latOf(85), lonOf(324), "Paris"},
+    };
+    map::NamePlaces places;
+    places.obstacles = {legend, sun};
+    const std::vector<Name> names = drawNames(cities, &places);
+    expectReadable(names, {legend, sun});
+    EXPECT_EQ(places.names.size(), cities.size());
+
+    // In 1988's places the same list wraps, overlaps and hides names: the
+    // checks above see it.
+    const std::vector<Name> old = drawNames(cities, nullptr);
+    EXPECT_LT(boundsOf(old[0].pixels).left, 10);  // carried to the left edge
+    EXPECT_TRUE(ega::overlaps(boundsOf(old[6].pixels), boundsOf(old[7].pixels)));
+    EXPECT_TRUE(ega::overlaps(boundsOf(old[4].pixels), legend));
+}
+
+TEST_F(Labels, NamesOnARegionalMapReachingItsRightEdge) {
+    useBounds(-5.0, -50.0, 110.0, 180.0);
+    const std::vector<City> cities = {
+        {-36.85, 174.76, "Auckland"}, {-41.29, 174.78, "Wellington"}, {-18.14, 178.44, "Suva"},
+        {-17.75, 177.45, "Nadi"},     {-33.87, 151.21, "Sydney"},     {-43.53, 172.64, "Christchurch"},
+        {-45.87, 170.50, "Dunedin"},
+    };
+    ASSERT_GT(map::projectLongitude(178.44), 620);
+    map::NamePlaces places;
+    expectReadable(drawNames(cities, &places), {});
+}
+
+TEST_F(Labels, ANameTakesTheFirstFreePlaceOnTheScreen) {
+    using Box = ega::PixelBox;
+    // A four-letter name (32 x 8 cells) for a city at (x, y).
+    const auto right = [](int x, int y) { return Box{x + 9, y - 4, x + 40, y + 3}; };
+    const auto left = [](int x, int y) { return Box{x - 40, y - 4, x - 9, y + 3}; };
+    const auto above = [](int x, int y) { return Box{x - 16, y - 12, x + 15, y - 5}; };
+    const auto below = [](int x, int y) { return Box{x - 16, y + 5, x + 15, y + 12}; };
+    const auto at = [](int x, int y) { return Box{x, y, x, y}; };
+    struct Case {
+        const char* what;
+        int x, y;
+        std::vector<Box> taken;
+        Box expected;
+    };
+    const Case cases[] = {
+        {"nothing in the way: right, as in 1988", 200, 100, {}, right(200, 100)},
+        {"past the right edge: left", 610, 100, {}, left(610, 100)},
+        {"right taken: left", 200, 100, {at(220, 100)}, left(200, 100)},
+        {"right and left taken: above", 200, 100, {at(220, 100), at(180, 100)}, above(200, 100)},
+        {"right, left and above taken: below", 200, 100, {at(220, 100), at(180, 100), at(200, 90)}, below(200, 100)},
+        {"none free: right", 200, 100, {at(220, 100), at(180, 100), at(200, 90), at(200, 110)}, right(200, 100)},
+        {"none free near the right edge: left", 610, 100, {at(590, 100), at(610, 90), at(610, 110)}, left(610, 100)},
+        {"above runs off the top: below", 200, 8, {at(220, 8), at(180, 8)}, below(200, 8)},
+        {"below runs off the bottom: right", 200, 340, {at(220, 340), at(180, 340), at(200, 330)}, right(200, 340)},
+        {"above near the left edge moves right", 10, 100, {at(30, 100)}, Box{0, 88, 31, 95}},
+        {"below near the right edge moves left", 630, 100, {at(600, 100), at(630, 90)}, Box{608, 105, 639, 112}},
+    };
+    for (const Case& c : cases) {
+        for (bool asName : {false, true}) {
+            // What is in the way counts alike as a name drawn or an obstacle.
+            map::NamePlaces places;
+            (asName ? places.names : places.obstacles) = c.taken;
+            const Box b = map::placeName(places, std::int16_t(c.x), std::int16_t(c.y), 4);
+            EXPECT_EQ(std::tie(b.left, b.top, b.right, b.bottom),
+                      std::tie(c.expected.left, c.expected.top, c.expected.right, c.expected.bottom))
+                << c.what;
+            ASSERT_FALSE(places.names.empty());
+            EXPECT_EQ(places.names.back().left, b.left) << c.what;
+        }
+    }
+}
+
+TEST_F(Labels, ACityLeftOutTakesNoPlaceAndTheNameIsDrawnWhereItWasPlaced) {
+    map::NamePlaces places;
+    map::markCity(true, true, latOf(3), lonOf(200), "Edge", places);
+    EXPECT_TRUE(places.names.empty());
+    EXPECT_TRUE(drawnPixels().empty());
+
+    places.obstacles = {Box{220, 100, 220, 100}};
+    map::markCity(true, true, latOf(100), lonOf(200), "Oslo", places);
+    ASSERT_EQ(places.names.size(), 1u);
+    Pixels expected = cross(200, 100);
+    const Pixels name = textPixels(200 - 40, 96, "Oslo");
+    expected.insert(name.begin(), name.end());
+    EXPECT_EQ(drawnPixels(), expected);
+}
+
+
+// The shipped sample list reads well on the world map in both placements:
+// no name wrapped, none over another or over the FULL legend.
+TEST_F(Labels, TheSampleListsNamesStayApartOnTheWorldMap) {
+    std::ifstream in(SOLVARIN_SOURCE_DIR "/data/solvarin.dat");
+    ASSERT_TRUE(in) << "data/solvarin.dat";
+    std::vector<City> cities;
+    std::string line;
+    std::getline(in, line);  // the zone
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream fields(line);
+        City c;
+        if (!(fields >> c.lat >> c.lon)) continue;
+        fields.get();
+        std::getline(fields, c.name);
+        cities.push_back(c);
+    }
+    ASSERT_EQ(cities.size(), 22u);
+    EXPECT_EQ(cities[0].name, "New York");
+    // The legend's lines for the observer New York reach no further.
+    const ega::PixelBox legend{76, 321, 563, 348};
+    expectReadable(drawNames(cities, nullptr), {legend});
+    map::NamePlaces places;
+    places.obstacles = {legend};
+    expectReadable(drawNames(cities, &places), {legend});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <random>
+#include <tuple>
 
 #include <unistd.h>
 
@@ -75,6 +76,53 @@ TEST(Picture, FourByThreeAreaIsCentred) {
     // A size too small for any picture is all black, not a fault.
     const RgbPicture tiny = fitPicture(randomPicture(640, 350, 1), palette, 1, 1);
     EXPECT_EQ(tiny.rgb, (std::vector<std::uint8_t>{0, 0, 0}));
+}
+
+TEST(Picture, FitAreas) {
+    struct Case {
+        Fit fit;
+        int w, h;
+        PictureArea area;
+    };
+    const Case cases[] = {
+        {Fit::contain, 1920, 1080, {240, 0, 1440, 1080}},
+        {Fit::cover, 1920, 1080, {0, -180, 1920, 1440}},
+        {Fit::cover, 1000, 2000, {-833, 0, 2667, 2000}},
+        {Fit::cover, 640, 480, {0, 0, 640, 480}},
+        {Fit::cover, 1920, 1081, {0, -179, 1920, 1440}},  // an odd cut: one row more below
+        {Fit::stretch, 1920, 1080, {0, 0, 1920, 1080}},
+        {Fit::cover, 1, 1, {0, 0, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        const PictureArea a = fitArea(c.fit, c.w, c.h);
+        EXPECT_EQ(std::tie(a.x, a.y, a.width, a.height), std::tie(c.area.x, c.area.y, c.area.width, c.area.height))
+            << int(c.fit) << " " << c.w << "x" << c.h;
+    }
+}
+
+// The fitted PNG written row by row holds the pixels of fitPicture, for
+// every fit, sizes that cut unevenly and one too small for any picture.
+TEST(Picture, FittedPngIsTheFittedPicture) {
+    const IndexedPicture p = randomPicture(640, 350, 11);
+    struct Case {
+        Fit fit;
+        int w, h;
+    };
+    for (const Case c : {Case{Fit::contain, 801, 333}, Case{Fit::cover, 801, 333}, Case{Fit::cover, 333, 801},
+                         Case{Fit::stretch, 1000, 77}, Case{Fit::cover, 1, 1}, Case{Fit::contain, 1, 1}}) {
+        const std::string path = scratchFile("fitted");
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_TRUE(f);
+        ASSERT_TRUE(writeFittedPng(f, p, palette, c.w, c.h, c.fit));
+        ASSERT_EQ(std::fclose(f), 0);
+        const ReadPicture back = readPng(path);
+        std::filesystem::remove(path);
+        ASSERT_TRUE(back.ok);
+        EXPECT_EQ(back.colourType, PNG_COLOR_TYPE_RGB);
+        EXPECT_EQ(back.width, c.w);
+        EXPECT_EQ(back.height, c.h);
+        EXPECT_TRUE(back.data == fitPicture(p, palette, c.w, c.h, c.fit).rgb) << int(c.fit) << " " << c.w << "x" << c.h;
+    }
 }
 
 TEST(Picture, PalettePngKeepsTheIndices) {
