@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "base/quote.h"
+
+namespace driver {
+
 const char* const newSettingsHeader =
     "# Solvarin's settings (see FILES in solvarin(1)).  The word SAVE rewrites the\n"
     "# words and colours lines, the end of a run the fullscreen and window lines;\n"
@@ -134,7 +138,7 @@ struct Reader {
             std::uint8_t code = 0;
             if (colon == std::string_view::npos || !smallNumber(item.substr(0, colon), 2, entry) || entry > 15 ||
                 !colourCodeOf(item.substr(colon + 1), code)) {
-                fault(line, "colours: " + settingsQuoted(item) +
+                fault(line, "colours: " + base::quote(item) +
                                 " is not an entry 0 to 15, a colon and letters of rgbRGB (or - for none); skipped");
                 continue;
             }
@@ -149,7 +153,7 @@ struct Reader {
         const std::string v = lowerAscii(value);
         if (v == "yes") s.fullscreen = true;
         else if (v == "no") s.fullscreen = false;
-        else fault(line, "fullscreen must be yes or no, not " + settingsQuoted(value) + "; skipped");
+        else fault(line, "fullscreen must be yes or no, not " + base::quote(value) + "; skipped");
     }
 
     void window(int line, std::string_view value) {
@@ -163,30 +167,12 @@ struct Reader {
             return;
         }
         fault(line, "window must be a size WIDTHxHEIGHT from " + windowValue({minWindowWidth, minWindowHeight}) +
-                        " to " + windowValue({maxWindowSide, maxWindowSide}) + ", not " + settingsQuoted(value) +
+                        " to " + windowValue({maxWindowSide, maxWindowSide}) + ", not " + base::quote(value) +
                         "; skipped");
     }
 };
 
 }  // namespace
-
-std::string settingsQuoted(std::string_view text) {
-    constexpr std::size_t shown = 40;
-    std::string out = "\"";
-    for (std::size_t i = 0; i < text.size() && i < shown; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 32 || c >= 127) {
-            static const char hex[] = "0123456789abcdef";
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15u];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    if (text.size() > shown) out += "...";
-    return out + "\"";
-}
 
 Settings parseSettings(std::string_view text) {
     Reader r;
@@ -218,7 +204,7 @@ Settings parseSettings(std::string_view text) {
         const LineParts p = partsOf(line.content);
         if (p.kind == LineParts::nothing) continue;
         if (p.kind == LineParts::malformed) {
-            r.fault(number, "not a line \"key = value\" nor a comment: " + settingsQuoted(trimmed(line.content)) +
+            r.fault(number, "not a line \"key = value\" nor a comment: " + base::quote(trimmed(line.content)) +
                                 "; skipped");
             continue;
         }
@@ -226,7 +212,7 @@ Settings parseSettings(std::string_view text) {
         for (Key& k : keys)
             if (p.key == k.name) key = &k;
         if (!key) {
-            r.fault(number, "unknown key " + settingsQuoted(p.key) +
+            r.fault(number, "unknown key " + base::quote(p.key) +
                                 " (the keys are words, colours, fullscreen and window); skipped");
             continue;
         }
@@ -308,3 +294,5 @@ std::string rewriteSettings(std::string_view text, const std::vector<SettingsEnt
     }
     return out;
 }
+
+}  // namespace driver

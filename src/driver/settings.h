@@ -23,6 +23,8 @@
 
 #include "ega/palette.h"
 
+namespace driver {
+
 // A settings file larger than this is not read (it cannot be one).
 constexpr std::size_t maxSettingsBytes = 65536;
 
@@ -85,6 +87,4 @@ std::string rewriteSettings(std::string_view text, const std::vector<SettingsEnt
 // The first lines of a settings file that does not yet exist.
 extern const char* const newSettingsHeader;
 
-// A text as a message shows it: in double quotes, at most 40 characters,
-// control and non-ASCII bytes as \xHH, so a message stays one line.
-std::string settingsQuoted(std::string_view text);
+}  // namespace driver

@@ -57,6 +57,8 @@ void checkSignals() {
 
 void setPendingTempFile(const std::string& path) { state().pendingTempFile = path; }
 
+void setNormalEndHandler(ExitHandler handler) { state().normalEndHandler = handler; }
+
 ExitHandler exitHandler() { return state().exitHandler; }
 void setExitHandler(ExitHandler handler) { state().exitHandler = handler; }
 
@@ -94,6 +96,11 @@ void writeStandard(std::FILE* stream, const std::string& text) {
 
 void finishRun(int status, bool screenOnStandardError) {
     State& s = state();
+    if (status == 0 && s.normalEndHandler) {
+        const ExitHandler h = s.normalEndHandler;
+        s.normalEndHandler = nullptr;
+        h();
+    }
     std::string lost;
     closeOutput(s.trace, lost);
     closeOutput(s.soundLog, lost);

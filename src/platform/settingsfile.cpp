@@ -1,6 +1,7 @@
-#include "driver/settings_store.h"
+#include "platform/settingsfile.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -8,8 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "driver/settings.h"
-#include "platform/platform.h"
+#include "platform/exit.h"
+#include "platform/files.h"
+
+namespace platform {
 
 namespace fs = std::filesystem;
 
@@ -24,16 +27,28 @@ std::string defaultSettingsPath(std::string_view xdgConfigHome, std::string_view
     return (dir / "solvarin" / "solvarin.conf").lexically_normal().string();
 }
 
-SettingsFile loadSettingsFile(const std::string& path) {
-    SettingsFile f;
-    f.path = path;
-    std::error_code ec;
-    const fs::file_status st = fs::status(path, ec);
-    if (st.type() == fs::file_type::not_found) return f;  // no file: nothing to read, nothing wrong
+SettingsPlace settingsPlace() {
+    SettingsPlace p;
+    if (const char* named = std::getenv("SOLVARIN_CONFIG")) {
+        p.path = named;
+        if (p.path.empty()) p.whyNone = "SOLVARIN_CONFIG is empty";
+        return p;
+    }
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    p.path = defaultSettingsPath(xdg ? xdg : "", home ? home : "");
+    if (p.path.empty()) p.whyNone = "neither XDG_CONFIG_HOME nor HOME names a place for it";
+    return p;
+}
+
+SettingsFileText readSettingsFile(const std::string& path, std::size_t maxBytes) {
+    SettingsFileText f;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) return f;  // no file: nothing wrong
     f.exists = true;
-    // Never larger than the settings can be (a binary file of megabytes is
-    // refused after the first bytes beyond it).
-    platform::FileResult r = platform::readWholeFile(path, maxSettingsBytes);
+    // Never more than the settings can be: a binary file of megabytes is
+    // refused after the first bytes beyond the limit.
+    FileResult r = readWholeFile(path, maxBytes);
     if (!r.ok) {
         f.whyNot = r.error;
         return f;
@@ -73,7 +88,8 @@ bool replaceFile(const std::string& path, std::string_view bytes, std::string& e
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode)) {
-        error = "cannot write " + path + ": " + (S_ISDIR(existing.st_mode) ? std::strerror(EISDIR) : "not a regular file");
+        error = "cannot write " + path + ": " +
+                (S_ISDIR(existing.st_mode) ? std::strerror(EISDIR) : "not a regular file");
         return false;
     }
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -90,6 +106,7 @@ bool replaceFile(const std::string& path, std::string_view bytes, std::string& e
         error = failure(path, errno);
         return false;
     }
+    setPendingTempFile(temp);
     // mkstemp makes the file private: it takes the old file's permissions,
     // or the usual ones for a new file.
     mode_t mode;
@@ -114,5 +131,8 @@ bool replaceFile(const std::string& path, std::string_view bytes, std::string& e
         ::unlink(temp.c_str());
         error = failure(path, why);
     }
+    setPendingTempFile("");
     return ok;
 }
+
+}  // namespace platform
