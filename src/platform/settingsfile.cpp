@@ -44,7 +44,8 @@ SettingsPlace settingsPlace() {
 SettingsFileText readSettingsFile(const std::string& path, std::size_t maxBytes) {
     SettingsFileText f;
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) return f;  // no file: nothing wrong
+    // No file (nor the directory it would be in): nothing is wrong.
+    if (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return f;
     f.exists = true;
     // Never more than the settings can be: a binary file of megabytes is
     // refused after the first bytes beyond the limit.
