@@ -18,6 +18,7 @@ namespace {
 
 bool saveOnScreen = false;
 
+// Before the screen is taken: at once.
 void report(const std::string& line) {
     std::fprintf(stderr, "%s: %s\n", settingsInUse().program.c_str(), line.c_str());
 }
@@ -160,7 +161,7 @@ void saveWord() {
     if (saveOnScreen)
         platform::writeLine(outcome);
     else
-        report(outcome);
+        platform::reportOnStandardError(outcome);
 }
 
 void saveWindowAtEnd() {
@@ -179,7 +180,8 @@ void saveWindowAtEnd() {
     const std::string rewritten = rewriteSettings(
         text, {{"fullscreen", fullscreenValue(placement->fullscreen)}, {"window", windowValue(size)}});
     if (rewritten == text) return;
-    if (!platform::replaceFile(s.path, rewritten, error)) report("the window's size was not saved: " + error);
+    if (!platform::replaceFile(s.path, rewritten, error))
+        platform::reportOnStandardError("the window's size was not saved: " + error);
 }
 
 }  // namespace driver

@@ -31,6 +31,11 @@ constexpr int runtimeFailureStatus = 2;
 // without either can look itself.
 void checkSignals();
 
+// A message line on standard error, after "program: ".  While the
+// terminal presentation holds the screen it waits for the end, when the
+// terminal has its own screen back.
+void reportOnStandardError(const std::string& line);
+
 // Called once at a normal end (status 0: a leave key, or the window
 // closed), before the exit chain, while the window is still open.
 void setNormalEndHandler(ExitHandler handler);

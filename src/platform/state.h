@@ -76,6 +76,7 @@ struct State {
 
     ExitHandler exitHandler = nullptr;
     ExitHandler normalEndHandler = nullptr;
+    std::vector<std::string> laterReports;  // standard error lines held for the end
     std::optional<WindowPlacement> windowRequest;  // the size and state asked of a window
     std::string pendingTempFile;  // removed when the program ends before it is renamed
 
