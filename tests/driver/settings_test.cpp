@@ -1,7 +1,10 @@
 // The settings file's text: what a file says, what is reported and left
-// out, and rewriting that keeps every line it does not own.
+// out, and rewriting that keeps every line it does not own; the words SAVE
+// writes for the options in force.
 #include <gtest/gtest.h>
 
+#include "driver/options.h"
+#include "driver/saved_settings.h"
 #include "driver/settings.h"
 
 using namespace driver;
@@ -175,4 +178,31 @@ TEST(SettingsText, RewriteOfANewOrEmptyText) {
     EXPECT_TRUE(parseSettings(fresh).faults.empty());
     // A byte order mark stays in front of a first line that is rewritten.
     EXPECT_EQ(rewriteSettings("\xEF\xBB\xBFwords = A\n", {{"words", "B"}}), "\xEF\xBB\xBFwords = B\n");
+}
+
+TEST(SettingsWords, TheWordsSavedGiveBackTheOptions) {
+    struct Case {
+        std::vector<std::string> given;
+        std::vector<std::string> saved;  // in the keyword table's order, defaults left out
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{"mark", "CITY", "REV"}, {"REV", "CITY", "MARK"}},
+        {{"MAP3", "NONE", "TWILIGHT", "PRECISE", "LINE", "SOUND", "NOCOPY"},
+         {"MAP3", "LINE", "SOUND", "NOCOPY", "NONE", "TWILIGHT", "PRECISE"}},
+        {{"NOMAP", "TIME", "MARK", "NOMARK", "FULL"}, {"NOMAP"}},
+        {{"MAP-2", "TIME"}, {"MAP-2", "TIME"}},
+        {{"MAP1", "NORM", "QUIET", "NOTWILIGHT", "MODEL"}, {}},
+    };
+    for (const Case& c : cases) {
+        setDefaultOptions();
+        for (const std::string& w : c.given) applyKeyword(w);
+        const DisplayOptions options = displayOptions();
+        const std::vector<std::string> saved = wordsForOptions(options);
+        EXPECT_EQ(saved, c.saved);
+        setDefaultOptions();
+        for (const std::string& w : saved) applyKeyword(w);
+        EXPECT_TRUE(displayOptions() == options) << c.given.size();
+    }
+    setDefaultOptions();
 }
