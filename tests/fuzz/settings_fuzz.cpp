@@ -8,6 +8,8 @@
 #include "check.h"
 #include "driver/settings.h"
 
+using namespace driver;
+
 namespace {
 
 std::size_t lineCount(const std::string& text) {
