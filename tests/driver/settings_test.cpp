@@ -192,7 +192,7 @@ TEST(SettingsWords, TheWordsSavedGiveBackTheOptions) {
          {"MAP3", "LINE", "SOUND", "NOCOPY", "NONE", "TWILIGHT", "PRECISE"}},
         {{"NOMAP", "TIME", "MARK", "NOMARK", "FULL"}, {"NOMAP"}},
         {{"MAP-2", "TIME"}, {"MAP-2", "TIME"}},
-        {{"TIMES"}, {"TIMES"}},
+        {{"TIMES", "MOON"}, {"TIMES", "MOON"}},
         {{"MAP1", "NORM", "QUIET", "NOTWILIGHT", "MODEL"}, {}},
     };
     for (const Case& c : cases) {
