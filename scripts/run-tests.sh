@@ -26,7 +26,7 @@ echo "== fuzz targets (libFuzzer, ${SOLVARIN_FUZZ_SECONDS:-60} s each)"
 fuzz_seconds="${SOLVARIN_FUZZ_SECONDS:-60}"
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
    -DSOLVARIN_FUZZ=ON -DSOLVARIN_TESTS=OFF -DSOLVARIN_BENCHMARKS=OFF >/dev/null
-fuzz_targets=(citylist mapimage font numentry keyword keyscript renderargs terminalkeys)
+fuzz_targets=(citylist mapimage font numentry keyword keyscript renderargs terminalkeys settings)
 cmake --build "$root/build/fuzz" -j"$jobs" --target "${fuzz_targets[@]/#/fuzz_}"
 fuzz_pids=()
 for t in "${fuzz_targets[@]}"; do

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "driver/citylist.h"
+#include "driver/saved_settings.h"
 #include "driver/title.h"
 #include "map/colourset_editor.h"
 #include "base/quote.h"
@@ -78,6 +79,8 @@ const Keyword keywords[] = {
     {"MOON", "MOON", whole, false, "the moon where it stands overhead, showing its phase",
      [](Options& o, Rest) { o.moon = true; }},
     {"NOMOON", "NOMOON", whole, false, "no moon (the default)", [](Options& o, Rest) { o.moon = false; }},
+    {"SAVE", "SAVE", whole, true, "write the words and colours in force to the settings file",
+     [](Options&, Rest) { saveWord(); }},
 };
 
 bool matches(const Keyword& k, const std::string& form) {

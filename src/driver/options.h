@@ -25,6 +25,8 @@ struct DisplayOptions {
     bool cityTimes = false;        // TIMES: each zoned city's local time beside its name
     bool precise = false;          // PRECISE: the sun from the ephemeris; MODEL: the empirical model
     bool moon = false;             // MOON: the moon's symbol on the map and its figures in the trace
+
+    bool operator==(const DisplayOptions&) const = default;
 };
 
 // The one instance, for the whole run.
@@ -47,7 +49,7 @@ struct Keyword {
     std::string_view word;   // upper case, as compared ("MAP" for MAPn)
     std::string_view shown;  // as the usage and the manual pages write it ("MAPn")
     KeywordMatch match;
-    bool dialogue;  // runs at once on the text console (HELP, CSET)
+    bool dialogue;  // carried out at once, by the clock only (HELP, CSET, SAVE)
     std::string_view description;  // one line for the usage summary
     // The effect; rest is what follows the keyword in the word's form.
     void (*apply)(DisplayOptions& options, const std::string& rest);

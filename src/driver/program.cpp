@@ -13,6 +13,7 @@
 #include "driver/hardware.h"
 #include "driver/moonofpass.h"
 #include "driver/options.h"
+#include "driver/saved_settings.h"
 #include "driver/scene.h"
 #include "driver/sunofpass.h"
 #include "driver/timebase.h"
@@ -167,11 +168,13 @@ void parameterDialogue() {
     ega::displayControl(ega::DC_TEXT);
     platform::clearScreen();
     std::string word;
+    tellSaveOnScreen(true);
     do {
         platform::writeText("Enter parameter (null to end) - ");
         word = platform::readLine().substr(0, maxWordLength);
         applyKeyword(word);
     } while (!word.empty());
+    tellSaveOnScreen(false);
     CycleState& c = cycleState();
     c.mapDrawn = false;
     ega::displayControl(ega::DC_GRAPHICS);
@@ -207,8 +210,19 @@ void startUp() {
     platform::setTextAttribute(14);
     prepareState();
 
-    for (int i = 1; i <= platform::paramCount(); ++i)
-        applyKeyword(platform::paramStr(i).substr(0, maxWordLength));
+    // The settings file's colours and words come first (the words after
+    // --defaults stand in for a file that is not there), then the
+    // command line's words, which win.
+    applySettingsColours();
+    const int defaultsAt = defaultsMarker(platform::paramCount(), platform::paramStr);
+    if (settingsInUse().read)
+        applySettingsWords();
+    else
+        for (int i = defaultsAt + 1; i <= platform::paramCount(); ++i)
+            applyKeyword(platform::paramStr(i).substr(0, maxWordLength));
+    for (int i = 1; i < defaultsAt; ++i) applyKeyword(platform::paramStr(i).substr(0, maxWordLength));
+    // A normal end keeps the window's size in the settings file.
+    platform::setNormalEndHandler(saveWindowAtEnd);
 
     if (displayOptions().showTitle) showTitleScreen(true);
 
@@ -335,6 +349,19 @@ bool runPass(int pass) {
 
 int runProgram(int argc, char** argv, const platform::Presentations& offered) {
     if (const int status = printInformationWord(argc, argv); status >= 0) return status;
+    // The settings file is read, and its faults told, before the screen
+    // is taken, so the lines stay readable.
+    loadSettings("solvarin");
+    const Settings& saved = settingsInUse().settings;
+    if (settingsInUse().read && (saved.window || saved.fullscreen)) {
+        platform::WindowPlacement asked;
+        if (saved.window) {
+            asked.width = saved.window->width;
+            asked.height = saved.window->height;
+        }
+        asked.fullscreen = saved.fullscreen.value_or(false);
+        platform::requestWindowPlacement(asked);
+    }
     reportUnknownWords(argc, argv);
     platform::initialise(argc, argv, offered);
     startUp();

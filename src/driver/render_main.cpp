@@ -14,6 +14,7 @@
 #include "driver/options.h"
 #include "driver/program.h"
 #include "driver/render_options.h"
+#include "driver/saved_settings.h"
 #include "driver/timebase.h"
 #include "headless/headless.h"
 #include "picture/picture.h"
@@ -150,7 +151,9 @@ int main(int argc, char** argv) {
     }
 
     // The clock's start-up without its console: no hardware check, no
-    // title screen; the words as on its command line.
+    // title screen; the settings file's colours and words, then the words
+    // as on its command line.
+    driver::loadSettings("solvarin-render", !request.noConfig);
     platform::Presentations offered;
     offered.headless = headless::makeHeadlessBackend;
     platform::initialise(argc > 0 ? 1 : 0, argv, offered, platform::Presentation::none);
@@ -158,6 +161,8 @@ int main(int argc, char** argv) {
     // file removed) instead of ending the program on the spot.
     std::signal(SIGXFSZ, SIG_IGN);
     driver::prepareState();
+    driver::applySettingsColours();
+    driver::applySettingsWords();
     for (const std::string& word : request.words) driver::applyKeyword(word.substr(0, driver::maxWordLength));
     driver::enterDisplayCycle();
     setMoment(request);

@@ -76,7 +76,7 @@ std::string renderUsageText() {
     std::string text =
         "Usage: solvarin-render [--at \"YYYY-MM-DD hh:mm:ss\"] [--out FILE]\n"
         "                       [--scale N | --size WxH [--fit contain|cover|stretch]]\n"
-        "                       [--frames N --every HOURS [--delay MS]] [WORD...]\n"
+        "                       [--frames N --every HOURS [--delay MS]] [--info] [--no-config] [WORD...]\n"
         "Writes the picture the clock shows at a moment to a PNG file, or a time-lapse\n"
         "to an animated GIF or to numbered PNG files.\n"
         "\n"
@@ -98,9 +98,12 @@ std::string renderUsageText() {
         "  --info                      the moment's figures (the sun's; with MOON the\n"
         "                              moon's) as one JSON object on standard output;\n"
         "                              a picture only with --out\n"
+        "  --no-config                 leave out the settings file's words and colours\n"
         "  --help                      this text\n"
         "\n"
-        "WORDs are the clock's parameter words; a word that is none of them is refused:\n";
+        "The words and colours of the clock's settings file (solvarin.conf, see\n"
+        "solvarin(1)) come first, unless --no-config; then the WORDs, the clock's\n"
+        "parameter words (a word that is none of them is refused):\n";
     // The words, as many to a line as fit in 79 columns.
     std::string line = " ";
     for (const Keyword& k : keywordTable()) {
@@ -126,10 +129,14 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderRequest& r
                 error = unknownWordMessage(arg, "");
                 return false;
             }
-            // HELP and CSET are dialogues of the clock's screen.
+            // HELP and CSET are dialogues of the clock's screen; SAVE
+            // writes the settings, which pictures only read.
             if (k->dialogue) {
                 const std::string w(k->word);
-                error = "the word " + w + " needs the clock's screen and keyboard (run solvarin " + w + ")";
+                error = w == "SAVE" ? "the word SAVE is the clock's: solvarin-render reads the settings file and "
+                                      "never writes it (run solvarin SAVE)"
+                                    : "the word " + w + " needs the clock's screen and keyboard (run solvarin " +
+                                          w + ")";
                 return false;
             }
             r.words.push_back(arg);
@@ -141,6 +148,10 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderRequest& r
         }
         if (arg == "--info") {
             r.info = true;
+            continue;
+        }
+        if (arg == "--no-config") {
+            r.noConfig = true;
             continue;
         }
         // --name VALUE or --name=VALUE

@@ -37,6 +37,7 @@ struct RenderRequest {
     std::vector<std::string> words;  // parameter words, in order
     bool info = false;      // --info: the moment's figures as JSON on standard output
     bool outGiven = false;  // --out given: with --info a picture is written too
+    bool noConfig = false;           // --no-config: the settings file is not read
 };
 
 // Limits of the values.

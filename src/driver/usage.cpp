@@ -14,6 +14,7 @@ constexpr std::size_t wordColumn = 22;
 constexpr std::size_t variableColumn = 30;
 
 constexpr std::string_view head = R"(Usage: solvarin [WORD]...
+       solvarin [WORD]... --defaults WORD...
        solvarin --help | --version
 
 A world clock: a map of the earth with the area the sun lights, the point
@@ -49,6 +50,20 @@ saving and half hours included). Then one city a line: latitude, longitude,
 a blank and the name; " @Asia/Tokyo" after a name gives the city a zone of
 its own, whose time TIMES shows. T takes the zone's local time (a time a
 change skips is read with the offset before it, one it repeats is the first).
+
+Settings: $XDG_CONFIG_HOME/solvarin/solvarin.conf (default
+~/.config/solvarin/solvarin.conf, or the file $SOLVARIN_CONFIG names), lines
+"key = value" and "#" comments, for example:
+  words = MARK CITY TWILIGHT
+  colours = 0:- 1:B 2:g 3:bB 4:R 5:bB 6:G 7:rgbRGB 8:b 9:rgbB 10:G 11:B ...
+  fullscreen = no
+  window = 960x720
+Its words come before the command line's, which win; the colours are the
+colour set editor's entries 0 to 15 and their rgbRGB letters (- for none).
+SAVE writes the words and colours in force to it, and a normal end the
+window's size and state when the file exists; other lines stay as they are.
+A line that cannot be used is named on standard error and skipped.  The
+words after --defaults are used only when there is no settings file.
 
 The clock: the system clock is read as universal time, and the legend shows
 the local time of the city list's zone, whatever time zone the machine is
@@ -108,10 +123,16 @@ int printInformationWord(int argc, char** argv) {
     return -1;
 }
 
+int defaultsMarker(int count, std::string (*param)(int)) {
+    for (int i = 1; i <= count; ++i)
+        if (param(i) == "--defaults") return i;
+    return count + 1;
+}
+
 void reportUnknownWords(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
-        if (findKeyword(word)) continue;
+        if (findKeyword(word) || word == "--defaults") continue;
         std::fprintf(stderr, "solvarin: %s\n", unknownWordMessage(word, " ignored").c_str());
     }
 }

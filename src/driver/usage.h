@@ -27,4 +27,10 @@ int printInformationWord(int argc, char** argv);
 // Called before the screen is taken, so the lines stay readable.
 void reportUnknownWords(int argc, char** argv);
 
+// The command line's words after "--defaults" are applied only when no
+// settings file was read (the desktop entry's first launch).  The position
+// of "--defaults" among the parameters (numbered from 1), or count + 1
+// when there is none.
+int defaultsMarker(int count, std::string (*param)(int));
+
 }  // namespace driver

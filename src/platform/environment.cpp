@@ -15,6 +15,7 @@ const EnvironmentVariable variables[] = {
     {"SOLVARIN_PASS_RATE", "N", "at most N passes a second", false},
     {"SOLVARIN_SOUND_LOG", "FILE", "each tone start and stop", false},
     {"SOLVARIN_FONT_DIR", "DIR", "where the font slot files are", true},
+    {"SOLVARIN_CONFIG", "FILE", "the settings file to use (empty: none)", true},
 };
 
 }  // namespace

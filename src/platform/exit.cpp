@@ -57,6 +57,19 @@ void checkSignals() {
 
 void setPendingTempFile(const std::string& path) { state().pendingTempFile = path; }
 
+void setNormalEndHandler(ExitHandler handler) { state().normalEndHandler = handler; }
+
+void reportOnStandardError(const std::string& line) {
+    State& s = state();
+    const std::string text = (s.programName.empty() ? std::string("solvarin") : s.programName) + ": " + line;
+    if (s.backend && s.backend->holdsStandardError()) {
+        s.laterReports.push_back(text);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+}
+
 ExitHandler exitHandler() { return state().exitHandler; }
 void setExitHandler(ExitHandler handler) { state().exitHandler = handler; }
 
@@ -94,12 +107,19 @@ void writeStandard(std::FILE* stream, const std::string& text) {
 
 void finishRun(int status, bool screenOnStandardError) {
     State& s = state();
+    if (status == 0 && s.normalEndHandler) {
+        const ExitHandler h = s.normalEndHandler;
+        s.normalEndHandler = nullptr;
+        h();
+    }
     std::string lost;
     closeOutput(s.trace, lost);
     closeOutput(s.soundLog, lost);
     runExitChain();
     // The terminal gets its own screen back before anything is printed.
     if (s.backend) s.backend->leaveScreen();
+    for (const std::string& line : s.laterReports) std::fprintf(stderr, "%s\n", line.c_str());
+    s.laterReports.clear();
     if (!s.pendingTempFile.empty()) {
         ::unlink(s.pendingTempFile.c_str());
         s.pendingTempFile.clear();

@@ -31,6 +31,15 @@ constexpr int runtimeFailureStatus = 2;
 // without either can look itself.
 void checkSignals();
 
+// A message line on standard error, after "program: ".  While the
+// terminal presentation holds the screen it waits for the end, when the
+// terminal has its own screen back.
+void reportOnStandardError(const std::string& line);
+
+// Called once at a normal end (status 0: a leave key, or the window
+// closed), before the exit chain, while the window is still open.
+void setNormalEndHandler(ExitHandler handler);
+
 // A temporary file being written (a picture before it takes its final
 // name): removed if the program ends first.  An empty path forgets it.
 void setPendingTempFile(const std::string& path);

@@ -23,3 +23,4 @@
 #include "platform/video.h"
 #include "platform/trace.h"
 #include "platform/pacing.h"
+#include "platform/settingsfile.h"

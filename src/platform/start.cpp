@@ -222,6 +222,12 @@ void initialise(int argc, char** argv, const Presentations& offered, Presentatio
     s.startMs = std::chrono::steady_clock::now();
 }
 
+void requestWindowPlacement(const WindowPlacement& placement) { state().windowRequest = placement; }
+
+std::optional<WindowPlacement> requestedWindowPlacement() { return state().windowRequest; }
+
+std::optional<WindowPlacement> windowPlacement() { return backend().placement(); }
+
 int paramCount() { return static_cast<int>(state().args.size()); }
 
 std::string paramStr(int index) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -37,6 +38,22 @@ struct Presentations {
 // message when it cannot start (for example no display for a window).
 void initialise(int argc, char** argv, const Presentations& offered,
                 Presentation presentation = Presentation::screen);
+
+// The window's size (its inside, in pixels) and full-screen state.
+struct WindowPlacement {
+    int width = 0;
+    int height = 0;
+    bool fullscreen = false;
+};
+
+// Asks a window that is yet to be opened for this size and state (before
+// initialise); without it the window takes a size of its own.
+void requestWindowPlacement(const WindowPlacement& placement);
+std::optional<WindowPlacement> requestedWindowPlacement();
+
+// The window's size and state now (the size it has when it is not full
+// screen); none without a window.
+std::optional<WindowPlacement> windowPlacement();
 
 // Command-line parameters, numbered from 1 as on the PC.
 int paramCount();

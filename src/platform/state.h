@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,9 @@ struct State {
     double passDueMs = -1;
 
     ExitHandler exitHandler = nullptr;
+    ExitHandler normalEndHandler = nullptr;
+    std::vector<std::string> laterReports;  // standard error lines held for the end
+    std::optional<WindowPlacement> windowRequest;  // the size and state asked of a window
     std::string pendingTempFile;  // removed when the program ends before it is renamed
 
     OutputFile trace;

@@ -340,6 +340,7 @@ struct TerminalBackend final : platform::Backend {
     }
 
     void leaveScreen() override { restore(); }
+    bool holdsStandardError() const override { return true; }
 
     // ------------------------------------------------------------ output
 

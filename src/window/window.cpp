@@ -379,6 +379,7 @@ struct WindowBackend final : platform::Backend {
     bool waitedYet = false;
     bool renderedPhase = true;
     bool fullscreen = false;
+    int windowedWide = 0, windowedHigh = 0;  // the size when not full screen
 
     // The window's own surface and the picture's place in it.
     SDL_Surface* surface = nullptr;
@@ -567,6 +568,15 @@ struct WindowBackend final : platform::Backend {
     // and palette changes the pass made).
     void present() override { dirty = true; }
 
+    std::optional<platform::WindowPlacement> placement() const override {
+        platform::WindowPlacement p;
+        p.width = windowedWide;
+        p.height = windowedHigh;
+        if (p.width <= 0 || p.height <= 0) SDL_GetWindowSize(window, &p.width, &p.height);
+        p.fullscreen = fullscreen;
+        return p;
+    }
+
     void toggleFullscreen() {
         fullscreen = !fullscreen;
         SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -596,8 +606,15 @@ struct WindowBackend final : platform::Backend {
                     case SDL_WINDOWEVENT_EXPOSED:
                         dirty = exposed = true;  // hand the window system the surface again
                         break;
-                    case SDL_WINDOWEVENT_RESIZED:
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        // The full screen's size is not the window's own.
+                        if (!fullscreen) {
+                            windowedWide = ev.window.data1;
+                            windowedHigh = ev.window.data2;
+                        }
+                        dirty = windowStale = true;
+                        break;
+                    case SDL_WINDOWEVENT_RESIZED:
                     case SDL_WINDOWEVENT_MAXIMIZED:
                     case SDL_WINDOWEVENT_RESTORED:
                         dirty = windowStale = true;  // a new surface: draw it whole
@@ -761,11 +778,19 @@ struct WindowBackend final : platform::Backend {
 
 // A comfortable first size: 960x720, smaller where the desktop is smaller;
 // on screens of more than 1080 lines two thirds of the usable height, in
-// steps of 240 lines (1440 on a 2160-line screen).  Always 4:3.
+// steps of 240 lines (1440 on a 2160-line screen).  Always 4:3.  A size
+// asked for (the one saved last time) is kept, cut to the desktop.
 void initialWindowSize(int displayIndex, int& w, int& h) {
     h = 720;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(displayIndex, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    const bool known = SDL_GetDisplayUsableBounds(displayIndex, &usable) == 0 && usable.w > 0 && usable.h > 0;
+    if (const std::optional<platform::WindowPlacement> asked = platform::requestedWindowPlacement();
+        asked && asked->width > 0 && asked->height > 0) {
+        w = std::max(known ? std::min(asked->width, usable.w) : asked->width, 320);
+        h = std::max(known ? std::min(asked->height, usable.h) : asked->height, 240);
+        return;
+    }
+    if (known) {
         SDL_Rect whole;
         const bool tall = SDL_GetDisplayBounds(displayIndex, &whole) == 0 && whole.h > 1080;
         if (tall) {
@@ -879,12 +904,18 @@ std::unique_ptr<platform::Backend> makeWindowBackend(std::string& whyNot) {
         int w = 0, h = 0;
         initialWindowSize(displayIndex, w, h);
         SDL_SetWindowSize(b->window, w, h);
+        b->windowedWide = w;
+        b->windowedHigh = h;
         SDL_SetWindowPosition(b->window, SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex),
                               SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex));
         SDL_SetWindowMinimumSize(b->window, 320, 240);
         setWindowIcon(b->window);
         letTheWindowManagerPlace(b->window);
         SDL_ShowWindow(b->window);
+        // Full screen, as it was saved.
+        if (const std::optional<platform::WindowPlacement> asked = platform::requestedWindowPlacement();
+            asked && asked->fullscreen)
+            b->toggleFullscreen();
         if (wl_display* wl = waylandDisplayOf(b->window)) {
             SDL_SysWMinfo info;
             SDL_VERSION(&info.version);

@@ -346,7 +346,7 @@ TEST_F(Render, StandardOutputThatCannotBeWrittenFails) {
     // "-" writes to standard output; here it is /dev/full.
     std::map<std::string, std::string> env = {{"SOLVARIN_FONT_DIR", std::string(SOLVARIN_SOURCE_DIR) + "/data/fonts"}};
     const std::string command = std::string(SOLVARIN_RENDER_BINARY) + " --out - > /dev/full 2>/dev/null";
-    const int st = std::system(("cd " + dir.string() + " && SOLVARIN_FONT_DIR=" + env["SOLVARIN_FONT_DIR"] + " " +
+    const int st = std::system(("cd " + dir.string() + " && SOLVARIN_CONFIG= SOLVARIN_FONT_DIR=" + env["SOLVARIN_FONT_DIR"] + " " +
                                 command).c_str());
     EXPECT_TRUE(WIFEXITED(st));
     EXPECT_NE(WEXITSTATUS(st), 0);

@@ -60,7 +60,8 @@ struct Started {
 };
 
 // Starts the program in dir with a clean environment (PATH, the sanitizer
-// options and env, and no installed data directory unless env names one);
+// options and env, no installed data directory unless env names one, and
+// no settings file unless env names one or a home);
 // its standard output and error go to files in resultsDir.  Another of the
 // project's programs (binary) can be started the same way; inChild runs in
 // the child just before the program starts.  With stdoutClosed its standard
@@ -78,6 +79,9 @@ inline Started startSolvarin(const std::filesystem::path& dir, const std::vector
     // Data installed on the machine is never found by a test that does not
     // ask for it.
     if (!env.count("XDG_DATA_DIRS")) envText.push_back("XDG_DATA_DIRS=" + (resultsDir / "no-data-dirs").string());
+    // Nor a settings file, unless the test gives one or a home of its own.
+    if (!env.count("SOLVARIN_CONFIG") && !env.count("HOME") && !env.count("XDG_CONFIG_HOME"))
+        envText.push_back("SOLVARIN_CONFIG=");
     std::vector<std::string> argText = {binary};
     argText.insert(argText.end(), args.begin(), args.end());
     s.pid = ::fork();

@@ -105,7 +105,7 @@ struct TerminalRun : ::testing::Test {
                       "cd '" + dir.string() + "'\n"
                       "trap : INT\n"  // Ctrl+C is the program's alone
                       "stty -g > stty.before\n"
-                      "env -u DISPLAY -u WAYLAND_DISPLAY -u SOLVARIN_VIDEO" + keep + " SOLVARIN_FONT_DIR='" +
+                      "env -u DISPLAY -u WAYLAND_DISPLAY -u SOLVARIN_VIDEO" + keep + " SOLVARIN_CONFIG= SOLVARIN_FONT_DIR='" +
                           SOLVARIN_SOURCE_DIR + "/data/fonts' " + environment + " '" + SOLVARIN_BINARY + "' " + args +
                           " 2> stderr.txt\n"
                           "echo $? > status.part\n"

@@ -3,7 +3,7 @@
 // changes nothing.  findKeyword knows exactly the words that match a row,
 // and the word suggested for one that matches none is a known word.  CSET
 // is left out: it runs the colour set editor, which reads lines from the
-// console.
+// console; so is SAVE, which writes the settings file.
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -34,11 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1) return 0;
     std::string word(reinterpret_cast<const char*>(data + 1), size - 1);
     const std::string w = upper(word.substr(0, driver::maxWordLength));
-    if (w == "CSET") return 0;
+    if (w == "CSET" || w == "SAVE") return 0;
 
     static const std::set<std::string> wholeWords = {
         "NORM",   "REV",  "HELP", "NOMAP", "NOLINE", "LINE",     "NOCITY",     "CITY",    "NOMARK", "MARK",
-        "SOUND", "QUIET", "NOCOPY", "NONE", "TIME", "FULL", "CSET", "TWILIGHT", "NOTWILIGHT", "PRECISE", "MODEL"};
+        "SOUND", "QUIET", "NOCOPY", "NONE", "TIME", "FULL", "CSET", "TWILIGHT", "NOTWILIGHT", "PRECISE", "MODEL", "TIMES", "NOTIMES", "MOON", "NOMOON", "SAVE"};
     const bool known = wholeWords.count(w) > 0 || w.compare(0, 3, "MAP") == 0;
     FUZZ_CHECK((driver::findKeyword(word) != nullptr) == known);
     if (!known) {

@@ -270,6 +270,43 @@ TEST(WindowTone, ShortToneIsRecordedLongEnough) {
     EXPECT_NEAR(hertz, 440.0, 10.0);
 }
 
+// The window opens at the size and state asked (the saved ones) and keeps
+// its own size through full screen, which is what a normal end saves.
+TEST(WindowStart, TheAskedSizeAndStateAndTheirChanges) {
+    useDummyVideo();
+    platform::requestWindowPlacement({800, 600, false});
+    std::string why;
+    std::unique_ptr<platform::Backend> w = window::makeWindowBackend(why);
+    if (!w) GTEST_SKIP() << "no window: " << why;
+    const auto placed = [&] {
+        std::deque<std::uint8_t> keys;
+        w->pumpEvents(keys, 0);
+        return w->placement().value_or(platform::WindowPlacement{-1, -1, false});
+    };
+    platform::WindowPlacement p = placed();
+    EXPECT_EQ(p.width, 800);
+    EXPECT_EQ(p.height, 600);
+    EXPECT_FALSE(p.fullscreen);
+    SDL_Event altEnter = key(SDLK_RETURN, KMOD_LALT);
+    SDL_PushEvent(&altEnter);
+    p = placed();
+    EXPECT_TRUE(p.fullscreen);
+    EXPECT_EQ(p.width, 800);
+    EXPECT_EQ(p.height, 600);
+    SDL_PushEvent(&altEnter);
+    EXPECT_FALSE(placed().fullscreen);
+    w.reset();
+
+    platform::requestWindowPlacement({0, 0, true});
+    w = window::makeWindowBackend(why);
+    ASSERT_NE(w, nullptr) << why;
+    p = placed();
+    EXPECT_TRUE(p.fullscreen);
+    EXPECT_GE(p.width, 320);
+    w.reset();
+    platform::requestWindowPlacement({});
+}
+
 TEST(WindowStart, NoDisplayGivesAReason) {
     const std::string savedDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
     const std::string savedDriver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";

@@ -1,0 +1,55 @@
+// The settings file in a run: read before anything else (what cannot be
+// used is reported on standard error), its colours and words applied
+// before the command line's words, the word SAVE, and the window's size
+// and state at a normal end.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "driver/options.h"
+#include "driver/settings.h"
+
+namespace driver {
+
+// The settings of this run.
+struct SettingsInUse {
+    std::string program;  // the name in front of every message ("solvarin")
+    std::string path;     // the settings file; empty: none
+    std::string noPath;   // why there is none, when path is empty
+    bool read = false;    // a file was read: its words and colours count
+    std::vector<std::string> words;  // its words that may stand there, in order
+    Settings settings;
+};
+
+SettingsInUse& settingsInUse();
+
+// Finds and reads the settings file, unless readFile is false
+// (solvarin-render --no-config); reports on standard error, after
+// "program: ", each line that cannot be used and a file that cannot be
+// read at all.
+void loadSettings(const std::string& program, bool readFile = true);
+
+// Puts the file's colours into the feature palette (after the adapter's
+// reset) and applies its words.
+void applySettingsColours();
+void applySettingsWords();
+
+// The words that turn the option defaults into these options, in the
+// keyword table's order (MARK CITY for the marks and names).
+std::vector<std::string> wordsForOptions(const DisplayOptions& options);
+
+// SAVE: the options and the colours in force written to the settings
+// file.  Returns the one line that tells how it went.
+std::string saveSettings();
+
+// Whether SAVE tells its outcome on the text screen (the P dialogue) or on
+// standard error (the command line).
+void tellSaveOnScreen(bool onScreen);
+void saveWord();  // the word SAVE: saveSettings, its line told
+
+// At a normal end: the window's size and full-screen state written to the
+// settings file, when it exists (a failure to write is reported).
+void saveWindowAtEnd();
+
+}  // namespace driver
