@@ -55,8 +55,6 @@ void checkSignals() {
     runtimeFailure(128 + sig, std::string("ended by signal ") + signalName(sig) + " (" + std::to_string(sig) + ")");
 }
 
-void setPendingTempFile(const std::string& path) { state().pendingTempFile = path; }
-
 ExitHandler exitHandler() { return state().exitHandler; }
 void setExitHandler(ExitHandler handler) { state().exitHandler = handler; }
 
@@ -100,10 +98,8 @@ void finishRun(int status, bool screenOnStandardError) {
     runExitChain();
     // The terminal gets its own screen back before anything is printed.
     if (s.backend) s.backend->leaveScreen();
-    if (!s.pendingTempFile.empty()) {
-        ::unlink(s.pendingTempFile.c_str());
-        s.pendingTempFile.clear();
-    }
+    for (const std::string& temp : s.pendingTempFiles) ::unlink(temp.c_str());
+    s.pendingTempFiles.clear();
     if (!lost.empty()) {
         // A run whose outputs are incomplete has not succeeded.
         std::fprintf(stderr, "%s: run-time failure: %s\n", s.programName.c_str(), lost.c_str());
@@ -111,18 +107,20 @@ void finishRun(int status, bool screenOnStandardError) {
         if (status == 0) status = runtimeFailureStatus;
     }
     std::fflush(stderr);
-    // Without a screen, what would have stayed visible is a message: stderr.
-    std::FILE* screenOut = s.presentation == Presentation::none ? stderr : stdout;
     const std::string text = nonBlankScreenRows();
-    writeStandard(screenOut, text);
-    if (screenOnStandardError && screenOut != stderr && !text.empty()) {
-        std::string report;
-        for (std::size_t at = 0; at < text.size();) {
-            const std::size_t end = text.find('\n', at);
-            report += s.programName + ": " + text.substr(at, end - at) + "\n";
-            at = end + 1;
-        }
+    std::string report;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        report += s.programName + ": " + text.substr(at, end - at) + "\n";
+        at = end + 1;
+    }
+    // Without a screen, what would have stayed visible is a message on
+    // standard error, with the program's name like every other.
+    if (s.presentation == Presentation::none) {
         writeStandard(stderr, report);
+    } else {
+        writeStandard(stdout, text);
+        if (screenOnStandardError) writeStandard(stderr, report);
     }
     if (s.backend) {
         s.backend->toneStop();

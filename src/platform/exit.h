@@ -31,8 +31,4 @@ constexpr int runtimeFailureStatus = 2;
 // without either can look itself.
 void checkSignals();
 
-// A temporary file being written (a picture before it takes its final
-// name): removed if the program ends first.  An empty path forgets it.
-void setPendingTempFile(const std::string& path);
-
 }  // namespace platform

@@ -74,7 +74,8 @@ struct State {
     double passDueMs = -1;
 
     ExitHandler exitHandler = nullptr;
-    std::string pendingTempFile;  // removed when the program ends before it is renamed
+    // Temporary files not yet renamed: removed when the program ends first.
+    std::vector<std::string> pendingTempFiles;
 
     OutputFile trace;
     OutputFile soundLog;
