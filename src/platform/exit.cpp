@@ -55,6 +55,20 @@ void checkSignals() {
     runtimeFailure(128 + sig, std::string("ended by signal ") + signalName(sig) + " (" + std::to_string(sig) + ")");
 }
 
+void warn(const std::string& message) {
+    State& s = state();
+    for (const std::string& given : s.warningsGiven)
+        if (given == message) return;
+    s.warningsGiven.push_back(message);
+    const std::string line = s.programName + ": " + message + "\n";
+    if (s.warningsHeld) {
+        s.warningsWaiting.push_back(line);
+        return;
+    }
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
 ExitHandler exitHandler() { return state().exitHandler; }
 void setExitHandler(ExitHandler handler) { state().exitHandler = handler; }
 
@@ -88,6 +102,15 @@ void writeStandard(std::FILE* stream, const std::string& text) {
     std::fflush(stream);
 }
 
+// The screen given back: the warnings that waited for it.
+void leaveScreen() {
+    State& s = state();
+    if (s.backend) s.backend->leaveScreen();
+    s.warningsHeld = false;
+    for (const std::string& line : s.warningsWaiting) writeStandard(stderr, line);
+    s.warningsWaiting.clear();
+}
+
 }  // namespace
 
 void finishRun(int status, bool screenOnStandardError) {
@@ -97,7 +120,7 @@ void finishRun(int status, bool screenOnStandardError) {
     closeOutput(s.soundLog, lost);
     runExitChain();
     // The terminal gets its own screen back before anything is printed.
-    if (s.backend) s.backend->leaveScreen();
+    leaveScreen();
     for (const std::string& temp : s.pendingTempFiles) ::unlink(temp.c_str());
     s.pendingTempFiles.clear();
     if (!lost.empty()) {
@@ -138,7 +161,7 @@ void runtimeFailure(int status, const std::string& report) {
     State& s = state();
     // The exit chain runs first (the abnormal-end lines), then the report.
     runExitChain();
-    if (s.backend) s.backend->leaveScreen();
+    leaveScreen();
     std::fprintf(stderr, "%s: run-time failure: %s\n", s.programName.c_str(), report.c_str());
     // Without a screen the text screen goes to stderr too: once is enough.
     if (s.presentation != Presentation::none) writeLine(report);

@@ -22,6 +22,12 @@ void setExitHandler(ExitHandler handler);
 // chain has run) and the program ends with the status.
 [[noreturn]] void runtimeFailure(int status, const std::string& report);
 
+// A warning: the message on standard error after the program's name, once
+// for each message, and the run goes on.  While the terminal shows the
+// clock, standard error is its screen and the message would be drawn over:
+// there it waits until the terminal is given back at the end.
+void warn(const std::string& message);
+
 // Status of run-time failures (unreadable files and data).
 constexpr int runtimeFailureStatus = 2;
 

@@ -77,6 +77,12 @@ struct State {
     // Temporary files not yet renamed: removed when the program ends first.
     std::vector<std::string> pendingTempFiles;
 
+    // Warnings given (each once), and those waiting for the terminal to be
+    // given back (warningsHeld while the terminal shows the clock).
+    std::vector<std::string> warningsGiven;
+    std::vector<std::string> warningsWaiting;
+    bool warningsHeld = false;
+
     OutputFile trace;
     OutputFile soundLog;
 

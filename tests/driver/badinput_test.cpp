@@ -361,7 +361,8 @@ TEST_F(BadInput, EveryRunEndsWithItsStatusAndMessage) {
         {"named pipe as the first map", fifo("Map7.ega"), {"NOCOPY", "MAP7"}, "x", {}, false, 1,
          "Invalid Map Number", ""},
         {"named pipe as a map loaded through P", fifo("Map8.ega"), plain, "{pass 2}pmap8{Enter}{Enter}{pass 4}x", {},
-         false, 0, "", "\"pass\":4"},
+         false, 0, "solvarin: data file " + d + "/Map8.ega cannot be used (a named pipe); the search goes on\n",
+         "\"pass\":4"},
         {"named pipe without a reader as the trace", fifo("trace.fifo"), plain, "x",
          {{"SOLVARIN_TRACE", d + "/trace.fifo"}}, false, 1,
          "cannot write the trace file " + d + "/trace.fifo: No such device or address", ""},
@@ -414,8 +415,13 @@ TEST_F(BadInput, EveryRunEndsWithItsStatusAndMessage) {
         } else {
             EXPECT_NE(r.err.find(c.message), std::string::npos) << c.row << ": " << r.err;
         }
-        // However long the input, the message stays short.
-        EXPECT_LT(r.err.size(), 400u) << c.row;
+        // However long the input, each line of the message stays short (a
+        // data file that cannot be used adds a line of its own).
+        for (std::size_t at = 0; at < r.err.size();) {
+            const std::size_t end = std::min(r.err.find('\n', at), r.err.size());
+            EXPECT_LT(end - at, 400u) << c.row;
+            at = end + 1;
+        }
         if (!c.traced.empty()) {
             const std::string trace = readTextFile(dir / "trace.jsonl");
             EXPECT_NE(trace.find(c.traced), std::string::npos) << c.row << ":\n" << trace;
