@@ -182,4 +182,31 @@ TEST_F(DataFiles, AFileThatCannotBeUsedIsReportedAndTheSearchGoesOn) {
                          " cannot be used (a directory); the search goes on\nsolvarin: Invalid Map Number\n");
 }
 
+// The city list's warnings name the file and the line; the list is still
+// read as it always was.
+TEST_F(DataFiles, CityListWarningsNameTheFileAndTheLine) {
+    const fs::path config = home / ".config" / "solvarin", data = shared / "solvarin";
+    writeTextFile(data / "solvarin.dat", listNamed("DAT"));
+    fs::copy_file(fs::path(SOLVARIN_SOURCE_DIR) / "data" / "Map1.ega", data / "Map1.ega");
+    const std::map<std::string, std::string> places = {{"XDG_CONFIG_HOME", (home / ".config").string()}};
+
+    // An empty list of the user's own still wins over the installed one.
+    writeTextFile(config / "solvarin.dat", std::string(64, '\0'));
+    RunResult r = runFromHome(places);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "solvarin: city list " + (config / "solvarin.dat").string() +
+                         ": no zone line and no city: the zone is 0 hours and the observer stands at latitude 0, "
+                         "longitude 0\n");
+
+    std::string list = "5 EST\r\n95 -75 Pole\r\n";
+    for (int i = 2; i <= 27; ++i) list += "10 " + std::to_string(i) + " C" + std::to_string(i) + "\r\n";
+    writeTextFile(config / "solvarin.dat", list);
+    r = runFromHome(places);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string file = "solvarin: city list " + (config / "solvarin.dat").string() + ": ";
+    EXPECT_EQ(r.err, file + "line 2: the latitude 95 is outside -90 to 90\n" + file +
+                         "line 27: 2 cities after the 25th are not shown\n");
+    EXPECT_EQ(zoneShown(), "EST");
+}
+
 }  // namespace
