@@ -103,7 +103,7 @@ void writeStandard(std::FILE* stream, const std::string& text) {
 }
 
 // The screen given back: the warnings that waited for it.
-void leaveScreen() {
+void giveScreenBack() {
     State& s = state();
     if (s.backend) s.backend->leaveScreen();
     s.warningsHeld = false;
@@ -120,7 +120,7 @@ void finishRun(int status, bool screenOnStandardError) {
     closeOutput(s.soundLog, lost);
     runExitChain();
     // The terminal gets its own screen back before anything is printed.
-    leaveScreen();
+    giveScreenBack();
     for (const std::string& temp : s.pendingTempFiles) ::unlink(temp.c_str());
     s.pendingTempFiles.clear();
     if (!lost.empty()) {
@@ -161,7 +161,7 @@ void runtimeFailure(int status, const std::string& report) {
     State& s = state();
     // The exit chain runs first (the abnormal-end lines), then the report.
     runExitChain();
-    leaveScreen();
+    giveScreenBack();
     std::fprintf(stderr, "%s: run-time failure: %s\n", s.programName.c_str(), report.c_str());
     // Without a screen the text screen goes to stderr too: once is enough.
     if (s.presentation != Presentation::none) writeLine(report);
