@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libpng-dev libgif-dev nlohmann-json3-dev
   libchafa-dev libtermkey-dev libncurses-dev tmux
   libgtest-dev libgmock-dev libbenchmark-dev
-  liberfa-dev python3-ephem
+  liberfa-dev python3-ephem libicu-dev
   libcctz-dev tzdata python3
   clang libclang-rt-14-dev
   xvfb xauth x11-utils xdotool xprintidle openbox libx11-dev libwayland-dev sway

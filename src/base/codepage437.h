@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace base {
 
@@ -39,5 +41,13 @@ std::uint8_t typedCharacterToCp437(char32_t codePoint);
 
 // Appends a code point of the Basic Multilingual Plane as UTF-8.
 void appendUtf8(std::string& out, char32_t codePoint);
+
+// Text written in UTF-8 as code page 437, one byte a character: the text
+// is first composed (a letter and its combining accent become the one
+// accented letter); a character code page 437 has takes its code (ü, é,
+// ñ, å, and the symbols of codes 1-31 and 127), one it lacks becomes its
+// letter without the accent (ő to o), a lone accent is dropped, and
+// anything else becomes "?".  Null when the bytes are not valid UTF-8.
+std::optional<std::string> utf8ToCp437(std::string_view utf8);
 
 }  // namespace base

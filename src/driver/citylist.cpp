@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/codepage437.h"
 #include "base/numeric.h"
 #include "base/quote.h"
 #include "driver/hardware.h"
@@ -53,16 +54,27 @@ struct TextReader {
     }
 
     // The rest of the line after a number, up to (not including) the line
-    // end, at most 80 characters; the rest of an over-long line is skipped.
+    // end, as bytes; the next number is read after the line end.
     std::string lineRest() {
         std::string text;
         while (!atEnd() && bytes[pos] != '\r' && bytes[pos] != '\n') {
-            if (text.size() < maxLineRestLength) text.push_back(static_cast<char>(bytes[pos]));
+            text.push_back(static_cast<char>(bytes[pos]));
             step();
         }
         return text;
     }
 };
+
+// The rest of a line as code page 437 characters, at most 80 of them: read
+// as UTF-8 where the line is valid UTF-8, else its bytes as they are (the
+// lists of 1988, written in code page 437).
+std::string lineText(const std::string& raw) {
+    std::string text = base::utf8ToCp437(raw).value_or(raw);
+    if (text.size() > maxLineRestLength) text.resize(maxLineRestLength);
+    return text;
+}
+
+std::string lineNumbered(int line) { return "line " + std::to_string(line) + ": "; }
 
 // A decimal real: optional sign, digits with an optional fraction, an
 // optional exponent.  No "nan", "inf" or hexadecimal texts; values beyond
@@ -155,10 +167,18 @@ bool parseInteger16(const std::string& text, std::int16_t& value) {
 }
 
 bool parseCityList(const std::vector<std::uint8_t>& bytes, CityList& list, std::string& error) {
+    std::vector<std::string> warnings;
+    return parseCityList(bytes, list, error, warnings);
+}
+
+bool parseCityList(const std::vector<std::uint8_t>& bytes, CityList& list, std::string& error,
+                   std::vector<std::string>& warnings) {
     TextReader in(bytes);
     CityList result;
+    warnings.clear();
 
     std::string text = in.numberText();
+    const bool noZoneLine = text.empty();  // nothing but blanks (or NULs) in the file
     const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
     if (!text.empty() && isLetter(text.front())) {
         // A zone of the tz database by name, alone on its line.
@@ -202,7 +222,7 @@ bool parseCityList(const std::vector<std::uint8_t>& bytes, CityList& list, std::
             error = "line " + std::to_string(in.line) + ": the longitude " + quote(lonText) + " is not a number";
             return false;
         }
-        rest = in.lineRest();
+        rest = lineText(in.lineRest());
         std::string name = rest.size() > 1 ? rest.substr(1) : std::string();
         if (!splitCityZone(name, city.zoneName)) {
             error = "line " + std::to_string(latLine) + ": " + quote(city.zoneName) + " after \"@\" is no time zone name";
@@ -210,6 +230,8 @@ bool parseCityList(const std::vector<std::uint8_t>& bytes, CityList& list, std::
         }
         city.name = name.substr(0, maxCityNameLength);
         city.line = latLine;
+        if (!entryEmpty && !(city.latitude >= -90.0 && city.latitude <= 90.0))
+            warnings.push_back(lineNumbered(latLine) + "the latitude " + latText + " is outside -90 to 90");
         result.cities[static_cast<std::size_t>(slot)] = city;
         if (in.atEnd()) {
             // A last city line counts whether or not a line end follows it.
@@ -218,6 +240,21 @@ bool parseCityList(const std::vector<std::uint8_t>& bytes, CityList& list, std::
         }
         count = slot + 1;
     }
+    // The cities after the 25th, counted as they would be read.
+    if (count == MaxCities && !in.atEnd()) {
+        int more = 0, firstLine = 0;
+        for (std::string t = in.numberText(); !t.empty(); t = in.numberText()) {
+            if (more++ == 0) firstLine = in.line;
+            in.numberText();
+            in.lineRest();
+        }
+        if (more > 0)
+            warnings.push_back(lineNumbered(firstLine) + std::to_string(more) +
+                               (more == 1 ? " city after the 25th is not shown" : " cities after the 25th are not shown"));
+    }
+    if (noZoneLine && count == 0)
+        warnings.push_back("no zone line and no city: the zone is 0 hours and the observer stands at latitude 0, "
+                           "longitude 0");
     // Entries past the count are left empty, so the observer of a list
     // without cities stands at latitude 0, longitude 0.
     for (int i = count; i < MaxCities; ++i) result.cities[static_cast<std::size_t>(i)] = City{};
@@ -243,8 +280,10 @@ void readCityList() {
         platform::runtimeFailure(platform::runtimeFailureStatus, report);
     }
     std::string error;
-    if (!parseCityList(file.bytes, cityList(), error))
+    std::vector<std::string> warnings;
+    if (!parseCityList(file.bytes, cityList(), error, warnings))
         platform::runtimeFailure(platform::runtimeFailureStatus, "city list " + path + ": " + error);
+    for (const std::string& warning : warnings) platform::warn("city list " + path + ": " + warning);
     CityList& list = cityList();
     std::string report;
     if (!findCityListZones(list, path, report)) {

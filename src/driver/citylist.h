@@ -49,8 +49,6 @@ CityList& cityList();
 // the whole text (a leading + allowed); false, value unchanged, otherwise.
 bool parseInteger16(const std::string& text, std::int16_t& value);
 
-// Parses the contents of a city list.  On a fault returns false and says
-// what was wrong and on which line.
 // The list's zone as the clock takes it: the hours, or the named zone.
 timecal::LocalZone localZoneOf(const CityList& list);
 
@@ -59,11 +57,21 @@ timecal::LocalZone localZoneOf(const CityList& list);
 // the closest known names, in lines of their own.
 bool findCityListZones(CityList& list, const std::string& path, std::string& report);
 
+// Parses the contents of a city list.  On a fault returns false and says
+// what was wrong and on which line.  City names are read as UTF-8 where
+// their line is valid UTF-8 (base::utf8ToCp437), else as code page 437
+// bytes, and cut to 20 characters.
 bool parseCityList(const std::vector<std::uint8_t>& bytes, CityList& list, std::string& error);
+
+// The same, with what is taken as read but likely not meant, each a line
+// of its own ("line N: ..."): a file with no zone line and no city, a
+// latitude outside -90 to 90, cities after the 25th.
+bool parseCityList(const std::vector<std::uint8_t>& bytes, CityList& list, std::string& error,
+                   std::vector<std::string>& warnings);
 
 // Reads "solvarin.dat" from the data directory into cityList(); any
 // failure ends the program as a run-time failure naming the file, the line
-// and the fault.
+// and the fault; the warnings go to standard error, naming the file.
 void readCityList();
 
 }  // namespace driver

@@ -118,8 +118,7 @@ void writeGif(const driver::RenderRequest& request) {
     picture::PictureFile file;
     std::string error;
     if (!picture::openPictureFile(request.out, file, error)) fail(writeFailureStatus, error);
-    // GIF delays count hundredths of a second.
-    const int delay = (request.delayMs + 5) / 10;
+    const int delay = driver::gifDelayHundredths(request.delayMs);
     picture::GifWriter gif;
     bool ok = true;
     for (int k = 0; ok && k < request.frames; ++k) {

@@ -1,5 +1,6 @@
 #include "driver/render_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -72,11 +73,22 @@ std::optional<timecal::CalendarDate> parseMoment(const std::string& text) {
     return date;
 }
 
+int gifDelayHundredths(int delayMs) {
+    // To the nearest hundredth, a half to the even neighbour.
+    int hundredths = delayMs / 10;
+    const int rest = delayMs % 10;
+    if (rest > 5 || (rest == 5 && hundredths % 2 == 1)) ++hundredths;
+    // A delay of 0 is shown by viewers as one of their own choice (often a
+    // tenth of a second): the shortest stored is one hundredth.
+    return std::clamp(hundredths, 1, 65535);
+}
+
 std::string renderUsageText() {
     std::string text =
         "Usage: solvarin-render [--at \"YYYY-MM-DD hh:mm:ss\"] [--out FILE]\n"
         "                       [--scale N | --size WxH [--fit contain|cover|stretch]]\n"
-        "                       [--frames N --every HOURS [--delay MS]] [--info] [--no-config] [WORD...]\n"
+        "                       [--frames N --every HOURS [--delay MS]] [--info] [--no-config]\n"
+        "                       [--] [WORD...]\n"
         "Writes the picture the clock shows at a moment to a PNG file, or a time-lapse\n"
         "to an animated GIF or to numbered PNG files.\n"
         "\n"
@@ -87,7 +99,7 @@ std::string renderUsageText() {
         "                              - for standard output\n"
         "  --scale N                   each pixel N x N, 1 to 16 (default 1: 640x350)\n"
         "  --size WxH                  fitted into W x H at the screen's 4:3 shape,\n"
-        "                              centred on black (PNG only)\n"
+        "                              centred on black (PNG only; 2x1 at least)\n"
         "  --fit contain|cover|stretch with --size: whole and centred on black\n"
         "                              (contain, the default); filling W x H at the\n"
         "                              4:3 shape, cut evenly (cover); filling it\n"
@@ -95,10 +107,12 @@ std::string renderUsageText() {
         "  --frames N --every HOURS    N frames, each HOURS later than the one before\n"
         "                              (negative: backwards)\n"
         "  --delay MS                  milliseconds a GIF frame is shown (default 100)\n"
+        "                              (stored in hundredths of a second, 1 at least)\n"
         "  --info                      the moment's figures (the sun's; with MOON the\n"
         "                              moon's) as one JSON object on standard output;\n"
         "                              a picture only with --out\n"
         "  --no-config                 leave out the settings file's words and colours\n"
+        "  --                          the end of the options: words only after it\n"
         "  --help                      this text\n"
         "\n"
         "The words and colours of the clock's settings file (solvarin.conf, see\n"
@@ -119,10 +133,15 @@ std::string renderUsageText() {
 
 bool parseRenderArguments(const std::vector<std::string>& args, RenderRequest& r, std::string& error) {
     r = RenderRequest{};
-    bool scaleGiven = false, framesGiven = false, everyGiven = false, fitGiven = false;
+    bool scaleGiven = false, framesGiven = false, everyGiven = false, fitGiven = false, optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg.empty() || arg[0] != '-') {
+        if (!optionsEnded && arg == "--") {
+            // The usual end of the options: what follows is words only.
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || arg.empty() || arg[0] != '-') {
             // A picture made with a slip of the pen is a wrong picture.
             const Keyword* k = findKeyword(arg);
             if (!k) {
@@ -203,6 +222,11 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderRequest& r
             if (x == std::string::npos || !wholeNumber(value.substr(0, x), 1, maxFitSide, r.fitWidth) ||
                 !wholeNumber(value.substr(x + 1), 1, maxFitSide, r.fitHeight)) {
                 error = "--size: " + quote(value) + " is not a size WxH of 1 to 8192 pixels each way";
+                return false;
+            }
+            if (r.fitWidth < minFitWidth || r.fitHeight < minFitHeight) {
+                error = "--size: " + quote(value) + " is too small to hold the picture; the smallest size is " +
+                        std::to_string(minFitWidth) + "x" + std::to_string(minFitHeight);
                 return false;
             }
             r.fit = true;

@@ -46,6 +46,15 @@ constexpr int maxFitSide = 8192;
 constexpr int maxFrames = 100000;
 constexpr double maxEveryHours = 1e6;
 constexpr int maxDelayMs = 655350;  // a GIF counts hundredths in 16 bits
+// The smallest --size whose 4:3 area holds a pixel: the area of W x H is
+// W wide and W * 3 / 4 high (or H high and H * 4 / 3 wide), so a width of
+// 1 leaves no row for the picture.
+constexpr int minFitWidth = 2;
+constexpr int minFitHeight = 1;
+
+// A GIF frame's delay in hundredths of a second for --delay MS: the
+// nearest hundredth, 1 at least.
+int gifDelayHundredths(int delayMs);
 
 // Parses the arguments after the program name.  On a fault returns false
 // with one line naming the option or value.

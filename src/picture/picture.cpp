@@ -17,6 +17,7 @@
 
 #include "picture/render.h"
 #include "picture/scale.h"
+#include "platform/outputs.h"
 #include "platform/platform.h"
 
 namespace picture {
@@ -418,32 +419,30 @@ bool openPictureFile(const std::string& path, PictureFile& file, std::string& er
         return true;
     }
     if (isStreamName(path)) {
-        file.stream = std::fopen(path.c_str(), "wb");
+        // A named pipe's open waits for its reader; a termination signal
+        // meanwhile ends the program as a signal does, not as a failed write.
+        int fd = -1;
+        while ((fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) < 0 && errno == EINTR)
+            platform::checkSignals();
+        if (fd >= 0) file.stream = ::fdopen(fd, "wb");
         if (!file.stream) {
             error = "cannot write " + path + ": " + std::strerror(errno);
+            if (fd >= 0) ::close(fd);
             return false;
         }
         return true;
     }
-    const std::filesystem::path final(path);
-    const std::filesystem::path dir = final.parent_path();
-    std::string temp = (dir / ("." + final.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
+    std::string temp;
+    const int fd = platform::createTemporaryFile(path, temp);
     if (fd < 0) {
         error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
-    platform::setPendingTempFile(temp);
-    // mkstemp makes the file private; a picture gets the usual permissions.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, static_cast<mode_t>(0666 & ~mask));
     file.stream = ::fdopen(fd, "wb");
     if (!file.stream) {
         error = "cannot write " + path + ": " + std::strerror(errno);
         ::close(fd);
-        ::unlink(temp.c_str());
-        platform::setPendingTempFile({});
+        platform::removeTemporaryFile(temp);
         return false;
     }
     file.tempPath = temp;
@@ -475,15 +474,16 @@ bool commitPictureFile(PictureFile& file, bool encoded, const std::string& encod
             why = errno;
         }
     }
-    // A signal that came while the picture was written: no final name.
-    if (ok) platform::checkSignals();
-    if (ok && !file.tempPath.empty() && ::rename(file.tempPath.c_str(), file.path.c_str()) != 0) {
-        ok = false;
-        why = errno;
-    }
     if (!file.tempPath.empty()) {
-        if (!ok) ::unlink(file.tempPath.c_str());
-        platform::setPendingTempFile({});
+        if (!ok) {
+            platform::removeTemporaryFile(file.tempPath);
+        } else if (const int err = platform::renameTemporaryFile(file.tempPath, file.path); err != 0) {
+            ok = false;
+            why = err;
+        }
+    } else if (ok) {
+        // A signal that came while the picture was written.
+        platform::checkSignals();
     }
     if (!ok) {
         error = "cannot write " + (file.path == "-" ? std::string("the standard output") : file.path) + ": ";

@@ -8,12 +8,9 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "picture/picture.h"
 #include "picture/render.h"
 #include "picture/snapshot.h"
-#include "platform/outputs.h"
 #include "platform/platform.h"
 #include "platform/snapshot.h"
 
@@ -21,19 +18,13 @@ namespace picture {
 
 namespace {
 
-// Where the picture's bytes go: the open file, and the first fault met.
-struct FileSink {
-    int fd = -1;
-    int error = 0;
-};
-
-bool toFileSink(void* context, const std::uint8_t* bytes, std::size_t size) {
-    auto* sink = static_cast<FileSink*>(context);
-    if (platform::writeAll(sink->fd, bytes, size)) return true;
-    sink->error = errno;
-    return false;
+bool toBytes(void* context, const std::uint8_t* bytes, std::size_t size) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+    out->insert(out->end(), bytes, bytes + size);
+    return true;
 }
 
+// Encoded whole in memory, then written as every snapshot file is.
 std::string writePicture(const std::string& path) {
     std::vector<std::uint8_t> rgb;
     int width = 0, height = 0;
@@ -44,14 +35,10 @@ std::string writePicture(const std::string& path) {
     image.height = height;
     for (int y = 0; y < height; ++y) image.rows.push_back(rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3);
 
-    FileSink sink;
-    sink.fd = platform::openOutputFile(path);
-    if (sink.fd < 0) return platform::cannotWriteSnapshot(path, errno);
-    const bool written = writePng(image, toFileSink, &sink);
-    // Out of memory inside libpng leaves no errno of the file.
-    if (!written && sink.error == 0) sink.error = ENOMEM;
-    if (::close(sink.fd) != 0 && sink.error == 0) sink.error = errno;
-    return sink.error == 0 ? std::string() : platform::cannotWriteSnapshot(path, sink.error);
+    std::vector<std::uint8_t> png;
+    // Out of memory is the one way libpng fails when its bytes are kept.
+    if (!writePng(image, toBytes, &png)) return platform::cannotWriteSnapshot(path, ENOMEM);
+    return platform::writeSnapshotFile(path, png.data(), png.size());
 }
 
 }  // namespace

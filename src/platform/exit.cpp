@@ -55,18 +55,24 @@ void checkSignals() {
     runtimeFailure(128 + sig, std::string("ended by signal ") + signalName(sig) + " (" + std::to_string(sig) + ")");
 }
 
-void setPendingTempFile(const std::string& path) { state().pendingTempFile = path; }
+void warn(const std::string& message) {
+    State& s = state();
+    for (const std::string& given : s.warningsGiven)
+        if (given == message) return;
+    s.warningsGiven.push_back(message);
+    reportOnStandardError(message);
+}
 
 void setNormalEndHandler(ExitHandler handler) { state().normalEndHandler = handler; }
 
 void reportOnStandardError(const std::string& line) {
     State& s = state();
-    const std::string text = (s.programName.empty() ? std::string("solvarin") : s.programName) + ": " + line;
-    if (s.backend && s.backend->holdsStandardError()) {
-        s.laterReports.push_back(text);
+    const std::string text = (s.programName.empty() ? std::string("solvarin") : s.programName) + ": " + line + "\n";
+    if (s.warningsHeld) {
+        s.warningsWaiting.push_back(text);
         return;
     }
-    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
 }
 
@@ -103,6 +109,15 @@ void writeStandard(std::FILE* stream, const std::string& text) {
     std::fflush(stream);
 }
 
+// The screen given back: the warnings that waited for it.
+void giveScreenBack() {
+    State& s = state();
+    if (s.backend) s.backend->leaveScreen();
+    s.warningsHeld = false;
+    for (const std::string& line : s.warningsWaiting) writeStandard(stderr, line);
+    s.warningsWaiting.clear();
+}
+
 }  // namespace
 
 void finishRun(int status, bool screenOnStandardError) {
@@ -117,13 +132,9 @@ void finishRun(int status, bool screenOnStandardError) {
     closeOutput(s.soundLog, lost);
     runExitChain();
     // The terminal gets its own screen back before anything is printed.
-    if (s.backend) s.backend->leaveScreen();
-    for (const std::string& line : s.laterReports) std::fprintf(stderr, "%s\n", line.c_str());
-    s.laterReports.clear();
-    if (!s.pendingTempFile.empty()) {
-        ::unlink(s.pendingTempFile.c_str());
-        s.pendingTempFile.clear();
-    }
+    giveScreenBack();
+    for (const std::string& temp : s.pendingTempFiles) ::unlink(temp.c_str());
+    s.pendingTempFiles.clear();
     if (!lost.empty()) {
         // A run whose outputs are incomplete has not succeeded.
         std::fprintf(stderr, "%s: run-time failure: %s\n", s.programName.c_str(), lost.c_str());
@@ -131,18 +142,20 @@ void finishRun(int status, bool screenOnStandardError) {
         if (status == 0) status = runtimeFailureStatus;
     }
     std::fflush(stderr);
-    // Without a screen, what would have stayed visible is a message: stderr.
-    std::FILE* screenOut = s.presentation == Presentation::none ? stderr : stdout;
     const std::string text = nonBlankScreenRows();
-    writeStandard(screenOut, text);
-    if (screenOnStandardError && screenOut != stderr && !text.empty()) {
-        std::string report;
-        for (std::size_t at = 0; at < text.size();) {
-            const std::size_t end = text.find('\n', at);
-            report += s.programName + ": " + text.substr(at, end - at) + "\n";
-            at = end + 1;
-        }
+    std::string report;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        report += s.programName + ": " + text.substr(at, end - at) + "\n";
+        at = end + 1;
+    }
+    // Without a screen, what would have stayed visible is a message on
+    // standard error, with the program's name like every other.
+    if (s.presentation == Presentation::none) {
         writeStandard(stderr, report);
+    } else {
+        writeStandard(stdout, text);
+        if (screenOnStandardError) writeStandard(stderr, report);
     }
     if (s.backend) {
         s.backend->toneStop();
@@ -160,7 +173,7 @@ void runtimeFailure(int status, const std::string& report) {
     State& s = state();
     // The exit chain runs first (the abnormal-end lines), then the report.
     runExitChain();
-    if (s.backend) s.backend->leaveScreen();
+    giveScreenBack();
     std::fprintf(stderr, "%s: run-time failure: %s\n", s.programName.c_str(), report.c_str());
     // Without a screen the text screen goes to stderr too: once is enough.
     if (s.presentation != Presentation::none) writeLine(report);

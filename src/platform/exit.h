@@ -22,6 +22,12 @@ void setExitHandler(ExitHandler handler);
 // chain has run) and the program ends with the status.
 [[noreturn]] void runtimeFailure(int status, const std::string& report);
 
+// A warning: the message on standard error after the program's name, once
+// for each message, and the run goes on.  While the terminal shows the
+// clock, standard error is its screen and the message would be drawn over:
+// there it waits until the terminal is given back at the end.
+void warn(const std::string& message);
+
 // Status of run-time failures (unreadable files and data).
 constexpr int runtimeFailureStatus = 2;
 
@@ -39,9 +45,5 @@ void reportOnStandardError(const std::string& line);
 // Called once at a normal end (status 0: a leave key, or the window
 // closed), before the exit chain, while the window is still open.
 void setNormalEndHandler(ExitHandler handler);
-
-// A temporary file being written (a picture before it takes its final
-// name): removed if the program ends first.  An empty path forgets it.
-void setPendingTempFile(const std::string& path);
 
 }  // namespace platform

@@ -29,6 +29,25 @@ void addPlace(std::vector<std::string>& places, const fs::path& dir) {
     places.push_back(text);
 }
 
+// Why a file found in a place cannot be used, or "" when it can: it must
+// be a regular file that opens for reading.  Only a regular file is
+// opened, so a named pipe or a device never holds up the search.
+std::string unusableBecause(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? "a link that leads nowhere" : std::strerror(errno);
+    if (S_ISDIR(st.st_mode)) return "a directory";
+    if (S_ISFIFO(st.st_mode)) return "a named pipe";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    int fd = -1;
+    do fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return std::strerror(errno);
+    ::close(fd);
+    return {};
+}
+
 std::string lowerAscii(std::string t) {
     for (char& c : t)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -71,11 +90,21 @@ DataFileLookup findDataFile(const std::string& name) {
         return place == "." ? file : (fs::path(place) / file).string();
     };
     const std::string want = lowerAscii(name);
+    // A file found that cannot be used is reported, and the search goes on.
+    const auto usable = [&](const std::string& place, const std::string& file) {
+        const std::string why = unusableBecause(pathIn(place, file));
+        if (why.empty()) return true;
+        const std::string shown = place == "." ? (fs::path(r.looked.back()) / file).string() : pathIn(place, file);
+        warn("data file " + shown + " cannot be used (" + why + "); the search goes on");
+        return false;
+    };
     for (const std::string& place : places) {
         std::error_code ec;
         r.looked.push_back(place == "." ? fs::current_path(ec).string() : place);
         if (ec) r.looked.back() = "the current directory";
-        if (fs::exists(fs::path(place) / name, ec)) {
+        // An entry of the name, even a link that leads nowhere.
+        if (fs::exists(fs::symlink_status(fs::path(place) / name, ec))) {
+            if (!usable(place, name)) continue;
             r.found = true;
             r.path = pathIn(place, name);
             return r;
@@ -86,6 +115,7 @@ DataFileLookup findDataFile(const std::string& name) {
             if (lowerAscii(have) == want) variants.push_back(have);
         }
         if (variants.size() == 1) {
+            if (!usable(place, variants[0])) continue;
             r.found = true;
             r.path = pathIn(place, variants[0]);
             return r;

@@ -24,7 +24,10 @@ std::vector<std::string> installedDataDirectories();
 // A data file looked up place by place, the first match winning.  In each
 // place the exact name wins; without it a name that differs only in case
 // matches, but two or more such names are refused (which one a directory
-// lists first is chance).
+// lists first is chance).  A match that cannot be used (a directory, a
+// named pipe or a device, a link that loops or leads nowhere, a file that
+// cannot be opened for reading) is reported as a warning naming it and
+// why, and the search goes on in the next place.
 struct DataFileLookup {
     bool found = false;
     // The file found (for the current directory the bare name), or when

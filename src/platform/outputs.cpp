@@ -1,8 +1,13 @@
 // The files of the test interface (trace, sound log, snapshots): opened
-// without waiting, written whole, and the quoting of values in messages.
+// without waiting and written whole; and the files that take their name
+// only once written (temporary file, then rename).
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,6 +48,93 @@ bool writeAll(int fd, const void* data, std::size_t size) {
         size -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+namespace {
+
+void forgetTemporaryFile(const std::string& tempPath) {
+    std::vector<std::string>& pending = state().pendingTempFiles;
+    pending.erase(std::remove(pending.begin(), pending.end(), tempPath), pending.end());
+}
+
+}  // namespace
+
+std::string temporaryNameFor(const std::string& path, std::size_t nameMax) {
+    const std::filesystem::path final(path);
+    std::string name = final.filename().string();
+    // "." + name + ".XXXXXX"
+    const std::size_t added = 8;
+    const std::size_t room = nameMax > added ? nameMax - added : 0;
+    if (name.size() > room) {
+        std::size_t cut = room;
+        // Not inside a UTF-8 sequence: back to the start of its character.
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+        name.resize(cut);
+    }
+    return (final.parent_path() / ("." + name + ".XXXXXX")).string();
+}
+
+int createTemporaryFile(const std::string& path, std::string& tempPath) {
+    const std::filesystem::path dir = std::filesystem::path(path).parent_path();
+    const long nameMax = ::pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
+    tempPath = temporaryNameFor(path, nameMax > 0 ? static_cast<std::size_t>(nameMax) : std::size_t{NAME_MAX});
+    const int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
+    if (fd < 0) {
+        tempPath.clear();
+        return -1;
+    }
+    state().pendingTempFiles.push_back(tempPath);
+    // mkstemp makes the file private; the file gets a new file's permissions.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(fd, static_cast<mode_t>(0666 & ~mask)) != 0) {
+        const int err = errno;
+        ::close(fd);
+        removeTemporaryFile(tempPath);
+        tempPath.clear();
+        errno = err;
+        return -1;
+    }
+    return fd;
+}
+
+int renameTemporaryFile(const std::string& tempPath, const std::string& path) {
+    checkSignals();
+    if (::rename(tempPath.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        removeTemporaryFile(tempPath);
+        return err;
+    }
+    forgetTemporaryFile(tempPath);
+    return 0;
+}
+
+void removeTemporaryFile(const std::string& tempPath) {
+    ::unlink(tempPath.c_str());
+    forgetTemporaryFile(tempPath);
+}
+
+int writeFileWhole(const std::string& path, const void* data, std::size_t size) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        const int fd = openOutputFile(path);
+        if (fd < 0) return errno;
+        int error = writeAll(fd, data, size) ? 0 : errno;
+        if (::close(fd) != 0 && error == 0) error = errno;
+        return error;
+    }
+    std::string temp;
+    const int fd = createTemporaryFile(path, temp);
+    if (fd < 0) return errno;
+    int error = writeAll(fd, data, size) ? 0 : errno;
+    // On disk before it takes the final name.
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
+        removeTemporaryFile(temp);
+        return error;
+    }
+    return renameTemporaryFile(temp, path);
 }
 
 void writeOutput(OutputFile& file, std::string_view text) {

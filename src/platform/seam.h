@@ -35,9 +35,6 @@ struct Backend {
     // error: give the screen back (the terminal leaves its alternate screen
     // and gets its modes back).  Nothing is presented after it.
     virtual void leaveScreen() {}
-    // Whether standard error is on the screen the presentation holds (the
-    // terminal's): a line written there now would be drawn over.
-    virtual bool holdsStandardError() const { return false; }
     // The window's size and full-screen state; none but a window has them.
     virtual std::optional<WindowPlacement> placement() const { return std::nullopt; }
 };

@@ -1,4 +1,5 @@
 #include "platform/settingsfile.h"
+#include "platform/outputs.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -63,18 +64,6 @@ namespace {
 
 std::string failure(const std::string& path, int why) { return "cannot write " + path + ": " + std::strerror(why); }
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -101,38 +90,27 @@ bool replaceFile(const std::string& path, std::string_view bytes, std::string& e
             return false;
         }
     }
-    std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
+    // Written under a temporary name beside it, then renamed over it: the
+    // file is never a part of itself.  The old file's permissions stay.
+    std::string temp;
+    const int fd = createTemporaryFile(target.string(), temp);
     if (fd < 0) {
         error = failure(path, errno);
         return false;
     }
-    setPendingTempFile(temp);
-    // mkstemp makes the file private: it takes the old file's permissions,
-    // or the usual ones for a new file.
-    mode_t mode;
-    if (exists) {
-        mode = existing.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = static_cast<mode_t>(0666 & ~mask);
-    }
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = (!exists || ::fchmod(fd, existing.st_mode & 07777) == 0) && writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     int why = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
         why = errno;
     }
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        why = errno;
+    if (ok) {
+        why = renameTemporaryFile(temp, target.string());
+        ok = why == 0;
+    } else {
+        removeTemporaryFile(temp);
     }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        error = failure(path, why);
-    }
-    setPendingTempFile("");
+    if (!ok) error = failure(path, why);
     return ok;
 }
 

@@ -1,10 +1,7 @@
 // Snapshots of the screen: NAME.txt (the text rows), then the pictures the
 // program offers (picture/snapshot.h).
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
-
-#include <unistd.h>
 
 #include "platform/seam.h"
 #include "platform/snapshot.h"
@@ -38,11 +35,10 @@ void writeSnapshot(const std::string& name) {
     if (!report.empty()) runtimeFailure(runtimeFailureStatus, report);
 }
 
+// Written as the pictures are: to a temporary file, then renamed, so a
+// snapshot that fails (a full disc) leaves no part of a file behind.
 std::string writeSnapshotFile(const std::string& path, const void* data, std::size_t size) {
-    const int fd = openOutputFile(path);
-    if (fd < 0) return cannotWriteSnapshot(path, errno);
-    int error = writeAll(fd, data, size) ? 0 : errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
+    const int error = writeFileWhole(path, data, size);
     return error == 0 ? std::string() : cannotWriteSnapshot(path, error);
 }
 

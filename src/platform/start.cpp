@@ -166,6 +166,7 @@ std::unique_ptr<Backend> startBackend(const Presentations& offered, const std::s
     std::string whyNot;
     if (videoMode == "terminal") {
         std::unique_ptr<Backend> terminal = startTerminal(offered, whyNot);
+        state().warningsHeld = terminal != nullptr;
         if (terminal) return terminal;
         std::fprintf(stderr, "solvarin: cannot run in the terminal (%s).\n", whyNot.c_str());
         std::exit(1);
@@ -177,6 +178,7 @@ std::unique_ptr<Backend> startBackend(const Presentations& offered, const std::s
         std::fprintf(stderr, "solvarin: cannot open a window (%s): the clock runs in this terminal.\n",
                      whyNot.c_str());
         std::unique_ptr<Backend> terminal = startTerminal(offered, whyNotTerminal);
+        state().warningsHeld = terminal != nullptr;
         if (terminal) return terminal;
         whyNot += "; nor in the terminal: " + whyNotTerminal;
     }

@@ -76,9 +76,15 @@ struct State {
 
     ExitHandler exitHandler = nullptr;
     ExitHandler normalEndHandler = nullptr;
-    std::vector<std::string> laterReports;  // standard error lines held for the end
     std::optional<WindowPlacement> windowRequest;  // the size and state asked of a window
-    std::string pendingTempFile;  // removed when the program ends before it is renamed
+    // Temporary files not yet renamed: removed when the program ends first.
+    std::vector<std::string> pendingTempFiles;
+
+    // Warnings given (each once), and those waiting for the terminal to be
+    // given back (warningsHeld while the terminal shows the clock).
+    std::vector<std::string> warningsGiven;
+    std::vector<std::string> warningsWaiting;
+    bool warningsHeld = false;
 
     OutputFile trace;
     OutputFile soundLog;

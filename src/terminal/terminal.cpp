@@ -340,7 +340,6 @@ struct TerminalBackend final : platform::Backend {
     }
 
     void leaveScreen() override { restore(); }
-    bool holdsStandardError() const override { return true; }
 
     // ------------------------------------------------------------ output
 

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "run_program.h"
@@ -361,7 +362,8 @@ TEST_F(BadInput, EveryRunEndsWithItsStatusAndMessage) {
         {"named pipe as the first map", fifo("Map7.ega"), {"NOCOPY", "MAP7"}, "x", {}, false, 1,
          "Invalid Map Number", ""},
         {"named pipe as a map loaded through P", fifo("Map8.ega"), plain, "{pass 2}pmap8{Enter}{Enter}{pass 4}x", {},
-         false, 0, "", "\"pass\":4"},
+         false, 0, "solvarin: data file " + d + "/Map8.ega cannot be used (a named pipe); the search goes on\n",
+         "\"pass\":4"},
         {"named pipe without a reader as the trace", fifo("trace.fifo"), plain, "x",
          {{"SOLVARIN_TRACE", d + "/trace.fifo"}}, false, 1,
          "cannot write the trace file " + d + "/trace.fifo: No such device or address", ""},
@@ -414,8 +416,13 @@ TEST_F(BadInput, EveryRunEndsWithItsStatusAndMessage) {
         } else {
             EXPECT_NE(r.err.find(c.message), std::string::npos) << c.row << ": " << r.err;
         }
-        // However long the input, the message stays short.
-        EXPECT_LT(r.err.size(), 400u) << c.row;
+        // However long the input, each line of the message stays short (a
+        // data file that cannot be used adds a line of its own).
+        for (std::size_t at = 0; at < r.err.size();) {
+            const std::size_t end = std::min(r.err.find('\n', at), r.err.size());
+            EXPECT_LT(end - at, 400u) << c.row;
+            at = end + 1;
+        }
         if (!c.traced.empty()) {
             const std::string trace = readTextFile(dir / "trace.jsonl");
             EXPECT_NE(trace.find(c.traced), std::string::npos) << c.row << ":\n" << trace;
@@ -445,4 +452,76 @@ TEST_F(BadInput, TraceReaderThatQuits) {
     EXPECT_NE(r.err.find("cannot write the trace file " + (dir / "trace.fifo").string() + ": Broken pipe"),
               std::string::npos)
         << r.err;
+}
+
+namespace {
+
+// The file size limit of the next run of a snapshot test (a full disc).
+rlimit snapshotFileLimit{RLIM_INFINITY, RLIM_INFINITY};
+void limitSnapshotFiles() {
+    // A write past the limit fails with EFBIG instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &snapshotFileLimit);
+}
+
+}  // namespace
+
+// A snapshot is written file by file, each under a temporary name and then
+// renamed: a disc that fills up leaves the files written whole, a file that
+// was there before as it was, and nothing in part.
+TEST_F(BadInput, SnapshotOnAFullDiscLeavesNoPartOfAFile) {
+    const std::filesystem::path shots = dir / "shots";
+    // One run with a file size limit; planesBefore: the s.planes already there.
+    const auto runOnce = [&](rlim_t limit, const std::string& planesBefore = "") {
+        for (const auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(e.path());
+        writeTextFile(dir / "solvarin.dat", goodList);
+        copyWorldMap(dir);
+        std::filesystem::create_directory(shots);
+        if (!planesBefore.empty()) writeTextFile(shots / "s.planes", planesBefore);
+        snapshotFileLimit = rlimit{limit, limit};
+        auto env = headlessEnv("{pass 2}{shot s}{Esc}");
+        env["SOLVARIN_SHOTS"] = shots.string();
+        env["HOME"] = (dir / "home").string();
+        env["XDG_CONFIG_HOME"] = (dir / "config").string();
+        env["XDG_DATA_DIRS"] = (dir / "share").string();
+        return waitForSolvarinWithin(startSolvarin(dir, {"NOCOPY", "MARK", "CITY"}, env, dir, SOLVARIN_BINARY,
+                                                   limitSnapshotFiles),
+                                     runTimeoutMs);
+    };
+    const auto filesOf = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& e : std::filesystem::directory_iterator(shots))
+            files[e.path().filename().string()] = readTextFile(e.path());
+        return files;
+    };
+    RunResult r = runOnce(RLIM_INFINITY);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::map<std::string, std::string> whole = filesOf();
+    const std::vector<std::string> order = {"s.txt", "s.png", "s.planes"};  // the order they are written
+    ASSERT_EQ(whole.size(), order.size());
+    // The limit holds for the run's standard output and error too, which
+    // the text rows' few bytes would not leave room for: the pictures fail.
+    for (std::size_t failing = 1; failing < order.size(); ++failing) {
+        const std::string& name = order[failing];
+        const std::size_t size = whole.at(name).size();
+        ASSERT_GT(size, 4096u) << name;
+        // Enough for every file before it, not for this one (the planes are
+        // the largest, so a limit below them leaves the others whole).
+        r = runOnce(static_cast<rlim_t>(size - 1));
+        EXPECT_EQ(r.status, 2) << name << ": " << r.err;
+        EXPECT_NE(r.err.find("cannot write the snapshot " + (shots / name).string() + ": File too large"),
+                  std::string::npos)
+            << name << ": " << r.err;
+        std::map<std::string, std::string> expected;
+        for (std::size_t k = 0; k < failing; ++k) expected[order[k]] = whole.at(order[k]);
+        const std::map<std::string, std::string> left = filesOf();
+        std::string shown;
+        for (const auto& [file, bytes] : left) shown += " " + file + " (" + std::to_string(bytes.size()) + " bytes)";
+        EXPECT_TRUE(left == expected) << name << " failing left:" << shown;
+    }
+    // A snapshot of the name from before stays as it was.
+    r = runOnce(static_cast<rlim_t>(whole.at("s.planes").size() - 1), "before");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(readTextFile(shots / "s.planes"), "before");
+    EXPECT_EQ(filesOf().size(), 3u);
 }

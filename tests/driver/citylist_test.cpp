@@ -121,3 +121,68 @@ TEST(CityList, UnreadableNumbersAreRefusedWithLineAndText) {
         EXPECT_NE(error.find(c.mustSay), std::string::npos) << "for " << c.text << " got: " << error;
     }
 }
+
+TEST(CityList, NamesAreReadAsUtf8WhereTheLineIsUtf8) {
+    std::string thirtyAcute;  // e acute, two bytes in UTF-8, one in code page 437
+    for (int i = 0; i < 30; ++i) thirtyAcute += "\xc3\xa9";
+    struct Case {
+        const char* what;
+        std::string line;  // after "5 EST\r\n"
+        std::string name;  // in code page 437
+    };
+    const Case cases[] = {
+        {"letters code page 437 has", "47.4 8.5 Z\xc3\xbcrich\r\n", "Z\x81rich"},
+        {"a letter and its combining accent", "47.4 8.5 Zu\xcc\x88rich\r\n", "Z\x81rich"},
+        {"letters it lacks lose their accent", "35.7 139.7 T\xc5\x8dky\xc5\x8d\r\n", "Tokyo"},
+        // The 1988 lists: code page 437 bytes, which are no UTF-8.
+        {"code page 437 bytes", "47.4 8.5 Z\x81rich\r\n", "Z\x81rich"},
+        {"Latin-1 bytes, as they are", "45.8 4.8 L\xe9on\r\n", "L\xe9on"},
+        {"an overlong form is no UTF-8", "1 2 A\xc0\xaf\r\n", "A\xc0\xaf"},
+        // Cut to 20 characters, not bytes.
+        {"thirty characters of two bytes each", "1 2 " + thirtyAcute + "\r\n", std::string(20, '\x82')},
+    };
+    for (const Case& c : cases) {
+        const driver::CityList l = parsed("5 EST\r\n" + c.line);
+        ASSERT_EQ(l.cityCount, 1) << c.what;
+        EXPECT_EQ(l.cities[0].name, c.name) << c.what;
+    }
+}
+
+TEST(CityList, WarnsOfWhatIsTakenButLikelyNotMeant) {
+    std::string cities25 = "0 UTC\r\n", cities30 = "0 UTC\r\n";
+    for (int i = 1; i <= 30; ++i) {
+        const std::string line = std::to_string(i) + " 0 City" + std::to_string(i) + "\r\n";
+        if (i <= 25) cities25 += line;
+        cities30 += line + (i == 27 ? "\r\n\r\n" : "");
+    }
+    const std::string noZone = "no zone line and no city: the zone is 0 hours and the observer stands at latitude 0, "
+                               "longitude 0";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"an empty file", "", {noZone}},
+        {"a file of NULs", std::string(512, '\0'), {noZone}},
+        {"blank lines only", "\r\n \t\r\n", {noZone}},
+        {"a zone line without cities", "5 EST\r\n", {}},
+        {"latitudes at and beyond the poles",
+         "5 EST\r\n90 0 N\r\n-90 0 S\r\n95 0 A\r\n-90.5 0 B\r\n\r\n1.52e2 0 C\r\n",
+         {"line 4: the latitude 95 is outside -90 to 90", "line 5: the latitude -90.5 is outside -90 to 90",
+          "line 7: the latitude 1.52e2 is outside -90 to 90"}},
+        {"25 cities", cities25, {}},
+        {"25 cities and blank lines", cities25 + "\r\n\r\n", {}},
+        {"26 cities", cities25 + "26 0 City26\r\n", {"line 27: 1 city after the 25th is not shown"}},
+        // Counted as they would be read, whatever they hold.
+        {"30 cities", cities30, {"line 27: 5 cities after the 25th are not shown"}},
+        {"words after the 25th", cities25 + "x y z\r\n", {"line 27: 1 city after the 25th is not shown"}},
+    };
+    for (const Case& c : cases) {
+        driver::CityList list;
+        std::string error;
+        std::vector<std::string> warnings;
+        ASSERT_TRUE(driver::parseCityList(bytes(c.text), list, error, warnings)) << c.what << ": " << error;
+        EXPECT_EQ(warnings, c.warnings) << c.what;
+    }
+}

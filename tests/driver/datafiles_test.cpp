@@ -3,6 +3,11 @@
 // first match winning, with the case-insensitive match in each place.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "run_program.h"
 
 namespace {
@@ -122,6 +127,86 @@ TEST_F(DataFiles, CaseVariantsWithoutTheExactNameAreRefused) {
     EXPECT_NE(r.err.find("Map1.ega: in " + dir.string() + " MAP1.EGA and map1.ega differ only in case"),
               std::string::npos)
         << r.err;
+}
+
+TEST_F(DataFiles, AFileThatCannotBeUsedIsReportedAndTheSearchGoesOn) {
+    const fs::path config = home / ".config" / "solvarin", data = shared / "solvarin";
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;  // makes the entry at the path
+        const char* why;
+        bool needsNonRoot = false;  // root opens a file without read permission
+    };
+    const Case cases[] = {
+        {"a directory", [](const fs::path& p) { fs::create_directory(p); }, "(a directory)"},
+        // Never opened: an open for reading would wait for a writer.
+        {"a named pipe", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); }, "(a named pipe)"},
+        {"a link to itself", [](const fs::path& p) { fs::create_symlink(p.filename(), p); },
+         "(Too many levels of symbolic links)"},
+        {"a link that leads nowhere", [](const fs::path& p) { fs::create_symlink("nothing-here", p); },
+         "(a link that leads nowhere)"},
+        {"a file that cannot be read",
+         [](const fs::path& p) {
+             writeTextFile(p, listNamed("BAD"));
+             fs::permissions(p, fs::perms::none);
+         },
+         "(Permission denied)", true},
+    };
+    writeTextFile(data / "solvarin.dat", listNamed("DAT"));
+    fs::copy_file(fs::path(SOLVARIN_SOURCE_DIR) / "data" / "Map1.ega", data / "Map1.ega");
+    for (const Case& c : cases) {
+        if (c.needsNonRoot && ::geteuid() == 0) continue;
+        // The city list and the map, each as the exact name and as a case variant.
+        for (const char* name : {"solvarin.dat", "Map1.ega", "SOLVARIN.DAT", "MAP1.EGA"}) {
+            for (const auto& e : fs::directory_iterator(config)) fs::remove_all(e.path());
+            c.make(config / name);
+            RunResult r = runFromHome({{"XDG_CONFIG_HOME", (home / ".config").string()}});
+            const std::string label = std::string(c.what) + " as " + name;
+            // The installed list and map were found and used.
+            ASSERT_EQ(r.status, 0) << label << ": " << r.out << r.err;
+            EXPECT_EQ(zoneShown(), "DAT") << label;
+            EXPECT_EQ(r.err, "solvarin: data file " + (config / name).string() + " cannot be used " + c.why +
+                                 "; the search goes on\n")
+                << label;
+            if (c.needsNonRoot) fs::permissions(config / name, fs::perms::owner_all, fs::perm_options::add);
+        }
+    }
+    // Found nowhere else: the search's end is reported as before, after the
+    // warning.
+    fs::remove(data / "Map1.ega");
+    for (const auto& e : fs::directory_iterator(config)) fs::remove_all(e.path());
+    fs::create_directory(config / "Map1.ega");
+    RunResult r = runFromHome({{"XDG_CONFIG_HOME", (home / ".config").string()}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "solvarin: data file " + (config / "Map1.ega").string() +
+                         " cannot be used (a directory); the search goes on\nsolvarin: Invalid Map Number\n");
+}
+
+// The city list's warnings name the file and the line; the list is still
+// read as it always was.
+TEST_F(DataFiles, CityListWarningsNameTheFileAndTheLine) {
+    const fs::path config = home / ".config" / "solvarin", data = shared / "solvarin";
+    writeTextFile(data / "solvarin.dat", listNamed("DAT"));
+    fs::copy_file(fs::path(SOLVARIN_SOURCE_DIR) / "data" / "Map1.ega", data / "Map1.ega");
+    const std::map<std::string, std::string> places = {{"XDG_CONFIG_HOME", (home / ".config").string()}};
+
+    // An empty list of the user's own still wins over the installed one.
+    writeTextFile(config / "solvarin.dat", std::string(64, '\0'));
+    RunResult r = runFromHome(places);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "solvarin: city list " + (config / "solvarin.dat").string() +
+                         ": no zone line and no city: the zone is 0 hours and the observer stands at latitude 0, "
+                         "longitude 0\n");
+
+    std::string list = "5 EST\r\n95 -75 Pole\r\n";
+    for (int i = 2; i <= 27; ++i) list += "10 " + std::to_string(i) + " C" + std::to_string(i) + "\r\n";
+    writeTextFile(config / "solvarin.dat", list);
+    r = runFromHome(places);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string file = "solvarin: city list " + (config / "solvarin.dat").string() + ": ";
+    EXPECT_EQ(r.err, file + "line 2: the latitude 95 is outside -90 to 90\n" + file +
+                         "line 27: 2 cities after the 25th are not shown\n");
+    EXPECT_EQ(zoneShown(), "EST");
 }
 
 }  // namespace

@@ -4,9 +4,14 @@
 
 #include <sys/resource.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <csignal>
 #include <set>
+#include <thread>
 
+#include "driver/render_options.h"
 #include "picture/picture_reader.h"
 #include "run_program.h"
 
@@ -264,6 +269,12 @@ TEST_F(Render, BadInputIsRefusedWithOneLine) {
         {{"--size", "100x0"}, "100x0"},
         {{"--size", "100"}, "100"},
         {{"--size", "1\n0"}, "1\\x0a0"},
+        // A width of 1 leaves the 4:3 area no row: all black before.
+        {{"--size", "1x1"}, "too small to hold the picture; the smallest size is 2x1"},
+        {{"--size", "1x2"}, "\"1x2\" is too small"},
+        {{"--size", "1x8192"}, "\"1x8192\" is too small"},
+        // After the end of the options an option is a word like any other.
+        {{"--", "--out", "a.png"}, "unknown word \"--out\""},
         {{"--scale", "0"}, "--scale"},
         {{"--scale", "17"}, "--scale"},
         {{"--scale", "2", "--size", "100x100"}, "--size"},
@@ -359,6 +370,107 @@ TEST_F(Render, MissingDataFailsLikeTheClock) {
     EXPECT_NE(r.err.find("solvarin.dat"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(fs::exists(dir / "a.png"));
+}
+
+// The places of the data search, every one inside the test's directory.
+std::map<std::string, std::string> ownPlaces(const fs::path& dir) {
+    return {{"HOME", (dir / "home").string()},
+            {"XDG_CONFIG_HOME", (dir / "config").string()},
+            {"XDG_DATA_DIRS", (dir / "share").string()}};
+}
+
+TEST_F(Render, ArgumentsAtTheirEdges) {
+    const std::vector<std::uint8_t> marked = single("1988-06-12 12:00:00", {"MARK"});
+    const std::map<std::string, std::string> places = ownPlaces(results);
+    // "--" ends the options; the words after it are taken.
+    RunResult r = render({"--at", "1988-06-12 12:00:00", "--out", "ended.png", "--", "MARK"}, places);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readPng((dir / "ended.png").string()).data, marked);
+
+    // The smallest size is taken and holds a pixel of the picture.
+    r = render({"--at", "1988-06-12 12:00:00", "--size", "2x1", "--out", "tiny.png"}, places);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const ReadPicture tiny = readPng((dir / "tiny.png").string());
+    EXPECT_EQ(tiny.width, 2);
+    EXPECT_EQ(tiny.height, 1);
+
+    // The longest names a directory takes, in bytes and in characters cut
+    // at a character's boundary: the temporary name beside them fits too.
+    std::string accented;
+    while (accented.size() < 250) accented += "\xc3\xa9";  // e acute
+    for (const std::string& name : {std::string(247, 'a') + ".png", std::string(248, 'b') + ".png",
+                                    std::string(251, 'c') + ".png", accented + "d.png"}) {
+        ASSERT_LE(name.size(), 255u);
+        const std::set<std::string> before = filesIn(dir);
+        r = render({"--at", "1988-06-12 12:00:00", "--out", name, "MARK"}, places);
+        ASSERT_EQ(r.status, 0) << name.size() << " bytes: " << r.err;
+        EXPECT_EQ(readPng((dir / name).string()).data, marked) << name.size() << " bytes";
+        std::set<std::string> after = before;
+        after.insert(name);
+        EXPECT_EQ(filesIn(dir), after) << name.size() << " bytes";
+        fs::remove(dir / name);
+    }
+}
+
+TEST_F(Render, GifDelaysAreWholeHundredthsOneAtLeast) {
+    struct Case {
+        int ms, hundredths;
+    };
+    // 0 would be shown by viewers at a speed of their own choosing.
+    const Case cases[] = {{0, 1},   {1, 1},    {4, 1},    {5, 1},    {14, 1},         {15, 2},
+                          {25, 2},  {26, 3},   {35, 4},   {100, 10}, {655349, 65535}, {655350, 65535}};
+    for (const Case& c : cases) EXPECT_EQ(driver::gifDelayHundredths(c.ms), c.hundredths) << c.ms << " ms";
+    // And in the file.
+    for (const char* ms : {"1", "4"}) {
+        RunResult r = render({"--at", "1988-06-12 12:00:00", "--frames", "2", "--every", "1", "--delay", ms,
+                              "--out", "fast.gif"},
+                             ownPlaces(results));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(readGif((dir / "fast.gif").string()).delays, (std::vector<int>{1, 1})) << ms << " ms";
+    }
+}
+
+TEST_F(Render, EveryMessageCarriesTheProgramsName) {
+    fs::remove(dir / "Map1.ega");
+    RunResult r = render({"--out", "a.png"}, ownPlaces(results));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "solvarin-render: Invalid Map Number\n");
+    EXPECT_FALSE(fs::exists(dir / "a.png"));
+}
+
+// Whether the process waits in the open of a named pipe for its reader.
+bool waitsForAPipesReader(pid_t pid) {
+    std::string wchan = readTextFile("/proc/" + std::to_string(pid) + "/wchan");
+    return wchan.find("partner") != std::string::npos || wchan.find("fifo") != std::string::npos;
+}
+
+TEST_F(Render, SignalWhileAPipeWaitsForItsReader) {
+    struct Case {
+        int sig;
+        const char* name;
+    };
+    for (const Case c : {Case{SIGINT, "SIGINT"}, Case{SIGTERM, "SIGTERM"}, Case{SIGHUP, "SIGHUP"}}) {
+        fs::remove(dir / "pipe.png");
+        ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0600), 0);
+        std::map<std::string, std::string> env = ownPlaces(results);
+        env["SOLVARIN_FONT_DIR"] = std::string(SOLVARIN_SOURCE_DIR) + "/data/fonts";
+        const Started s = startSolvarin(dir, {"--out", "pipe.png"}, env, results, SOLVARIN_RENDER_BINARY);
+        ASSERT_GT(s.pid, 0);
+        // Until it waits there (a kernel that does not say so: a while).
+        const auto start = std::chrono::steady_clock::now();
+        while (!waitsForAPipesReader(s.pid) && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+            if (readTextFile("/proc/" + std::to_string(s.pid) + "/wchan") == "0" &&
+                std::chrono::steady_clock::now() - start > std::chrono::seconds(3))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ::kill(s.pid, c.sig);
+        const RunResult r = waitForSolvarinWithin(s, 20000);
+        EXPECT_EQ(r.status, 128 + c.sig) << c.name << ": " << r.err;
+        EXPECT_EQ(r.err, std::string("solvarin-render: run-time failure: ended by signal ") + c.name + " (" +
+                             std::to_string(c.sig) + ")\n")
+            << c.name;
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// City list reader over arbitrary bytes: either a valid record or a refusal
-// that says why.
+// City list reader over arbitrary bytes: either a valid record (with its
+// warnings, one line each) or a refusal that says why.
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "check.h"
@@ -12,11 +13,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t> bytes(data, data + size);
     driver::CityList list;
     std::string error;
-    const bool ok = driver::parseCityList(bytes, list, error);
+    std::vector<std::string> warnings;
+    const bool ok = driver::parseCityList(bytes, list, error, warnings);
     if (!ok) {
         FUZZ_CHECK(!error.empty());
         return 0;
     }
+    // Each warning one line; a latitude beyond the poles is always warned of.
+    for (const std::string& w : warnings) FUZZ_CHECK(!w.empty() && w.find_first_of("\r\n") == std::string::npos);
+    for (int i = 0; i < list.cityCount; ++i)
+        if (std::fabs(list.cities[static_cast<std::size_t>(i)].latitude) > 90.0) FUZZ_CHECK(!warnings.empty());
     FUZZ_CHECK(list.cityCount >= 0 && list.cityCount <= driver::MaxCities);
     FUZZ_CHECK(list.zoneName.size() <= driver::maxZoneNameLength);
     // A zone named on the first line has the form of a tz database name

@@ -3,6 +3,7 @@
 // parameter words only, a refusal is one line, and a moment accepted is a
 // date that exists.
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,7 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (r.help) return 0;
     FUZZ_CHECK(r.scale >= 1 && r.scale <= driver::maxScale);
-    FUZZ_CHECK(!r.fit || (r.fitWidth >= 1 && r.fitWidth <= driver::maxFitSide && r.fitHeight >= 1 && r.fitHeight <= driver::maxFitSide));
+    FUZZ_CHECK(!r.fit || (r.fitWidth >= driver::minFitWidth && r.fitWidth <= driver::maxFitSide &&
+                          r.fitHeight >= driver::minFitHeight && r.fitHeight <= driver::maxFitSide));
+    const int hundredths = driver::gifDelayHundredths(r.delayMs);
+    FUZZ_CHECK(hundredths >= 1 && hundredths <= 65535 && std::abs(hundredths * 10 - r.delayMs) <= 10);
     FUZZ_CHECK(!(r.fit && r.scale != 1));
     FUZZ_CHECK(r.fit || r.fitMode == driver::FitMode::contain);
     FUZZ_CHECK(r.frames >= 1 && r.frames <= driver::maxFrames);
