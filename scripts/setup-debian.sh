@@ -11,7 +11,7 @@ packages=(
   liberfa-dev
   clang libclang-rt-14-dev
   xvfb xauth
-  libfaketime groff-base desktop-file-utils dpkg-dev
+  libfaketime groff-base desktop-file-utils appstream dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do
