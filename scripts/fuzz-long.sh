@@ -13,7 +13,8 @@ bash "$root/scripts/setup-debian.sh"
 seconds="${1:-1800}"
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(citylist mapimage font numentry keyword keyscript renderargs terminalkeys)
+[ ${#targets[@]} -gt 0 ] ||
+  read -ra targets <<<"$(sed -n 's/^set(SOLVARIN_FUZZ_TARGETS \(.*\))$/\1/p' "$root/tests/fuzz/CMakeLists.txt")"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
    -DSOLVARIN_FUZZ=ON -DSOLVARIN_TESTS=OFF -DSOLVARIN_BENCHMARKS=OFF >/dev/null

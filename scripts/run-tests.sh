@@ -29,9 +29,14 @@ echo "== fuzz targets (libFuzzer, a fixed seed and count of runs)"
 # scratch corpus, never into the sources.
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
    -DSOLVARIN_FUZZ=ON -DSOLVARIN_TESTS=OFF -DSOLVARIN_BENCHMARKS=OFF >/dev/null
+# Every target tests/fuzz builds, each with its count of inputs.
+read -ra fuzz_targets <<<"$(sed -n 's/^set(SOLVARIN_FUZZ_TARGETS \(.*\))$/\1/p' "$root/tests/fuzz/CMakeLists.txt")"
 declare -A fuzz_runs=([citylist]=1500000 [mapimage]=1000000 [font]=500000 [numentry]=2000000
-                      [keyword]=2000000 [keyscript]=1500000 [renderargs]=1500000 [terminalkeys]=60000)
-fuzz_targets=(citylist mapimage font numentry keyword keyscript renderargs terminalkeys)
+                      [keyword]=2000000 [keyscript]=1500000 [renderargs]=1500000 [terminalkeys]=60000
+                      [datetime]=2000000)
+for t in "${fuzz_targets[@]}"; do
+  [ -n "${fuzz_runs[$t]:-}" ] || { echo "run-tests.sh: no count of runs for fuzz_$t" >&2; exit 1; }
+done
 cmake --build "$root/build/fuzz" -j"$jobs" --target "${fuzz_targets[@]/#/fuzz_}"
 fixed_layout=(setarch "$(uname -m)" -R)
 "${fixed_layout[@]}" true 2>/dev/null || { echo "(setarch -R refused: addresses stay random)"; fixed_layout=(); }
