@@ -24,7 +24,7 @@ echo "== fuzz targets (libFuzzer, a fixed seed and count of runs)"
 # seed, so the same commit gets the same verdict every time: the address
 # layout is not randomised (the fuzzer's comparison tracing records
 # pointer values) and the corpus is not reloaded during the run.  The
-# counts keep the stage to about two minutes; longer, random fuzzing is
+# counts keep the stage to a few minutes; longer, random fuzzing is
 # scripts/fuzz-long.sh.  The targets run side by side; new inputs go to a
 # scratch corpus, never into the sources.
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
