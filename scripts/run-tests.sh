@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Builds Solvarin and runs every test: the unit and end-to-end tests in a
 # normal build and again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then each libFuzzer target for a bounded time (SOLVARIN_FUZZ_SECONDS, 60 by
-# default).
+# then each libFuzzer target over its corpus and a fixed count of inputs.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup-debian.sh"
@@ -19,15 +18,28 @@ cmake --build "$root/build/sanitize" -j"$jobs"
 (cd "$root/build/sanitize" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
    ctest --output-on-failure -j"$jobs")
 
-echo "== fuzz targets (libFuzzer, ${SOLVARIN_FUZZ_SECONDS:-60} s each)"
+echo "== fuzz targets (libFuzzer, a fixed seed and count of runs)"
 # Each target first replays its seed corpus (and with it every input that
-# once found a fault), then explores for a bounded time.  The targets run
-# side by side; new inputs go to a scratch corpus, never into the sources.
-fuzz_seconds="${SOLVARIN_FUZZ_SECONDS:-60}"
+# once found a fault), then tries a fixed number of inputs from a fixed
+# seed, so the same commit gets the same verdict every time: the address
+# layout is not randomised (the fuzzer's comparison tracing records
+# pointer values) and the corpus is not reloaded during the run.  The
+# counts keep the stage to a few minutes; longer, random fuzzing is
+# scripts/fuzz-long.sh.  The targets run side by side; new inputs go to a
+# scratch corpus, never into the sources.
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
    -DSOLVARIN_FUZZ=ON -DSOLVARIN_TESTS=OFF -DSOLVARIN_BENCHMARKS=OFF >/dev/null
-fuzz_targets=(citylist mapimage font numentry keyword keyscript renderargs terminalkeys settings)
+# Every target tests/fuzz builds, each with its count of inputs.
+read -ra fuzz_targets <<<"$(sed -n 's/^set(SOLVARIN_FUZZ_TARGETS \(.*\))$/\1/p' "$root/tests/fuzz/CMakeLists.txt")"
+declare -A fuzz_runs=([citylist]=1500000 [mapimage]=1000000 [font]=500000 [numentry]=2000000
+                      [keyword]=300000 [keyscript]=1500000 [renderargs]=1500000 [terminalkeys]=60000
+                      [datetime]=2000000 [settings]=1000000)
+for t in "${fuzz_targets[@]}"; do
+  [ -n "${fuzz_runs[$t]:-}" ] || { echo "run-tests.sh: no count of runs for fuzz_$t" >&2; exit 1; }
+done
 cmake --build "$root/build/fuzz" -j"$jobs" --target "${fuzz_targets[@]/#/fuzz_}"
+fixed_layout=(setarch "$(uname -m)" -R)
+"${fixed_layout[@]}" true 2>/dev/null || { echo "(setarch -R refused: addresses stay random)"; fixed_layout=(); }
 fuzz_pids=()
 for t in "${fuzz_targets[@]}"; do
   work="$root/build/fuzz/run/$t"
@@ -35,8 +47,8 @@ for t in "${fuzz_targets[@]}"; do
   max_len=4096
   [ "$t" = mapimage ] && max_len=65536
   ( cd "$work" && UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      "$root/build/fuzz/tests/fuzz/fuzz_$t" corpus "$root/tests/fuzz/corpus/$t" \
-      -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=4096 -max_len="$max_len" \
+      "${fixed_layout[@]}" "$root/build/fuzz/tests/fuzz/fuzz_$t" corpus "$root/tests/fuzz/corpus/$t" \
+      -seed=1 -runs="${fuzz_runs[$t]}" -reload=0 -timeout=10 -rss_limit_mb=4096 -max_len="$max_len" \
       -artifact_prefix=crashes/ -print_final_stats=1 >log.txt 2>&1 ) &
   fuzz_pids+=($!)
 done

@@ -12,7 +12,7 @@ packages=(
   libcctz-dev tzdata python3
   clang libclang-rt-14-dev
   xvfb xauth x11-utils xdotool xprintidle openbox libx11-dev libwayland-dev sway
-  libfaketime groff-base desktop-file-utils dpkg-dev
+  libfaketime groff-base desktop-file-utils appstream dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 // Scratch directories for the tests that read and write files.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -13,4 +14,17 @@ inline std::filesystem::path freshDirectory(const std::string& name) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
+}
+
+// Where the data-file lookup of a test process may look outside its own
+// directories: HOME, XDG_CONFIG_HOME and XDG_DATA_DIRS name places that do
+// not exist, so neither a user's ~/.config/solvarin nor data installed in
+// /usr/share/solvarin decides a test's verdict.  Every test program starts
+// this way; a test that sets one of them for itself puts it back with this.
+inline void hideMachineData() {
+    const std::string none =
+        (std::filesystem::temp_directory_path() / ("solvarin-test-no-data-" + std::to_string(::getpid()))).string();
+    setenv("HOME", (none + "/home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (none + "/config").c_str(), 1);
+    setenv("XDG_DATA_DIRS", (none + "/share").c_str(), 1);
 }

@@ -18,7 +18,8 @@ constexpr std::string_view head = R"(Usage: solvarin [WORD]...
        solvarin --help | --version
 
 A world clock: a map of the earth with the area the sun lights, the point
-where it stands overhead, the cities of a list and a legend.
+where it stands overhead, the cities of a list and a legend.  It runs in a
+window, or in the terminal it was started from where no display answers.
 
 Words (upper or lower case; also typed in the P dialogue):
 )";
@@ -33,6 +34,7 @@ Keys while the clock runs:
   R                   back to the system clock
   P                   type words, one per line, an empty line to end
   X, Escape           leave
+  Alt+Enter           the window or the full screen
 
 Files: the city list solvarin.dat and the map images Map1.ega, Map2.ega, ...,
 each looked up in turn, the first place that has it winning (a name that
@@ -73,11 +75,12 @@ Environment:
 )";
 
 constexpr std::string_view tail = R"(
-Exit status: 0 normal end; 1 unsuitable machine, no map image at start or a
-zone the tz database lacks;
-2 a run-time failure (the report names the file and the fault); 3 a
-headless key script ran out; 128+n ended by signal n; 255 no numeric
-coprocessor.
+Exit status: 0 normal end; 1 unsuitable machine, no map image at start, a
+zone the tz database lacks, a refused SOLVARIN_* value, no window and no
+terminal to run in, or the window's display went away; 2 a run-time
+failure (the report names the file and the fault); 3 a headless key script
+ran out, or a key script that cannot be read; 128+n ended by signal n; 255
+no numeric coprocessor.
 
 The manual page solvarin(1) and SOLVARIN.DOC describe the program in full.
 )";

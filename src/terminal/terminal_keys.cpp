@@ -98,9 +98,10 @@ int utf8Tail(unsigned char c) {
 // Whether libtermkey takes a control sequence with these parameter bytes
 // and this final byte safely: only digits and semicolons, at most the 16
 // parameters it has room for, numbers that fit its arithmetic, and a
-// final other than u and DEL.  A typed character, 27 ; modifiers ;
-// character ~, needs all three numbers: libtermkey reads the third
-// whether it came or not.  Keys send nothing else.
+// final other than u and DEL.  A ~ sequence needs its first number and a
+// typed character, 27 ; modifiers ; character ~, all three: libtermkey
+// reads them whether they came or not, and finds the numbers of the
+// sequence before.  Keys send nothing else.
 bool safeForReader(std::string_view parameters, unsigned char final) {
     constexpr int maxSemicolons = 15;
     constexpr int maxDigits = 9;
@@ -118,6 +119,7 @@ bool safeForReader(std::string_view parameters, unsigned char final) {
             return false;
         }
     }
+    if (final == '~' && parameters.empty()) return false;
     if (final == '~' && first == 27 && (semicolons != 2 || digits == 0)) return false;
     return true;
 }

@@ -60,8 +60,8 @@ struct Started {
 };
 
 // Starts the program in dir with a clean environment (PATH, the sanitizer
-// options and env, no installed data directory unless env names one, and
-// no settings file unless env names one or a home);
+// options and env, and no home, configuration, installed data directory
+// or settings file unless env names one);
 // its standard output and error go to files in resultsDir.  Another of the
 // project's programs (binary) can be started the same way; inChild runs in
 // the child just before the program starts.  With stdoutClosed its standard
@@ -76,9 +76,13 @@ inline Started startSolvarin(const std::filesystem::path& dir, const std::vector
     for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
         if (const char* v = std::getenv(keep); v && !env.count(keep)) envText.push_back(std::string(keep) + "=" + v);
     for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
-    // Data installed on the machine is never found by a test that does not
-    // ask for it.
+    // Neither a user's own data nor data installed on the machine is found
+    // by a test that does not ask for it.  A test that names HOME alone
+    // means its ~/.config.
     if (!env.count("XDG_DATA_DIRS")) envText.push_back("XDG_DATA_DIRS=" + (resultsDir / "no-data-dirs").string());
+    if (!env.count("HOME")) envText.push_back("HOME=" + (resultsDir / "no-home").string());
+    if (!env.count("HOME") && !env.count("XDG_CONFIG_HOME"))
+        envText.push_back("XDG_CONFIG_HOME=" + (resultsDir / "no-config").string());
     // Nor a settings file, unless the test gives one or a home of its own.
     if (!env.count("SOLVARIN_CONFIG") && !env.count("HOME") && !env.count("XDG_CONFIG_HOME"))
         envText.push_back("SOLVARIN_CONFIG=");

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/platform.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -150,8 +151,7 @@ TEST_F(Text, XorTextTwiceRestores) {
 using TextDeath = EgaTest;
 
 TEST_F(TextDeath, MissingOrShortFontFileIsARunTimeFailure) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "solvarin-font-test";
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = freshDirectory("font");
     std::ofstream(dir / "8x9.fon", std::ios::binary) << std::string(2303, '\x55');
     setenv("SOLVARIN_FONT_DIR", dir.c_str(), 1);
     ega::resetFontSlots();
@@ -170,7 +170,7 @@ TEST_F(Text, FontDirectoryFromTheInstalledDataWithAPathOfAnyLength) {
     // Without SOLVARIN_FONT_DIR: the fonts folder of the first installed
     // data directory that has one, a path far longer than 40 characters.
     namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / "solvarin-font-search" / std::string(60, 'd');
+    const fs::path root = freshDirectory("font-search") / std::string(60, 'd');
     const fs::path fonts = root / "b" / "solvarin" / "fonts";
     fs::create_directories(fonts);
     fs::create_directories(root / "a" / "solvarin");  // data, but no fonts folder
@@ -186,7 +186,7 @@ TEST_F(Text, FontDirectoryFromTheInstalledDataWithAPathOfAnyLength) {
     // Without any, the directory configured at build time.
     setenv("XDG_DATA_DIRS", (root / "a").c_str(), 1);
     EXPECT_EQ(ega::fontDirectory(), ega::installedFontDirectory());
-    unsetenv("XDG_DATA_DIRS");
+    hideMachineData();
     fs::remove_all(root.parent_path());
 }
 

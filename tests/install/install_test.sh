@@ -16,9 +16,11 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for f in bin/solvarin share/solvarin/solvarin.dat share/solvarin/Map1.ega share/solvarin/Map5.ega \
-         share/solvarin/fonts/14x9.fon share/solvarin/fonts/4x6.fon share/man/man1/solvarin.1 \
-         share/applications/solvarin.desktop share/doc/solvarin/SOLVARIN.DOC bin/solvarin-wallpaper \
+for f in bin/solvarin bin/solvarin-render share/solvarin/solvarin.dat share/solvarin/Map1.ega \
+         share/solvarin/Map5.ega share/solvarin/fonts/14x9.fon share/solvarin/fonts/4x6.fon \
+         share/man/man1/solvarin.1 share/man/man1/solvarin-render.1 share/applications/solvarin.desktop \
+         share/metainfo/org.example.solvarin.metainfo.xml share/doc/solvarin/SOLVARIN.DOC \
+         share/doc/solvarin/README.md share/doc/solvarin/copyright bin/solvarin-wallpaper \
          share/man/man1/solvarin-wallpaper.1 lib/systemd/user/solvarin-wallpaper.service \
          lib/systemd/user/solvarin-wallpaper.timer; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
@@ -26,10 +28,15 @@ done
 for size in 16 22 24 32 48 64 128 256; do
   [ -f "$prefix/share/icons/hicolor/${size}x${size}/apps/solvarin.png" ] || fail "no ${size}x${size} icon"
 done
-if command -v groff >/dev/null; then
-  out="$(groff -man -ww -z "$prefix/share/man/man1/solvarin.1" 2>&1)"
-  [ -z "$out" ] || fail "groff: $out"
-fi
+# Both manual pages name the version the program reports.
+version="$("$built" --version)"
+for page in solvarin.1 solvarin-render.1; do
+  grep -q "^\.TH .* \"$version\" " "$prefix/share/man/man1/$page" || fail "$page does not name $version"
+  if command -v groff >/dev/null; then
+    out="$(groff -man -ww -z "$prefix/share/man/man1/$page" 2>&1)"
+    [ -z "$out" ] || fail "groff $page: $out"
+  fi
+done
 if command -v desktop-file-validate >/dev/null; then
   out="$(desktop-file-validate "$prefix/share/applications/solvarin.desktop" 2>&1)"
   [ -z "$out" ] || fail "desktop-file-validate: $out"

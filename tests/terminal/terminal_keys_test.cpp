@@ -99,6 +99,8 @@ const KeyCase garbledCases[] = {
     {"xterm", "a number too long", "\x1b[123456789012345678901~", {}},
     {"linux", "a typed character without it", "\x9b;;;t\x1b[27~", {}},
     {"xterm", "a typed character without it", "\x1b[0027;5;~", {}},
+    {"xterm", "~ without parameters after a typed character", "\x1b[27;1;98~\x1b[~", {'b'}},
+    {"linux", "~ without parameters after a 27", "\x9b;;;t\x1b[27;t\x02\x9b~;;t", {2, ';', ';', 't'}},
     {"xterm", "between letters", "a\x1b[?Bb", {'a', 'b'}},
     {"xterm", "before Up", "\x1b[ B\x1b[A", {0, 72}},
     {"xterm", "before Escape", "\x1b[?1;2B\x1b", {27}},

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/seam.h"
 #include "window/window.h"
 #include "platform/platform.h"
@@ -231,7 +233,7 @@ TEST(WindowDeathTest, ClosingTheWindowEndsNormally) {
 // sounds at least 60 ms even when stopped at once.
 TEST(WindowTone, ShortToneIsRecordedLongEnough) {
     useDummyVideo();
-    const fs::path file = fs::temp_directory_path() / "solvarin-tone-test.raw";
+    const fs::path file = fs::temp_directory_path() / ("solvarin-tone-test-" + std::to_string(::getpid()) + ".raw");
     fs::remove(file);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.string().c_str(), 1);
