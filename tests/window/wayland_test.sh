@@ -29,7 +29,8 @@ fail() { echo "FAIL: $*" >&2; [ -f "$work/run/sway.log" ] && tail -5 "$work/run/
 cp "$program" "$work/solvarin"
 cp -r "$data" "$work/data"
 mkdir -p "$work/run" "$work/home"
-printf 'xwayland disable\n' > "$work/sway.conf"
+# The clock's window floats at its own size, as on a desktop with room.
+printf 'xwayland disable\nfor_window [app_id="solvarin"] floating enable\n' > "$work/sway.conf"
 as_user=()
 if [ "$(id -u)" = 0 ]; then
   user=solvarin-test
@@ -81,7 +82,8 @@ t0=$(awk '{print $1}' "/proc/$pid/schedstat")
 sleep 10
 t1=$(awk '{print $1}' "/proc/$pid/schedstat")
 threads=$(ls "/proc/$pid/task" | wc -l)
-echo "CPU over 10 s: $(( (t1 - t0) / 100000 )) thousandths of a percent of a core; $threads thread(s)"
+milli=$(( (t1 - t0) / 100000 ))
+printf 'CPU over 10 s: %d.%03d %% of a core; %s thread(s)\n' $((milli / 1000)) $((milli % 1000)) "$threads"
 [ "$threads" -le 2 ] || fail "$threads threads: a pool of render threads"
 swaymsg_ '[app_id="solvarin"] kill' >/dev/null
 for _ in $(seq 1 300); do kill -0 "$cpid" 2>/dev/null || break; sleep 0.02; done
