@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <ctime>
-#include <thread>
 
 #include "platform/seam.h"
 #include "platform/state.h"
@@ -71,8 +70,12 @@ void delayMs(int ms) {
         return;
     }
     if (s.headless) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        checkSignals();
+        // Slept on in one wait that a signal ends.
+        const std::int64_t until = steadyMs() + ms;
+        for (std::int64_t left = ms; left > 0; left = until - steadyMs()) {
+            sleepUnlessSignalled(static_cast<int>(left));
+            checkSignals();
+        }
         return;
     }
     // In a window: wait on events so the window stays live.

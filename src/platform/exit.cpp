@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include "platform/seam.h"
@@ -16,42 +18,145 @@ namespace platform {
 
 namespace {
 
-volatile std::sig_atomic_t pendingSignal = 0;
+// What the handlers note, each in a flag of its own, acted on by
+// checkSignals.  Every handler also writes a byte down the wake-up pipe, so
+// a wait that polls its read end ends at once, whenever the signal comes.
+volatile std::sig_atomic_t endingSignal = 0;   // the first ending signal
+volatile std::sig_atomic_t stopAsked = 0;      // SIGTSTP
+volatile std::sig_atomic_t continued = 0;      // SIGCONT
+int wakePipe[2] = {-1, -1};
 
-extern "C" void noteSignal(int sig) { pendingSignal = sig; }
+void wake() {
+    if (wakePipe[1] < 0) return;
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(wakePipe[1], &byte, 1);  // a full pipe wakes already
+    errno = saved;
+}
+
+extern "C" void noteEndingSignal(int sig) {
+    if (endingSignal == 0) endingSignal = sig;
+    wake();
+}
+extern "C" void noteStop(int) {
+    stopAsked = 1;
+    wake();
+}
+extern "C" void noteContinue(int) {
+    continued = 1;
+    wake();
+}
+
+// The signals whose default action ends the program and that come from
+// outside it (a user, a job control shell, a timer, a resource limit).
+// Each ends the program as the interrupt does: through the exit chain, the
+// terminal given back, status 128 + its number.  The faults a program
+// raises in itself (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS,
+// SIGABRT) cannot wait for a look and keep their default (the terminal
+// gives itself back on them).  SIGPIPE is ignored: a write to a reader that
+// has gone fails with EPIPE, and the writer reports it.
+constexpr int endingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGUSR1, SIGUSR2, SIGALRM,  SIGVTALRM,
+                                 SIGPROF, SIGPOLL, SIGPWR,  SIGSTKFLT, SIGXCPU, SIGXFSZ};
 
 const char* signalName(int sig) {
     switch (sig) {
         case SIGINT: return "SIGINT";
         case SIGTERM: return "SIGTERM";
         case SIGHUP: return "SIGHUP";
-        default: return "a signal";
+        case SIGQUIT: return "SIGQUIT";
+        case SIGUSR1: return "SIGUSR1";
+        case SIGUSR2: return "SIGUSR2";
+        case SIGALRM: return "SIGALRM";
+        case SIGVTALRM: return "SIGVTALRM";
+        case SIGPROF: return "SIGPROF";
+        case SIGPOLL: return "SIGPOLL";
+        case SIGPWR: return "SIGPWR";
+        case SIGSTKFLT: return "SIGSTKFLT";
+        case SIGXCPU: return "SIGXCPU";
+        case SIGXFSZ: return "SIGXFSZ";
+        default: break;
     }
+    if (sig >= SIGRTMIN && sig <= SIGRTMAX) return "a real-time signal";
+    return "a signal";
+}
+
+void handle(int sig, void (*handler)(int)) {
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no SA_RESTART: a blocking wait returns at once
+    sigaction(sig, &sa, nullptr);
+}
+
+// The program stops: the presentation gives the terminal back, the stop
+// signal's default stops the process, and once continued the presentation
+// takes the terminal again and draws everything anew.
+void stopHere() {
+    State& s = state();
+    if (s.backend) s.backend->suspendScreen();
+    std::signal(SIGTSTP, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    ::raise(SIGTSTP);  // stopped here until SIGCONT
+    handle(SIGTSTP, noteStop);
+    continued = 0;
+    if (s.backend) s.backend->resumeScreen();
 }
 
 }  // namespace
 
-// SIGINT, SIGTERM and SIGHUP are noted, to be acted on by checkSignals.
 void installSignalHandlers() {
-    struct sigaction sa {};
-    sa.sa_handler = noteSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = 0;  // no SA_RESTART: a blocking wait returns at once
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+    if (wakePipe[0] < 0 && ::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
+    for (int sig : endingSignals) handle(sig, noteEndingSignal);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) handle(sig, noteEndingSignal);
     // A reader that goes away (a closed pipe as standard output, a trace
     // FIFO whose reader quits) makes the write fail with EPIPE, which the
     // writer reports, instead of killing the program unseen.
     std::signal(SIGPIPE, SIG_IGN);
 }
 
+void installStopHandlers() {
+    handle(SIGTSTP, noteStop);
+    handle(SIGCONT, noteContinue);
+}
 
-// A signal is acted on where the program next waits or looks for a key, so
-// nothing is cut off half-way through drawing: it ends like any other end
-// but the normal one, through the exit chain, with status 128 + signal.
+int signalWakeFd() { return wakePipe[0]; }
+
+void clearSignalWake() {
+    char drain[64];
+    while (wakePipe[0] >= 0 && ::read(wakePipe[0], drain, sizeof drain) > 0) {
+    }
+}
+
+bool sleepUnlessSignalled(int ms) {
+    if (ms <= 0) return false;
+    pollfd p{wakePipe[0], POLLIN, 0};
+    const int ready = ::poll(&p, wakePipe[0] >= 0 ? 1 : 0, ms);
+    if (ready > 0) clearSignalWake();
+    return ready != 0;
+}
+
+// An ending signal is acted on where the program next waits or looks for a
+// key, so nothing is cut off half-way through drawing: it ends like any
+// other end but the normal one, through the exit chain, with status 128 +
+// signal.  A stop and a continue are acted on there too.
 void checkSignals() {
-    const int sig = pendingSignal;
+    if ((endingSignal | stopAsked | continued) == 0) return;
+    if (stopAsked) {
+        stopAsked = 0;
+        stopHere();
+    }
+    if (continued) {
+        // Continued after a stop the program did not make its own (SIGSTOP
+        // from outside): the terminal may have been changed meanwhile.
+        continued = 0;
+        if (State& s = state(); s.backend) s.backend->resumeScreen();
+    }
+    const int sig = endingSignal;
     if (sig == 0) return;
-    pendingSignal = 0;
+    endingSignal = 0;
     runtimeFailure(128 + sig, std::string("ended by signal ") + signalName(sig) + " (" + std::to_string(sig) + ")");
 }
 

@@ -32,9 +32,10 @@ void warn(const std::string& message);
 constexpr int runtimeFailureStatus = 2;
 
 // Ends the program, through the exit chain with status 128 + signal, if
-// SIGINT, SIGTERM or SIGHUP has arrived since the last look.  The program
-// looks wherever it waits or polls the keyboard; a long computation
-// without either can look itself.
+// an ending signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, ...) has
+// arrived since the last look; stops it on SIGTSTP (the terminal given back
+// first, taken again when continued).  The program looks wherever it waits
+// or polls the keyboard; a long computation without either can look itself.
 void checkSignals();
 
 // A message line on standard error, after "program: ".  While the

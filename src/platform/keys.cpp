@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdio>
 #include <limits>
-#include <thread>
 
 #include "platform/seam.h"
 #include "platform/snapshot.h"
@@ -24,14 +23,14 @@ namespace {
 }
 
 // The program waits, with the script, until the steady time `until`: the
-// virtual clock moves there at once; the real clock is slept on in steps,
-// acting on signals between them.
+// virtual clock moves there at once; the real clock is slept on in steps
+// of at most 100 ms, each ended by a signal, which is acted on.
 void pauseToward(std::int64_t until) {
     State& s = state();
     const std::int64_t now = steadyMs();
     if (until <= now) return;
     if (s.virtualClock) advanceVirtualClock(until - now);
-    else std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::int64_t>(until - now, 100)));
+    else sleepUnlessSignalled(static_cast<int>(std::min<std::int64_t>(until - now, 100)));
     checkSignals();
 }
 

@@ -37,6 +37,14 @@ struct Backend {
     virtual void leaveScreen() {}
     // The window's size and full-screen state; none but a window has them.
     virtual std::optional<WindowPlacement> placement() const { return std::nullopt; }
+    // A presentation that holds the terminal (its modes, its alternate
+    // screen) gives it back, as leaveScreen does, before the program stops
+    // (SIGTSTP), and takes it again when the program continues, drawing the
+    // whole screen anew.  The program's stop signals are caught only for
+    // such a presentation.
+    virtual bool holdsTerminal() const { return false; }
+    virtual void suspendScreen() {}
+    virtual void resumeScreen() {}
 };
 
 // The presentation started, or the do-nothing one before any is.
@@ -45,6 +53,14 @@ Backend& backend();
 // The normal end without the display cycle's help (window closed): text
 // mode, clear screen, exit handlers taken out, status 0.
 [[noreturn]] void endNormally();
+
+// A file descriptor that is readable once a signal has come that the
+// program acts on (an ending signal, a stop, a continue): a wait that polls
+// it beside its own events ends at once, even when the signal came just
+// before the wait began.  A wait that sees it readable calls
+// clearSignalWake and returns, so that checkSignals acts.
+int signalWakeFd();
+void clearSignalWake();
 
 // Console internals used by the keyboard when a line is read.
 void consolePutChar(std::uint8_t c);

@@ -107,8 +107,17 @@ void resetTextScreen();
 // The value of an environment variable, empty when unset.
 std::string envText(const char* name);
 
-// Notes SIGINT, SIGTERM and SIGHUP for checkSignals; ignores SIGPIPE.
+// Notes the ending signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1 and
+// the others whose default ends the program) for checkSignals; ignores
+// SIGPIPE.
 void installSignalHandlers();
+// Notes SIGTSTP and SIGCONT for checkSignals, which stops the program with
+// the terminal given back and takes it again (a presentation that holds
+// the terminal).
+void installStopHandlers();
+// Waits up to ms milliseconds, less when a signal comes; true when one
+// came (checkSignals then acts on it).
+bool sleepUnlessSignalled(int ms);
 
 // The end of every run: the exit chain, the test interface's files closed
 // (a failure to close one is reported and turns status 0 into the

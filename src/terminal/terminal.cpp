@@ -7,14 +7,19 @@
 // in their colours, blinking cells with the terminal's blink, centred,
 // the cursor where the console's cursor is.  Keys come through libtermkey
 // (terminal_keys.cpp).  The screen's control strings (alternate screen,
-// cursor, positions, attributes) come from the terminal's terminfo entry.
+// cursor, positions, attributes) come from the terminal's terminfo entry
+// and go out through tputs, which honours their padding (an old terminal's
+// entry asks for pauses, "$<5>", that are never to be printed).
 //
 // Only what changed is sent: a picture is drawn again only when the shown
 // page or the palette changed, and of a picture in symbols or of the text
 // screen only the rows that differ from what the terminal holds.  The
 // terminal is given back (alternate screen left, modes restored) on every
 // end of the program: the normal and abnormal ends, the signals the
-// platform acts on, exit() from anywhere, and an exception that escapes.
+// platform acts on, exit() from anywhere, an exception that escapes and a
+// fault (SIGSEGV, SIGABRT, ...) that ends it at once.  A stop (SIGTSTP, or
+// the terminal's suspend key, which in raw mode arrives as a key) gives it
+// back the same way, and the program takes it again when continued.
 
 #include "terminal/terminal.h"
 
@@ -151,11 +156,31 @@ void writeAll(int fd, const std::string& bytes) {
     }
 }
 
-// A capability string of the terminal, empty where it has none.
+// tputs writes a byte at a time through a function of this shape.
+std::string* tputsOut = nullptr;
+extern "C" int appendTputsByte(int c) {
+    tputsOut->push_back(static_cast<char>(c));
+    return c;
+}
+
+// A control string as it goes to the terminal: its padding done by tputs
+// (pad characters at the terminal's speed, or nothing where it has flow
+// control), never printed.
+std::string padded(const char* control) {
+    std::string out;
+    if (control == nullptr || *control == '\0') return out;
+    tputsOut = &out;
+    tputs(control, 1, appendTputsByte);
+    tputsOut = nullptr;
+    return out;
+}
+
+// A capability string of the terminal, ready to send; empty where it has
+// none.
 std::string capability(const char* name) {
     char* s = tigetstr(name);
     if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
-    return s;
+    return padded(s);
 }
 
 std::int64_t nowMs() {
@@ -168,6 +193,46 @@ TerminalBackend* activeTerminal = nullptr;
 std::terminate_handler terminateBefore = nullptr;
 void restoreActiveTerminal();
 
+// What a fault's handler writes and sets to give the terminal back: made
+// ready while the terminal is held, so that the handler only calls write
+// and tcsetattr.
+struct FaultRestore {
+    char bytes[256];
+    std::size_t size = 0;
+    termios modes{};
+    bool haveModes = false;
+    volatile std::sig_atomic_t held = 0;  // the terminal is ours now
+};
+FaultRestore faultRestore;
+
+// The faults a program raises in itself end it at once, by their default
+// action (a core where one is wanted); the terminal is given back first.
+// The action found (the default, or a sanitizer's report) is put back and
+// the fault taken again: an instruction that faulted faults again on the
+// return, a signal sent (by kill or abort) is raised once more.
+constexpr int faultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGSYS, SIGABRT};
+struct sigaction actionBefore[NSIG];
+
+extern "C" void restoreOnFault(int sig, siginfo_t* info, void*) {
+    if (faultRestore.held) {
+        faultRestore.held = 0;
+        [[maybe_unused]] const ssize_t n = write(STDOUT_FILENO, faultRestore.bytes, faultRestore.size);
+        if (faultRestore.haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &faultRestore.modes);
+    }
+    sigaction(sig, &actionBefore[sig], nullptr);
+    if (info == nullptr || info->si_code <= 0) raise(sig);
+}
+
+void catchFaults() {
+    for (int sig : faultSignals) {
+        struct sigaction sa {};
+        sa.sa_sigaction = restoreOnFault;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_SIGINFO;
+        sigaction(sig, &sa, &actionBefore[sig]);
+    }
+}
+
 struct TerminalBackend final : platform::Backend {
     termios savedModes{};
     TermKey* reader = nullptr;
@@ -177,9 +242,14 @@ struct TerminalBackend final : platform::Backend {
     bool restored = false;
     bool modesSaved = false;        // the terminal's modes as found
     bool screenTaken = false;       // the alternate screen is entered
+    bool suspended = false;         // given back for a stop
+    // The terminal's suspend and quit characters: in raw mode they arrive
+    // as keys, and are acted on as the terminal would.
+    int suspendChar = -1, quitChar = -1;
 
-    // Control strings from terminfo.
-    std::string enterAlternate, leaveAlternate, hideCursor, showCursor, plain, blink, clearAll, moveTo;
+    // Control strings from terminfo, padded; moveTo is the cursor
+    // position's pattern, padded once its parameters are in.
+    std::string enterAlternate, leaveAlternate, hideCursor, showCursor, plain, blink, clearAll, keypadOff, moveTo;
 
     ChafaTermInfo* termInfo = nullptr;
     ChafaSymbolMap* symbols = nullptr;
@@ -220,7 +290,7 @@ struct TerminalBackend final : platform::Backend {
                                    : std::string("TERM is not set");
             return false;
         }
-        moveTo = capability("cup");
+        if (const char* cup = tigetstr("cup"); cup != nullptr && cup != reinterpret_cast<char*>(-1)) moveTo = cup;
         if (moveTo.empty()) {
             whyNot = "the terminal cannot place the cursor";
             return false;
@@ -232,8 +302,10 @@ struct TerminalBackend final : platform::Backend {
         plain = capability("sgr0");
         blink = capability("blink");
         clearAll = capability("clear");
+        keypadOff = capability("rmkx");
 
         modesSaved = tcgetattr(STDIN_FILENO, &savedModes) == 0;
+        noteControlCharacters();
         reader = newTerminalKeyReader(STDIN_FILENO);
         if (!reader) {
             whyNot = "the terminal's keyboard cannot be read";
@@ -258,10 +330,37 @@ struct TerminalBackend final : platform::Backend {
                 std::abort();
             });
         }
+        catchFaults();
         screenTaken = true;
         writeAll(STDOUT_FILENO, enterAlternate + hideCursor + clearAll);
+        prepareFaultRestore();
         readSize();
         return true;
+    }
+
+    void noteControlCharacters() {
+        auto character = [&](int index) {
+            const cc_t c = savedModes.c_cc[index];
+            return modesSaved && c != _POSIX_VDISABLE ? static_cast<int>(c) : -1;
+        };
+        suspendChar = (savedModes.c_lflag & ISIG) ? character(VSUSP) : -1;
+        quitChar = (savedModes.c_lflag & ISIG) ? character(VQUIT) : -1;
+    }
+
+    // What gives the screen back: attributes off, the cursor shown, the
+    // alternate screen left (without one the picture is cleared away).
+    std::string givingBack() const {
+        return plain + showCursor + (leaveAlternate.empty() ? clearAll : leaveAlternate);
+    }
+
+    void prepareFaultRestore() {
+        faultRestore.held = 0;
+        const std::string bytes = givingBack() + keypadOff;
+        faultRestore.size = std::min(bytes.size(), sizeof faultRestore.bytes);
+        std::memcpy(faultRestore.bytes, bytes.data(), faultRestore.size);
+        faultRestore.modes = savedModes;
+        faultRestore.haveModes = modesSaved;
+        faultRestore.held = 1;
     }
 
     // What the terminal takes, by libchafa's knowledge of terminals (TERM
@@ -326,9 +425,8 @@ struct TerminalBackend final : platform::Backend {
         if (restored) return;
         restored = true;
         if (activeTerminal == this) activeTerminal = nullptr;
-        // Without an alternate screen the picture is cleared away instead.
-        if (screenTaken)
-            writeAll(STDOUT_FILENO, plain + showCursor + (leaveAlternate.empty() ? clearAll : leaveAlternate));
+        faultRestore.held = 0;
+        if (screenTaken && !suspended) writeAll(STDOUT_FILENO, givingBack());
         if (reader) termkey_destroy(reader);  // keypad mode off, the modes it changed back
         reader = nullptr;
         if (modesSaved) tcsetattr(STDIN_FILENO, TCSADRAIN, &savedModes);
@@ -341,9 +439,42 @@ struct TerminalBackend final : platform::Backend {
 
     void leaveScreen() override { restore(); }
 
+    bool holdsTerminal() const override { return true; }
+
+    // Before a stop: the terminal as the end leaves it.
+    void suspendScreen() override {
+        if (restored || suspended) return;
+        faultRestore.held = 0;
+        writeAll(STDOUT_FILENO, givingBack());
+        termkey_stop(reader);  // keypad mode off, the modes it changed back
+        if (modesSaved) tcsetattr(STDIN_FILENO, TCSADRAIN, &savedModes);
+        suspended = true;
+    }
+
+    // Continued: raw mode, keypad, alternate screen and hidden cursor
+    // again, everything drawn afresh (the terminal's size too may have
+    // changed).  After a stop the program did not make itself (SIGSTOP),
+    // the reader's modes are set again.  The modes found now are the ones
+    // to give back: the shell's, as after a stop it hands the terminal on.
+    void resumeScreen() override {
+        if (restored) return;
+        if (!suspended) termkey_stop(reader);
+        else if (tcgetattr(STDIN_FILENO, &savedModes) == 0) {
+            modesSaved = true;
+            noteControlCharacters();
+        }
+        termkey_start(reader);
+        suspended = false;
+        writeAll(STDOUT_FILENO, enterAlternate + hideCursor + clearAll);
+        cursorVisible = false;
+        prepareFaultRestore();
+        readSize();
+        render();
+    }
+
     // ------------------------------------------------------------ output
 
-    std::string at(int row, int column) const { return tiparm(moveTo.c_str(), row, column); }
+    std::string at(int row, int column) const { return padded(tiparm(moveTo.c_str(), row, column)); }
 
     void appendColours(std::string& out, std::uint8_t fgCode, std::uint8_t bgCode) const {
         const auto fg = picture::colourCodeRgb(fgCode), bg = picture::colourCodeRgb(bgCode);
@@ -543,9 +674,23 @@ struct TerminalBackend final : platform::Backend {
             raise(SIGHUP);  // the terminal has gone: end as on its hang-up
             return;
         }
-        std::string safe;
-        if (n > 0) guard.pass(std::string_view(bytes, static_cast<std::size_t>(n)), safe);
-        takeKeys(safe, keys, false);
+        std::string_view rest(bytes, n > 0 ? static_cast<std::size_t>(n) : 0);
+        // The suspend and quit characters, as the terminal would take them
+        // outside raw mode: the keys before them count, the character does
+        // not, and the signal is acted on at the platform's next look.
+        while (!rest.empty()) {
+            const auto special = std::find_if(rest.begin(), rest.end(), [&](char c) {
+                const int b = static_cast<unsigned char>(c);
+                return b == suspendChar || b == quitChar;
+            });
+            const std::size_t before = static_cast<std::size_t>(special - rest.begin());
+            std::string safe;
+            guard.pass(rest.substr(0, before), safe);
+            takeKeys(safe, keys, false);
+            if (before == rest.size()) break;
+            raise(static_cast<unsigned char>(rest[before]) == suspendChar ? SIGTSTP : SIGQUIT);
+            rest.remove_prefix(before + 1);
+        }
     }
 
     void takeKeys(std::string_view bytes, std::deque<std::uint8_t>& keys, bool force) {
@@ -569,15 +714,18 @@ struct TerminalBackend final : platform::Backend {
             renderIfDue();
             // A lone Escape is Escape once the reader's wait has passed.
             if (escapePending && nowMs() - escapeSinceMs >= termkey_get_waittime(reader)) takeWaitingKeys(keys);
-            pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {resizePipe[0], POLLIN, 0}};
+            // A signal the program acts on ends the wait (the platform's
+            // wake-up), as does a resize.
+            pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {platform::signalWakeFd(), POLLIN, 0}, {resizePipe[0], POLLIN, 0}};
             std::int64_t timeout = keys.size() == before ? until - nowMs() : 0;
             if (dirty) timeout = std::min<std::int64_t>(timeout, msUntilFrame());
             if (escapePending)
                 timeout = std::min<std::int64_t>(timeout, escapeSinceMs + termkey_get_waittime(reader) - nowMs());
             timeout = std::max<std::int64_t>(timeout, 0);
-            const int ready = poll(fds, resizePipe[0] >= 0 ? 2 : 1, static_cast<int>(timeout));
+            const int ready = poll(fds, resizePipe[0] >= 0 ? 3 : 2, static_cast<int>(timeout));
             if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) readKeys(keys);
-            if (ready < 0 && errno == EINTR) {
+            if ((ready > 0 && (fds[1].revents & POLLIN)) || (ready < 0 && errno == EINTR)) {
+                platform::clearSignalWake();
                 // A signal: the caller looks at it.
                 renderIfDue();
                 return;

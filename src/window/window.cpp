@@ -14,15 +14,18 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <wayland-client.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/seam.h"
@@ -406,7 +409,46 @@ struct WindowBackend final : platform::Backend {
     bool audioRunning = false;
     ToneGenerator tone;
 
+    // A signal the program acts on ends the wait in SDL's event queue: the
+    // platform's wake-up is watched by a thread of its own, which puts an
+    // event in the queue (SDL wakes a waiting queue on an event pushed from
+    // another thread).  The signal itself may be taken by any of SDL's
+    // threads, so an interrupted wait cannot be relied on.
+    Uint32 signalEvent = 0;
+    int stopWatching[2] = {-1, -1};
+    std::thread signalWatcher;
+
+    void watchSignals() {
+        signalEvent = SDL_RegisterEvents(1);
+        if (signalEvent == static_cast<Uint32>(-1) || platform::signalWakeFd() < 0 ||
+            pipe2(stopWatching, O_CLOEXEC) != 0)
+            return;
+        signalWatcher = std::thread([this] {
+            pollfd fds[2] = {{platform::signalWakeFd(), POLLIN, 0}, {stopWatching[0], POLLIN, 0}};
+            for (;;) {
+                if (poll(fds, 2, -1) < 0) {
+                    if (errno == EINTR) continue;
+                    return;
+                }
+                if (fds[1].revents != 0 || (fds[0].revents & (POLLERR | POLLNVAL))) return;
+                if (fds[0].revents & POLLIN) {
+                    platform::clearSignalWake();
+                    SDL_Event ev{};
+                    ev.type = signalEvent;
+                    SDL_PushEvent(&ev);
+                }
+            }
+        });
+    }
+
     ~WindowBackend() override {
+        if (signalWatcher.joinable()) {
+            const char byte = 1;
+            [[maybe_unused]] const ssize_t n = write(stopWatching[1], &byte, 1);
+            signalWatcher.join();
+        }
+        for (int fd : stopWatching)
+            if (fd >= 0) close(fd);
         if (audioDevice) SDL_CloseAudioDevice(audioDevice);
         wayland.reset();
         if (window) SDL_DestroyWindow(window);
@@ -932,6 +974,7 @@ std::unique_ptr<platform::Backend> makeWindowBackend(std::string& whyNot) {
         return nullptr;  // the destructor closes what was opened
     }
     SDL_StartTextInput();
+    b->watchSignals();
     b->render(SDL_GetTicks());
     return b;
 }
