@@ -113,3 +113,51 @@ TEST_F(Signals, WithoutASignalTheSameRunEndsNormally) {
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(r.out, "");
 }
+
+// Every other signal whose default would end the program unseen, or with a
+// core, ends it as the interrupt does.
+TEST_F(Signals, EveryEndingSignalGoesThroughTheAbnormalEnd) {
+    const SignalCase cases[] = {{SIGQUIT, "SIGQUIT"},     {SIGUSR1, "SIGUSR1"}, {SIGUSR2, "SIGUSR2"},
+                                {SIGALRM, "SIGALRM"},     {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"},
+                                {SIGXCPU, "SIGXCPU"},     {SIGPWR, "SIGPWR"}};
+    for (const SignalCase& c : cases) {
+        RunResult r = runAndSignal(c.sig, "{wait 100}x");
+        expectSignalEnd(r, c, "display cycle");
+    }
+    // A real-time signal too, named as one.
+    RunResult r = runAndSignal(SIGRTMIN + 2, "{wait 100}x");
+    EXPECT_EQ(r.status, 128 + SIGRTMIN + 2) << r.err;
+    EXPECT_NE(r.err.find("ended by signal a real-time signal (" + std::to_string(SIGRTMIN + 2) + ")"),
+              std::string::npos)
+        << r.err;
+}
+
+// At the slowest paces the wait between passes is long; a signal ends it at
+// once.  The count of the pace starts at the end of the first pass, so the
+// first two passes are traced at once; the signal comes during the wait for
+// the third (100 s later at 0.01 passes a second), and the program has
+// ended long before that pass could have begun, with no third pass traced.
+TEST_F(Signals, EndTheWaitBetweenSlowPasses) {
+    const SignalCase cases[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+    for (const SignalCase& c : cases) {
+        std::filesystem::remove(dir / "trace.jsonl");
+        auto env = headlessEnv("{wait 1000}x");
+        env.erase("SOLVARIN_CLOCK");
+        env["SOLVARIN_PASS_RATE"] = "0.01";
+        env["SOLVARIN_TRACE"] = (dir / "trace.jsonl").string();
+        Started s = startSolvarin(dir, {"NOCOPY", "FULL"}, env, dir);
+        ASSERT_GT(s.pid, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (traceLines(dir / "trace.jsonl").size() < 2 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // well into the wait
+        const auto sent = std::chrono::steady_clock::now();
+        ::kill(s.pid, c.sig);
+        RunResult r = finish(s, 60000);
+        const auto tookMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
+        expectSignalEnd(r, c, "slow pace");
+        EXPECT_LT(tookMs, 30000) << c.name;  // the next pass was due 100 s after the first
+        EXPECT_EQ(traceLines(dir / "trace.jsonl").size(), 2u) << c.name;
+    }
+}

@@ -96,18 +96,29 @@ struct TerminalRun : ::testing::Test {
     // Starts the program in a pane of its own.  The pane's shell notes the
     // terminal's modes before and after it and its exit status, and then
     // keeps the pane open.
+    // With jobControl the shell runs the program as a job of its own: when
+    // it stops, the shell notes its status (in "stopped") and the terminal's
+    // modes (stty.stopped), and continues it with fg once the test has
+    // written "continue".
     void start(const std::string& args, const std::string& environment = "SOLVARIN_VIDEO=terminal",
-               int width = 160, int height = 50) {
+               int width = 160, int height = 50, bool jobControl = false) {
         std::string keep;
         for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
             if (const char* v = std::getenv(name)) keep += std::string(" ") + name + "='" + v + "'";
         writeTextFile(dir / "run.sh",
                       "cd '" + dir.string() + "'\n"
                       "trap : INT\n"  // Ctrl+C is the program's alone
+                      + std::string(jobControl ? "set -m\n" : "") +
                       "stty -g > stty.before\n"
                       "env -u DISPLAY -u WAYLAND_DISPLAY -u SOLVARIN_VIDEO" + keep + " SOLVARIN_CONFIG= SOLVARIN_FONT_DIR='" +
                           SOLVARIN_SOURCE_DIR + "/data/fonts' " + environment + " '" + SOLVARIN_BINARY + "' " + args +
-                          " 2> stderr.txt\n"
+                          " 2> stderr.txt\n" +
+                          (jobControl ? "echo $? > stopped.part\n"
+                                        "stty -g > stty.stopped\n"
+                                        "mv stopped.part stopped\n"
+                                        "while [ ! -e continue ]; do sleep 0.05; done\n"
+                                        "fg >/dev/null\n"
+                                      : "") +
                           "echo $? > status.part\n"
                           "stty -g > stty.after\n"
                           "mv status.part status\n"
@@ -199,6 +210,17 @@ TEST_F(TerminalRun, EveryEndGivesTheTerminalBack) {
         {"Ctrl+C", "SOLVARIN_VIDEO=terminal", [](TerminalRun& t) { t.keys("C-c"); }, 130, "ended by signal SIGINT"},
         {"SIGHUP", "SOLVARIN_VIDEO=terminal", [](TerminalRun& t) { ::kill(t.programPid(), SIGHUP); }, 129,
          "Please note conditions and contact author"},
+        {"SIGQUIT", "SOLVARIN_VIDEO=terminal", [](TerminalRun& t) { ::kill(t.programPid(), SIGQUIT); }, 131,
+         "ended by signal SIGQUIT (3)"},
+        {"Ctrl+\\", "SOLVARIN_VIDEO=terminal", [](TerminalRun& t) { t.keys("'C-\\'"); }, 131,
+         "ended by signal SIGQUIT (3)"},
+        {"SIGUSR1", "SOLVARIN_VIDEO=terminal", [](TerminalRun& t) { ::kill(t.programPid(), SIGUSR1); }, 138,
+         "ended by signal SIGUSR1 (10)"},
+        {"SIGALRM", "SOLVARIN_VIDEO=terminal", [](TerminalRun& t) { ::kill(t.programPid(), SIGALRM); }, 142,
+         "ended by signal SIGALRM (14)"},
+        // A fault ends the program at once, by its default action; the
+        // terminal is given back first.
+        {"SIGSEGV", "SOLVARIN_VIDEO=terminal", [](TerminalRun& t) { ::kill(t.programPid(), SIGSEGV); }, 139, ""},
         {"hardware", "SOLVARIN_VIDEO=terminal SOLVARIN_HARDWARE=ega-64k", nullptr, 1,
          "Sorry - you must have a 256K EGA and monitor to run this version"},
     };
@@ -214,6 +236,76 @@ TEST_F(TerminalRun, EveryEndGivesTheTerminalBack) {
         EXPECT_EQ(status(), c.status) << readTextFile(dir / "stderr.txt");
         expectModesRestored();
         EXPECT_TRUE(textShown(c.lastWords)) << capture(false);
+    }
+}
+
+// An old terminal's entry asks for pauses after some control strings
+// ("$<5>"); they are padding, done by tputs, and never printed.
+TEST_F(TerminalRun, PaddingOfOldTerminalsIsNeverPrinted) {
+    for (const char* type : {"vt100", "vt102"}) {
+        SCOPED_TRACE(type);
+        newServer();
+        fs::remove(dir / "status");
+        start("NOCOPY MARK CITY FULL", std::string("SOLVARIN_VIDEO=terminal TERM=") + type);
+        ASSERT_TRUE(screenShows([](const std::string& s) { return colourCount(s) >= 2; })) << capture();
+        EXPECT_EQ(capture(false).find("$<"), std::string::npos) << capture(false);
+        keys("p");
+        ASSERT_TRUE(textShown(prompt)) << capture(false);
+        EXPECT_EQ(capture(false).find("$<"), std::string::npos) << capture(false);
+        keys("Enter");
+        keys("Escape");
+        EXPECT_EQ(status(), 0) << readTextFile(dir / "stderr.txt");
+        expectModesRestored();
+        EXPECT_EQ(capture(false).find("$<"), std::string::npos) << capture(false);
+    }
+}
+
+// A stop gives the terminal back as the end does: while the program is
+// stopped the terminal has the shell's modes and its normal screen.  When
+// it continues, the program takes the terminal again and draws the whole
+// picture anew, and its keys work as before.  The suspend key (Ctrl+Z),
+// which in raw mode arrives as a key, stops it too.  A stop from outside
+// (SIGSTOP) cannot give the terminal back, but the program takes it again
+// when continued.
+TEST_F(TerminalRun, StopGivesTheTerminalBackAndContinueTakesItAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(TerminalRun&, pid_t)> stop;
+        int stoppedStatus;  // as the shell reports the stop
+        bool givenBack;
+    };
+    const Case cases[] = {
+        {"SIGTSTP", [](TerminalRun&, pid_t pid) { ::kill(pid, SIGTSTP); }, 128 + SIGTSTP, true},
+        {"Ctrl+Z", [](TerminalRun& t, pid_t) { t.keys("C-z"); }, 128 + SIGTSTP, true},
+        {"SIGSTOP", [](TerminalRun&, pid_t pid) { ::kill(pid, SIGSTOP); }, 128 + SIGSTOP, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        newServer();
+        for (const char* f : {"status", "stopped", "continue"}) fs::remove(dir / f);
+        // A shell with job control, as a user's: the stop hands the
+        // terminal to it, it notes the modes, and fg continues the program.
+        start("NOCOPY MARK CITY FULL", "SOLVARIN_VIDEO=terminal", 160, 50, true);
+        ASSERT_TRUE(pictureShown()) << capture();
+        const pid_t pid = programPid();
+        ASSERT_GT(pid, 0);
+        c.stop(*this, pid);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!fs::exists(dir / "stopped") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(fs::exists(dir / "stopped"));
+        EXPECT_EQ(std::stoi(readTextFile(dir / "stopped")), c.stoppedStatus);
+        if (c.givenBack) {
+            EXPECT_EQ(readTextFile(dir / "stty.stopped"), readTextFile(dir / "stty.before"));
+            EXPECT_EQ(commandOutput(tmux + " display-message -p '#{alternate_on}'"), "0\n");
+            EXPECT_EQ(colourCount(capture()), 0u) << capture();
+        }
+        writeTextFile(dir / "continue", "");
+        ASSERT_TRUE(pictureShown()) << capture();
+        EXPECT_EQ(commandOutput(tmux + " display-message -p '#{alternate_on}'"), "1\n");
+        keys("Escape");
+        EXPECT_EQ(status(), 0) << readTextFile(dir / "stderr.txt");
+        expectModesRestored();
     }
 }
 
