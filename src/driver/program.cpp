@@ -325,7 +325,9 @@ bool runPass(int pass) {
     legend.legendTimeText = record.legendTimeText;
     legend.observerName = cities.cities[0].name;
     legendPosition(legend.legendX, legend.legendY);
-    record.legend = solar::drawLegend(o.legendMode, legend);
+    std::vector<solar::PlacedText> legendPlaces;
+    record.legend = solar::drawLegend(o.legendMode, legend, &legendPlaces);
+    handOverTextOfPage(legendPlaces);
     ega::setWriteMode(0);
     if (!o.quiet) platform::toneStop();
 

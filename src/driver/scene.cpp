@@ -7,12 +7,14 @@
 #include "driver/hardware.h"
 #include "driver/options.h"
 #include "ega/ega.h"
+#include "ega/font.h"
 #include "map/mapfile.h"
 #include "map/citytime.h"
 #include "map/marks.h"
 #include "map/moonmark.h"
 #include "map/projection.h"
 #include "map/shading.h"
+#include "platform/overlays.h"
 #include "platform/platform.h"
 #include "time/local_zone.h"
 #include "solar/legend.h"
@@ -54,6 +56,31 @@ std::array<ega::PixelBox, MaxCities>& placedNames() {
 // The characters a city's time takes after its name: a blank and "hh:mm".
 constexpr std::size_t cityTimeCells = 6;
 
+// The cities' names as drawn with the map, on both pages alike.
+std::vector<platform::TextOverlay>& cityNames() {
+    static std::vector<platform::TextOverlay> names;
+    return names;
+}
+
+int cellHeightOfSlot(int slot) { return ega::fontHeights[static_cast<std::size_t>(slot & 3)]; }
+
+// A city's name as text over the picture: where it was drawn, in the
+// drawing state's colours, beside the mark at (x, y).
+void noteCityName(const std::string& text, int nameX, int nameY, int x, int y) {
+    const ega::DrawState& d = ega::drawState();
+    platform::TextOverlay name;
+    name.text = text;
+    name.x = nameX;
+    name.y = nameY;
+    name.cellHeight = cellHeightOfSlot(d.fontSlot);
+    name.colour = static_cast<std::uint8_t>(d.colour & 15);
+    name.background = d.backgroundColour;
+    name.label = true;
+    name.markX = x;
+    name.markY = y;
+    cityNames().push_back(std::move(name));
+}
+
 }  // namespace
 
 void redrawStaticPicture(const solar::SunPosition& sun, const std::string& legendTimeText,
@@ -76,6 +103,7 @@ void redrawStaticPicture(const solar::SunPosition& sun, const std::string& legen
     d.fontSlot = 2;
     d.colour = 15;
     placedNames().fill(ega::PixelBox{});
+    cityNames().clear();
     if (o.showCityMarks || o.showCityNames) {
         const CityList& list = cityList();
         map::NamePlaces places;
@@ -85,10 +113,17 @@ void redrawStaticPicture(const solar::SunPosition& sun, const std::string& legen
             if (o.labels) {
                 // With TIMES the place keeps room for the city's time.
                 const std::size_t timeRoom = o.cityTimes && c.zone.valid() ? cityTimeCells : 0;
-                placedNames()[static_cast<std::size_t>(i)] =
+                const ega::PixelBox box =
                     map::markCity(o.showCityMarks, o.showCityNames, c.latitude, c.longitude, c.name, places, timeRoom);
+                placedNames()[static_cast<std::size_t>(i)] = box;
+                if (!ega::isEmpty(box) && !c.name.empty())
+                    noteCityName(c.name, box.left, box.top, map::projectLongitude(c.longitude),
+                                 map::projectLatitude(c.latitude));
             } else {
                 map::markCity(o.showCityMarks, o.showCityNames, c.latitude, c.longitude, c.name);
+                const std::int16_t x = map::projectLongitude(c.longitude), y = map::projectLatitude(c.latitude);
+                if (o.showCityNames && !c.name.empty() && map::onScreenForMarks(x, y))
+                    noteCityName(c.name, x + 9, y - 4, x, y);
             }
         }
     }
@@ -142,6 +177,27 @@ std::vector<CityTime> drawCityTimesOfPass(double instant) {
     }
     map::drawCityTimes(std::span(texts.data(), n), o.showCityNames);
     return times;
+}
+
+}  // namespace driver
+
+namespace driver {
+
+void handOverTextOfPage(const std::vector<solar::PlacedText>& legend) {
+    const ega::DrawState& d = ega::drawState();
+    std::vector<platform::TextOverlay> text = cityNames();
+    for (const solar::PlacedText& line : legend) {
+        if (line.text.empty()) continue;
+        platform::TextOverlay o;
+        o.text = line.text;
+        o.x = line.x;
+        o.y = line.y;
+        o.cellHeight = cellHeightOfSlot(d.fontSlot);
+        o.colour = static_cast<std::uint8_t>(d.colour & 15);
+        o.background = d.backgroundColour;
+        text.push_back(std::move(o));
+    }
+    platform::setTextOverlays(d.drawPage, std::move(text));
 }
 
 }  // namespace driver

@@ -15,13 +15,6 @@ constexpr int nameFontSlot = 2;  // the 8-line font the display cycle selects fo
 
 std::int16_t plus(std::int16_t v, int d) { return static_cast<std::int16_t>(v + d); }
 
-// Whether a city at a screen position gets its marks: at least 6 pixels
-// inside every edge.
-bool onScreenForMarks(std::int16_t x, std::int16_t y) {
-    const ega::ScreenGeometry& g = ega::screenGeometry();
-    return !(y < edgeMargin || y > g.maxY - edgeMargin || x < edgeMargin || x > g.maxX - edgeMargin);
-}
-
 void drawCross(std::int16_t x, std::int16_t y) {
     ega::drawLine(plus(x, -5), y, plus(x, 5), y);
     ega::drawLine(x, plus(y, -3), x, plus(y, 3));
@@ -40,6 +33,11 @@ bool clearOf(const ega::PixelBox& b, const std::vector<ega::PixelBox>& boxes) {
 }
 
 }  // namespace
+
+bool onScreenForMarks(std::int16_t x, std::int16_t y) {
+    const ega::ScreenGeometry& g = ega::screenGeometry();
+    return !(y < edgeMargin || y > g.maxY - edgeMargin || x < edgeMargin || x > g.maxX - edgeMargin);
+}
 
 void markCity(bool showMark, bool showName, double lat, double lon, std::string_view name) {
     const std::int16_t y = projectLatitude(lat);

@@ -19,6 +19,10 @@ namespace map {
 // write function and font slot.  Sets the text background transparent.
 void markCity(bool showMark, bool showName, double lat, double lon, std::string_view name);
 
+// Whether a city at a screen position gets its marks (and its name): at
+// least 6 pixels inside every edge.
+bool onScreenForMarks(std::int16_t x, std::int16_t y);
+
 // Where names go when each must stay on the screen and clear of the
 // others: the boxes a name keeps clear of (the sun marker, the legend) and
 // the boxes of the names placed so far.

@@ -1,6 +1,7 @@
 // Video services: mode set, shown page, palette registers, and the display
 // memory the adapter model writes.
 
+#include "platform/overlays.h"
 #include "platform/seam.h"
 #include "platform/state.h"
 
@@ -16,6 +17,7 @@ void setVideoMode(int mode) {
     v.mode = mode == 16 ? 16 : 3;
     v.shownPage = 0;
     v.palette = defaultPalette;
+    clearTextOverlays();
     if (v.mode == 16) {
         for (auto& plane : v.planes) plane.fill(0);
     } else {

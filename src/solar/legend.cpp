@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "ega/ega.h"
 
@@ -49,8 +50,13 @@ std::string fullLegendObserverLine(const LegendInputs& in) {
                legendNumber(in.azimuthElevation.sunElevation));
 }
 
-std::vector<std::string> drawLegend(LegendMode legendMode, const LegendInputs& in) {
+std::vector<std::string> drawLegend(LegendMode legendMode, const LegendInputs& in, std::vector<PlacedText>* placed) {
     std::vector<std::string> drawn;
+    std::vector<PlacedText> places;
+    auto draw = [&](std::int16_t x, std::int16_t y, const std::string& text) {
+        ega::drawText(x, y, text);
+        places.push_back({text, x, y});
+    };
     if (legendMode == LegendMode::full) {
         ega::DrawState& d = ega::drawState();
         d.planeMask = 15;
@@ -58,9 +64,9 @@ std::vector<std::string> drawLegend(LegendMode legendMode, const LegendInputs& i
         ega::setWriteMode(0);
         ega::loadDrawingSetUp();
         const std::string line1 = fullLegendSunLine(in);
-        ega::drawText(centredX(line1), 335, line1);
+        draw(centredX(line1), 335, line1);
         const std::string line2 = fullLegendObserverLine(in);
-        ega::drawText(centredX(line2), 321, line2);
+        draw(centredX(line2), 321, line2);
         drawn = {line1, line2};
     } else if (legendMode == LegendMode::time) {
         const std::string date = piece(in.legendTimeText, 1, 8);
@@ -69,12 +75,13 @@ std::vector<std::string> drawLegend(LegendMode legendMode, const LegendInputs& i
         const int x = in.legendX;
         const int y = in.legendY;
         auto row = [](int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); };
-        ega::drawText(row(x), row(y), date);
-        ega::drawText(row(x), row(y + 14), time);
-        ega::drawText(row(x), row(y + 28), zone);
+        draw(row(x), row(y), date);
+        draw(row(x), row(y + 14), time);
+        draw(row(x), row(y + 28), zone);
         drawn = {date, time, zone};
     }
     ega::setWriteMode(0);
+    if (placed) *placed = std::move(places);
     return drawn;
 }
 

@@ -36,9 +36,17 @@ std::string fullLegendObserverLine(const LegendInputs& in);
 // legend place (TIME), or the full two lines (FULL).
 enum class LegendMode : std::uint8_t { none = 0, time = 1, full = 2 };
 
-// Draws the legend for legendMode and returns the
-// texts drawn, in drawing order.  Ends with the replace write function.
-std::vector<std::string> drawLegend(LegendMode legendMode, const LegendInputs& in);
+// A text of the legend and the top left pixel of its first character.
+struct PlacedText {
+    std::string text;
+    std::int16_t x = 0, y = 0;
+};
+
+// Draws the legend for legendMode and returns the texts drawn, in drawing
+// order; with placed, also where each was drawn.  Ends with the replace
+// write function.
+std::vector<std::string> drawLegend(LegendMode legendMode, const LegendInputs& in,
+                                    std::vector<PlacedText>* placed = nullptr);
 
 // The cells the legend of a mode covers in a pass with these inputs: FULL
 // its two lines, TIME its three at the legend place, NONE none.  Only the

@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/overlays.h"
 #include "platform/seam.h"
 #include "base/codepage437.h"
 #include "picture/render.h"
@@ -263,6 +264,7 @@ struct TerminalBackend final : platform::Backend {
 
     enum class Shown { nothing, graphics, text } shown = Shown::nothing;
     std::vector<std::string> sentRows;     // per terminal row, what it holds
+    std::vector<std::string> sentText;     // per row, the text written over its picture
     std::vector<std::uint8_t> shownPage;   // shown page and palette as drawn
     std::vector<std::uint8_t> pageScratch;
     std::vector<std::uint8_t> rgb;
@@ -477,7 +479,10 @@ struct TerminalBackend final : platform::Backend {
     std::string at(int row, int column) const { return padded(tiparm(moveTo.c_str(), row, column)); }
 
     void appendColours(std::string& out, std::uint8_t fgCode, std::uint8_t bgCode) const {
-        const auto fg = picture::colourCodeRgb(fgCode), bg = picture::colourCodeRgb(bgCode);
+        appendRgbColours(out, picture::colourCodeRgb(fgCode), picture::colourCodeRgb(bgCode));
+    }
+
+    void appendRgbColours(std::string& out, const std::array<std::uint8_t, 3>& fg, const std::array<std::uint8_t, 3>& bg) const {
         gchar buf[CHAFA_TERM_SEQ_LENGTH_MAX + 1];
         gchar* end = buf;
         switch (colours) {
@@ -506,6 +511,7 @@ struct TerminalBackend final : platform::Backend {
         if (shown == what) return;
         out += plain + clearAll;
         sentRows.assign(static_cast<std::size_t>(rows), std::string());
+        sentText.assign(static_cast<std::size_t>(rows), std::string());
         shownPage.clear();
         shownRgb.clear();
         shown = what;
@@ -520,6 +526,10 @@ struct TerminalBackend final : platform::Backend {
 
         int w = 0, h = 0;
         picture::renderScreen(rgb, w, h);
+        const std::vector<platform::TextOverlay>& overlays = platform::textOverlays(v.shownPage);
+        const bool asText = textOverPicture() && w == picture::screenPixelsWide && h == picture::screenPixelsHigh;
+        if (asText)
+            for (const platform::TextOverlay& o : overlays) eraseText(o, v.palette);
         if (pixelMode != CHAFA_PIXEL_MODE_SYMBOLS) {
             chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb.data(), w, h, w * 3);
             GString* printed = chafa_canvas_print(canvas, termInfo);
@@ -534,6 +544,7 @@ struct TerminalBackend final : platform::Backend {
         // changed in a few rows (the legend's seconds) costs those rows
         // only, and a row made again is the row made the first time.
         const std::size_t rowBytes = static_cast<std::size_t>(w) * 3;
+        std::vector<bool> resent(static_cast<std::size_t>(area.rows), false);
         for (int r = 0; r < area.rows; ++r) {
             const int y0 = r * h / area.rows;
             const int y1 = std::max(y0 + 1, (r + 1) * h / area.rows);
@@ -552,10 +563,166 @@ struct TerminalBackend final : platform::Backend {
                 out += plain;
                 out.append(line);
                 sent.assign(line);
+                resent[static_cast<std::size_t>(r)] = true;
             }
             g_string_free(printed, TRUE);
         }
+        // The text over the picture, row by row: written again where it
+        // changed or where the picture beneath was; where it has gone, the
+        // picture's row is written again.
+        std::vector<std::string> text(static_cast<std::size_t>(area.rows));
+        if (asText)
+            for (const platform::TextOverlay& o : overlays) writeText(o, v.palette, text);
+        for (int r = 0; r < area.rows; ++r) {
+            const auto i = static_cast<std::size_t>(r);
+            std::string& sent = sentText[static_cast<std::size_t>(area.top + r)];
+            if (!resent[i] && text[i] == sent) continue;
+            if (!resent[i] && !sent.empty())
+                out += at(area.top + r, area.left) + plain + sentRows[static_cast<std::size_t>(area.top + r)];
+            out += text[i];
+            if (!text[i].empty()) out += plain;
+            sent.swap(text[i]);
+        }
         shownRgb.swap(rgb);
+    }
+
+    // ------------------------------------------------------------ text over the picture
+
+    // The legend's lines and the cities' names are written as text of the
+    // terminal's own where its cells are many enough for them: an 8-pixel
+    // letter in a cell of 4 or 5 pixels cannot be read.  The picture beneath
+    // is the same, less the letters: they are taken out of it before it is
+    // turned into symbols, so the legend's seconds no longer change the
+    // picture's cells and its rows are not made again each second.
+    bool textOverPicture() const {
+        return pixelMode == CHAFA_PIXEL_MODE_SYMBOLS && columns >= 100 && area.columns >= 80;
+    }
+
+    static std::uint32_t packed(const std::uint8_t* p) {
+        return static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2];
+    }
+    static std::array<std::uint8_t, 3> unpacked(std::uint32_t c) {
+        return {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c)};
+    }
+    static std::uint32_t packed(const std::array<std::uint8_t, 3>& c) { return packed(c.data()); }
+
+    // The colour most pixels of the list have, leaving out `except`
+    // (`fallback` when every pixel has it).
+    std::uint32_t commonColour(const std::vector<std::size_t>& pixels, std::uint32_t except, std::uint32_t fallback) const {
+        std::vector<std::pair<std::uint32_t, int>> counts;
+        for (std::size_t at : pixels) {
+            const std::uint32_t c = packed(rgb.data() + at);
+            if (c == except) continue;
+            auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& e) { return e.first == c; });
+            if (it == counts.end()) counts.emplace_back(c, 1);
+            else ++it->second;
+        }
+        if (counts.empty()) return fallback;
+        return std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    }
+
+    // The pixels (offsets into rgb) of character cell i of a text, as the
+    // adapter drew it: 8 pixels wide, a cell past the right edge going on
+    // one scan line lower at the left, one before the left edge one line
+    // higher at the right.
+    static void cellPixels(const platform::TextOverlay& o, int i, std::vector<std::size_t>& pixels) {
+        pixels.clear();
+        constexpr int wide = picture::screenPixelsWide, high = picture::screenPixelsHigh;
+        for (int dx = 0; dx < 8; ++dx) {
+            const int p = o.x + 8 * i + dx;
+            const int shift = p >= 0 ? p / wide : -((-p + wide - 1) / wide);
+            const int column = p - shift * wide;
+            for (int dy = 0; dy < o.cellHeight; ++dy) {
+                const int row = o.y + shift + dy;
+                if (row < 0 || row >= high) continue;
+                pixels.push_back((static_cast<std::size_t>(row) * wide + static_cast<std::size_t>(column)) * 3);
+            }
+        }
+    }
+
+    static std::array<std::uint8_t, 3> paletteRgb(const std::array<std::uint8_t, 17>& palette, int index) {
+        return picture::colourCodeRgb(palette[static_cast<std::size_t>(index & 15)]);
+    }
+
+    // Takes a text's letters out of the picture: its cells in their
+    // background colour, or, over the map, each letter pixel in the colour
+    // most of its cell has.
+    void eraseText(const platform::TextOverlay& o, const std::array<std::uint8_t, 17>& palette) {
+        const std::uint32_t fg = packed(paletteRgb(palette, o.colour));
+        const bool opaque = o.background < 16;
+        const std::uint32_t bg = opaque ? packed(paletteRgb(palette, o.background)) : 0;
+        std::vector<std::size_t> pixels;
+        for (int i = 0; i < static_cast<int>(o.text.size()); ++i) {
+            cellPixels(o, i, pixels);
+            const std::uint32_t fill = opaque ? bg : commonColour(pixels, fg, fg);
+            const auto f = unpacked(fill);
+            for (std::size_t at : pixels)
+                if (opaque || packed(rgb.data() + at) == fg) std::memcpy(rgb.data() + at, f.data(), 3);
+        }
+    }
+
+    int cellColumnOf(int x) const {
+        return area.left + std::clamp(x, 0, picture::screenPixelsWide - 1) * area.columns / picture::screenPixelsWide;
+    }
+    int cellRowOf(int y) const {
+        return area.top + std::clamp(y, 0, picture::screenPixelsHigh - 1) * area.rows / picture::screenPixelsHigh;
+    }
+
+    // The pixels of a terminal cell of the picture.
+    void pixelsOfCell(int row, int column, std::vector<std::size_t>& pixels) const {
+        pixels.clear();
+        constexpr int wide = picture::screenPixelsWide, high = picture::screenPixelsHigh;
+        const int c = column - area.left, r = row - area.top;
+        const int x0 = c * wide / area.columns, x1 = std::max(x0 + 1, (c + 1) * wide / area.columns);
+        const int y0 = r * high / area.rows, y1 = std::max(y0 + 1, (r + 1) * high / area.rows);
+        for (int y = y0; y < std::min(y1, high); ++y)
+            for (int x = x0; x < std::min(x1, wide); ++x)
+                pixels.push_back((static_cast<std::size_t>(y) * wide + static_cast<std::size_t>(x)) * 3);
+    }
+
+    // Appends a text's cells to the text of its terminal row.  A legend
+    // line stands on the row its letters' middle falls in, centred where
+    // it was drawn (moved as far as it must to fit); a name in
+    // the cell right of its mark, or left of it where the picture ends
+    // first.  Over the map each cell keeps the colour the picture has there.
+    void writeText(const platform::TextOverlay& o, const std::array<std::uint8_t, 17>& palette,
+                   std::vector<std::string>& text) const {
+        const int n = std::min(static_cast<int>(o.text.size()), area.columns);
+        if (n <= 0) return;
+        const int right = area.left + area.columns;  // one past the picture's last column
+        int row, column;
+        if (o.label) {
+            row = cellRowOf(o.markY);
+            const int mark = cellColumnOf(o.markX);
+            column = mark + 1 + n <= right ? mark + 1 : mark - n;
+        } else {
+            // Centred on the cells the drawn line takes, which are more.
+            row = cellRowOf(o.y + o.cellHeight / 2);
+            column = cellColumnOf(o.x + 4 * static_cast<int>(o.text.size())) - n / 2;
+        }
+        column = std::clamp(column, area.left, right - n);
+        if (o.y + o.cellHeight <= 0 || o.y >= picture::screenPixelsHigh) return;
+        const auto fg = paletteRgb(palette, o.colour);
+        const bool opaque = o.background < 16;
+        const auto bg = opaque ? paletteRgb(palette, o.background) : fg;
+        std::string& line = text[static_cast<std::size_t>(row - area.top)];
+        line += at(row, column);
+        std::vector<std::size_t> pixels;
+        std::uint32_t last = 0xFFFFFFFF;
+        for (int i = 0; i < n; ++i) {
+            std::uint32_t cellBg = packed(bg);
+            if (!opaque) {
+                pixelsOfCell(row, column + i, pixels);
+                cellBg = commonColour(pixels, 0xFFFFFFFF, packed(fg));
+            }
+            if (cellBg != last) {
+                appendRgbColours(line, fg, unpacked(cellBg));
+                last = cellBg;
+            }
+            const auto ch = static_cast<std::uint8_t>(o.text[static_cast<std::size_t>(i)]);
+            base::appendUtf8(line, platform::cp437ToUnicode(ch < 32 ? ' ' : ch));
+        }
     }
 
     // One text row as the terminal shows it: its first `count` cells.

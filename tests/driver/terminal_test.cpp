@@ -309,6 +309,50 @@ TEST_F(TerminalRun, StopGivesTheTerminalBackAndContinueTakesItAgain) {
     }
 }
 
+// In a terminal of 100 columns or more the legend's lines and the cities'
+// names are text of the terminal's own, readable where 8-pixel letters in
+// 4-pixel cells are not: a name in the cell right of its mark, or left of
+// it where the picture ends first (Port Vila, at 168 E).  Narrower, they stay in
+// the picture.
+TEST_F(TerminalRun, LegendAndNamesAreTextInAWideTerminal) {
+    writeTextFile(dir / "solvarin.dat",
+                  "5 EST\r\n40 -75 Philadelphia\r\n51.5 -0.12 London\r\n-17.7 168.3 Port Vila\r\n");
+    struct Case {
+        int width, height;
+        bool asText;
+    };
+    for (const Case c : {Case{160, 50, true}, Case{120, 40, true}, Case{99, 50, false}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        newServer();
+        fs::remove(dir / "status");
+        start("NOCOPY MARK CITY FULL", "SOLVARIN_VIDEO=terminal", c.width, c.height);
+        ASSERT_TRUE(pictureShown()) << capture();
+        if (c.asText) {
+            for (const char* text : {"Philadelphia Sun Rise/Set=", "Sun Lat/Long=", "London", "Port Vila"})
+                EXPECT_TRUE(textShown(text)) << text << "\n" << capture(false);
+            // Port Vila's name ends inside the picture, left of its mark:
+            // the mark's cell and the picture's border follow it.
+            std::istringstream screen(capture(false));
+            bool found = false;
+            for (std::string line; std::getline(screen, line);) {
+                const std::size_t at = line.find("Port Vila");
+                if (at == std::string::npos) continue;
+                found = true;
+                const std::string after = line.substr(at + 9);
+                const auto cells = std::count_if(after.begin(), after.end(), [](char ch) { return (ch & 0xC0) != 0x80; });
+                EXPECT_GE(cells, 2) << line;
+            }
+            EXPECT_TRUE(found);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            EXPECT_EQ(capture(false).find("Sun Rise/Set"), std::string::npos) << capture(false);
+            EXPECT_EQ(capture(false).find("London"), std::string::npos) << capture(false);
+        }
+        keys("Escape");
+        EXPECT_EQ(status(), 0) << readTextFile(dir / "stderr.txt");
+    }
+}
+
 TEST_F(TerminalRun, RefitsTheResizedTerminal) {
     start("NOCOPY MARK CITY");
     ASSERT_TRUE(pictureShown());
