@@ -127,6 +127,7 @@ std::uint8_t nearest256Pen(const std::array<std::uint8_t, 3>& rgb) {
 namespace {
 
 constexpr int frameMs = 40;  // at most 25 pictures a second
+constexpr int symbolSide = 8;  // libchafa makes a symbol from 8 x 8 pixels
 
 // SIGWINCH: a byte down a pipe wakes the wait for keys.
 int resizePipe[2] = {-1, -1};
@@ -265,6 +266,10 @@ struct TerminalBackend final : platform::Backend {
     enum class Shown { nothing, graphics, text } shown = Shown::nothing;
     std::vector<std::string> sentRows;     // per terminal row, what it holds
     std::vector<std::string> sentText;     // per row, the text written over its picture
+    std::vector<std::vector<std::pair<int, int>>> sentSpans;  // its cells: first column, count
+    std::vector<std::vector<std::uint8_t>> shownBands;  // per row, its cells' pixels as shown
+    std::vector<std::uint8_t> bandScratch;
+    std::vector<ChafaCanvas*> runCanvases;  // by width in cells, made when first needed
     std::vector<std::uint8_t> shownPage;   // shown page and palette as drawn
     std::vector<std::uint8_t> pageScratch;
     std::vector<std::uint8_t> rgb;
@@ -278,6 +283,7 @@ struct TerminalBackend final : platform::Backend {
     ~TerminalBackend() override {
         restore();
         if (canvas) chafa_canvas_unref(canvas);
+        releaseRunCanvases();
         if (symbols) chafa_symbol_map_unref(symbols);
         if (termInfo) chafa_term_info_unref(termInfo);
     }
@@ -397,6 +403,74 @@ struct TerminalBackend final : platform::Backend {
                                                                            CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID));
     }
 
+    ChafaCanvas* newCanvas(int wide, int high) const {
+        ChafaCanvasConfig* config = chafa_canvas_config_new();
+        chafa_canvas_config_set_geometry(config, wide, high);
+        if (cellWidth > 0 && cellHeight > 0) chafa_canvas_config_set_cell_geometry(config, cellWidth, cellHeight);
+        chafa_canvas_config_set_canvas_mode(config, canvasMode);
+        chafa_canvas_config_set_pixel_mode(config, pixelMode);
+        chafa_canvas_config_set_symbol_map(config, symbols);
+        ChafaCanvas* made = chafa_canvas_new(config);
+        chafa_canvas_config_unref(config);
+        return made;
+    }
+
+    void releaseRunCanvases() {
+        for (ChafaCanvas* c : runCanvases)
+            if (c) chafa_canvas_unref(c);
+        runCanvases.clear();
+    }
+
+    // A row's cells first to end (end excluded) as symbols, from its band
+    // of cell pixels.
+    void appendCells(const std::vector<std::uint8_t>& band, int first, int end, std::string& out) {
+        const int n = end - first;
+        if (runCanvases.size() <= static_cast<std::size_t>(n)) runCanvases.resize(static_cast<std::size_t>(n) + 1, nullptr);
+        ChafaCanvas*& c = runCanvases[static_cast<std::size_t>(n)];
+        if (!c) c = newCanvas(n, 1);
+        const int stride = area.columns * symbolSide * 3;
+        chafa_canvas_draw_all_pixels(c, CHAFA_PIXEL_RGB8, band.data() + static_cast<std::size_t>(first) * symbolSide * 3,
+                                     n * symbolSide, symbolSide, stride);
+        GString* printed = chafa_canvas_print(c, termInfo);
+        std::string_view line(printed->str, printed->len);
+        if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+        out.append(line);
+        g_string_free(printed, TRUE);
+    }
+
+    // A row's band of picture rows y0 to y1 (excluded), scaled to the
+    // row's cells of 8 x 8 pixels: each pixel the mean of the picture's
+    // pixels it covers (the one it falls on where the picture is the
+    // smaller).
+    void scaleBand(int w, int y0, int y1, std::vector<std::uint8_t>& band) const {
+        const int wide = area.columns * symbolSide;
+        band.resize(static_cast<std::size_t>(wide) * symbolSide * 3);
+        std::uint8_t* o = band.data();
+        for (int y = 0; y < symbolSide; ++y) {
+            const int sy0 = y0 + y * (y1 - y0) / symbolSide;
+            const int sy1 = std::max(sy0 + 1, y0 + (y + 1) * (y1 - y0) / symbolSide);
+            for (int x = 0; x < wide; ++x) {
+                const int sx0 = x * w / wide;
+                const int sx1 = std::max(sx0 + 1, (x + 1) * w / wide);
+                unsigned sum[3] = {0, 0, 0};
+                for (int sy = sy0; sy < sy1; ++sy)
+                    for (int sx = sx0; sx < sx1; ++sx)
+                        for (std::size_t k = 0; k < 3; ++k)
+                            sum[k] += rgb[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(sx)) * 3 + k];
+                const auto count = static_cast<unsigned>((sy1 - sy0) * (sx1 - sx0));
+                for (unsigned v : sum) *o++ = static_cast<std::uint8_t>((v + count / 2) / count);
+            }
+        }
+    }
+
+    bool sameCell(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int c) const {
+        const std::size_t stride = static_cast<std::size_t>(area.columns) * symbolSide * 3;
+        const std::size_t at = static_cast<std::size_t>(c) * symbolSide * 3;
+        for (std::size_t y = 0; y < symbolSide; ++y)
+            if (std::memcmp(a.data() + y * stride + at, b.data() + y * stride + at, symbolSide * 3) != 0) return false;
+        return true;
+    }
+
     void readSize() {
         winsize ws{};
         if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
@@ -407,15 +481,8 @@ struct TerminalBackend final : platform::Backend {
         }
         area = fitPicture(columns, rows, cellWidth, cellHeight, pixelMode != CHAFA_PIXEL_MODE_SYMBOLS);
         if (canvas) chafa_canvas_unref(canvas);
-        ChafaCanvasConfig* config = chafa_canvas_config_new();
-        chafa_canvas_config_set_geometry(config, area.columns,
-                                         pixelMode == CHAFA_PIXEL_MODE_SYMBOLS ? 1 : area.rows);
-        if (cellWidth > 0 && cellHeight > 0) chafa_canvas_config_set_cell_geometry(config, cellWidth, cellHeight);
-        chafa_canvas_config_set_canvas_mode(config, canvasMode);
-        chafa_canvas_config_set_pixel_mode(config, pixelMode);
-        chafa_canvas_config_set_symbol_map(config, symbols);
-        canvas = chafa_canvas_new(config);
-        chafa_canvas_config_unref(config);
+        releaseRunCanvases();
+        canvas = newCanvas(area.columns, pixelMode == CHAFA_PIXEL_MODE_SYMBOLS ? 1 : area.rows);
         // Everything is drawn afresh on the cleared screen.
         shown = Shown::nothing;
         dirty = true;
@@ -512,6 +579,8 @@ struct TerminalBackend final : platform::Backend {
         out += plain + clearAll;
         sentRows.assign(static_cast<std::size_t>(rows), std::string());
         sentText.assign(static_cast<std::size_t>(rows), std::string());
+        sentSpans.assign(static_cast<std::size_t>(rows), {});
+        shownBands.assign(static_cast<std::size_t>(rows), {});
         shownPage.clear();
         shownRgb.clear();
         shown = what;
@@ -540,48 +609,73 @@ struct TerminalBackend final : platform::Backend {
             return;
         }
         // In symbols each row of cells is made from its own band of picture
-        // rows, always the same band for the same row: a picture that
-        // changed in a few rows (the legend's seconds) costs those rows
-        // only, and a row made again is the row made the first time.
+        // rows, always the same band for the same row, scaled here to the
+        // 8 x 8 pixels of each cell that libchafa works in: a cell's symbol
+        // then depends on its own pixels alone.  Only the cells whose pixels
+        // changed are made again (a moving terminator changes a pixel or
+        // two of a row), and a cell made again is the cell made the first
+        // time.
         const std::size_t rowBytes = static_cast<std::size_t>(w) * 3;
         std::vector<bool> resent(static_cast<std::size_t>(area.rows), false);
+        std::vector<std::string> text(static_cast<std::size_t>(area.rows));
+        std::vector<std::vector<std::pair<int, int>>> spans(static_cast<std::size_t>(area.rows));
+        if (asText)
+            for (const platform::TextOverlay& o : overlays) writeText(o, v.palette, text, spans);
+        std::vector<bool> changed;
         for (int r = 0; r < area.rows; ++r) {
+            const auto i = static_cast<std::size_t>(r), row = static_cast<std::size_t>(area.top + r);
             const int y0 = r * h / area.rows;
             const int y1 = std::max(y0 + 1, (r + 1) * h / area.rows);
             const std::size_t from = static_cast<std::size_t>(y0) * rowBytes;
             const std::size_t size = static_cast<std::size_t>(y1 - y0) * rowBytes;
-            std::string& sent = sentRows[static_cast<std::size_t>(area.top + r)];
-            if (!sent.empty() && shownRgb.size() == rgb.size() &&
-                std::memcmp(shownRgb.data() + from, rgb.data() + from, size) == 0)
-                continue;
-            chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb.data() + from, w, y1 - y0, w * 3);
-            GString* printed = chafa_canvas_print(canvas, termInfo);
-            std::string_view line(printed->str, printed->len);
-            if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-            if (line != sent) {
-                out += at(area.top + r, area.left);
-                out += plain;
-                out.append(line);
-                sent.assign(line);
-                resent[static_cast<std::size_t>(r)] = true;
+            std::vector<std::uint8_t>& shown = shownBands[row];
+            changed.assign(static_cast<std::size_t>(area.columns), false);
+            bool any = false;
+            if (shown.empty() || shownRgb.size() != rgb.size() ||
+                std::memcmp(shownRgb.data() + from, rgb.data() + from, size) != 0) {
+                scaleBand(w, y0, y1, bandScratch);
+                for (int c = 0; c < area.columns; ++c)
+                    if (shown.size() != bandScratch.size() || !sameCell(shown, bandScratch, c))
+                        changed[static_cast<std::size_t>(c)] = any = true;
+                shown = bandScratch;
             }
-            g_string_free(printed, TRUE);
+            // Where text has gone, the picture beneath is written again.
+            if (text[i] != sentText[row])
+                for (const auto& [column, n] : sentSpans[row])
+                    for (int c = std::max(column - area.left, 0); c < std::min(column - area.left + n, area.columns); ++c)
+                        changed[static_cast<std::size_t>(c)] = any = true;
+            if (!any) continue;
+            for (int c = 0; c < area.columns;) {
+                if (!changed[static_cast<std::size_t>(c)]) {
+                    ++c;
+                    continue;
+                }
+                // A run of changed cells, taking in short gaps.
+                int end = c + 1, gap = 0;
+                for (int k = end; k < area.columns && gap < 4; ++k) {
+                    if (changed[static_cast<std::size_t>(k)]) {
+                        end = k + 1;
+                        gap = 0;
+                    } else {
+                        ++gap;
+                    }
+                }
+                out += at(area.top + r, area.left + c);
+                out += plain;
+                appendCells(shown, c, end, out);
+                c = end;
+            }
+            resent[i] = true;
         }
         // The text over the picture, row by row: written again where it
-        // changed or where the picture beneath was; where it has gone, the
-        // picture's row is written again.
-        std::vector<std::string> text(static_cast<std::size_t>(area.rows));
-        if (asText)
-            for (const platform::TextOverlay& o : overlays) writeText(o, v.palette, text);
+        // changed or where the picture beneath was written.
         for (int r = 0; r < area.rows; ++r) {
-            const auto i = static_cast<std::size_t>(r);
-            std::string& sent = sentText[static_cast<std::size_t>(area.top + r)];
-            if (!resent[i] && text[i] == sent) continue;
-            if (!resent[i] && !sent.empty())
-                out += at(area.top + r, area.left) + plain + sentRows[static_cast<std::size_t>(area.top + r)];
+            const auto i = static_cast<std::size_t>(r), row = static_cast<std::size_t>(area.top + r);
+            if (!resent[i] && text[i] == sentText[row]) continue;
             out += text[i];
             if (!text[i].empty()) out += plain;
-            sent.swap(text[i]);
+            sentText[row].swap(text[i]);
+            sentSpans[row].swap(spans[i]);
         }
         shownRgb.swap(rgb);
     }
@@ -687,7 +781,7 @@ struct TerminalBackend final : platform::Backend {
     // the cell right of its mark, or left of it where the picture ends
     // first.  Over the map each cell keeps the colour the picture has there.
     void writeText(const platform::TextOverlay& o, const std::array<std::uint8_t, 17>& palette,
-                   std::vector<std::string>& text) const {
+                   std::vector<std::string>& text, std::vector<std::vector<std::pair<int, int>>>& spans) const {
         const int n = std::min(static_cast<int>(o.text.size()), area.columns);
         if (n <= 0) return;
         const int right = area.left + area.columns;  // one past the picture's last column
@@ -707,6 +801,7 @@ struct TerminalBackend final : platform::Backend {
         const bool opaque = o.background < 16;
         const auto bg = opaque ? paletteRgb(palette, o.background) : fg;
         std::string& line = text[static_cast<std::size_t>(row - area.top)];
+        spans[static_cast<std::size_t>(row - area.top)].emplace_back(column, n);
         line += at(row, column);
         std::vector<std::size_t> pixels;
         std::uint32_t last = 0xFFFFFFFF;
