@@ -161,3 +161,30 @@ TEST_F(Signals, EndTheWaitBetweenSlowPasses) {
         EXPECT_EQ(traceLines(dir / "trace.jsonl").size(), 2u) << c.name;
     }
 }
+
+// The window's wait in its event queue ends at a signal too (SDL's dummy
+// video output stands in for a display here).
+TEST_F(Signals, EndTheWindowsWaitBetweenSlowPasses) {
+    std::map<std::string, std::string> env = {{"SOLVARIN_VIDEO", "window"},
+                                              {"SDL_VIDEODRIVER", "dummy"},
+                                              {"SDL_AUDIODRIVER", "dummy"},
+                                              {"SOLVARIN_PASS_RATE", "0.01"},
+                                              {"SOLVARIN_TRACE", (dir / "trace.jsonl").string()},
+                                              {"SOLVARIN_DIR", dir.string()},
+                                              {"SOLVARIN_FONT_DIR", std::string(SOLVARIN_SOURCE_DIR) + "/data/fonts"}};
+    Started s = startSolvarin(dir, {"NOCOPY", "FULL"}, env, dir);
+    ASSERT_GT(s.pid, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (traceLines(dir / "trace.jsonl").size() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(traceLines(dir / "trace.jsonl").size(), 2u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto sent = std::chrono::steady_clock::now();
+    ::kill(s.pid, SIGTERM);
+    RunResult r = finish(s, 60000);
+    const auto tookMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
+    EXPECT_EQ(r.status, 143) << r.err;
+    EXPECT_LT(tookMs, 30000);
+    EXPECT_EQ(traceLines(dir / "trace.jsonl").size(), 2u);
+}
