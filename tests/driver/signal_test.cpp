@@ -121,11 +121,13 @@ TEST_F(Signals, EveryEndingSignalGoesThroughTheAbnormalEnd) {
                                 {SIGALRM, "SIGALRM"},     {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"},
                                 {SIGXCPU, "SIGXCPU"},     {SIGPWR, "SIGPWR"}};
     for (const SignalCase& c : cases) {
-        RunResult r = runAndSignal(c.sig, "{wait 100}x");
+        std::filesystem::remove(dir / "trace.jsonl");
+        RunResult r = runAndSignal(c.sig, "{wait 100}x", [&] { return firstPassTraced(); });
         expectSignalEnd(r, c, "display cycle");
     }
     // A real-time signal too, named as one.
-    RunResult r = runAndSignal(SIGRTMIN + 2, "{wait 100}x");
+    std::filesystem::remove(dir / "trace.jsonl");
+    RunResult r = runAndSignal(SIGRTMIN + 2, "{wait 100}x", [&] { return firstPassTraced(); });
     EXPECT_EQ(r.status, 128 + SIGRTMIN + 2) << r.err;
     EXPECT_NE(r.err.find("ended by signal a real-time signal (" + std::to_string(SIGRTMIN + 2) + ")"),
               std::string::npos)
@@ -136,7 +138,8 @@ TEST_F(Signals, EveryEndingSignalGoesThroughTheAbnormalEnd) {
 // once.  The count of the pace starts at the end of the first pass, so the
 // first two passes are traced at once; the signal comes during the wait for
 // the third (100 s later at 0.01 passes a second), and the program has
-// ended long before that pass could have begun, with no third pass traced.
+// ended long before that pass was due (the bound is generous: a third of
+// the wait), with no third pass traced.
 TEST_F(Signals, EndTheWaitBetweenSlowPasses) {
     const SignalCase cases[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
     for (const SignalCase& c : cases) {
@@ -153,7 +156,7 @@ TEST_F(Signals, EndTheWaitBetweenSlowPasses) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));  // well into the wait
         const auto sent = std::chrono::steady_clock::now();
         ::kill(s.pid, c.sig);
-        RunResult r = finish(s, 60000);
+        RunResult r = waitForSolvarin(s);
         const auto tookMs =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
         expectSignalEnd(r, c, "slow pace");
@@ -181,7 +184,7 @@ TEST_F(Signals, EndTheWindowsWaitBetweenSlowPasses) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const auto sent = std::chrono::steady_clock::now();
     ::kill(s.pid, SIGTERM);
-    RunResult r = finish(s, 60000);
+    RunResult r = waitForSolvarin(s);
     const auto tookMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
     EXPECT_EQ(r.status, 143) << r.err;
