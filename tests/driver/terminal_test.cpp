@@ -61,6 +61,12 @@ std::size_t colourCount(const std::string& capture) {
 
 const char* const prompt = "Enter parameter (null to end) - ";
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int faultStatus = 1;
+#else
+constexpr int faultStatus = 128 + SIGSEGV;
+#endif
+
 struct TerminalRun : ::testing::Test {
     fs::path dir;
     std::string tmux;  // the tmux command with this test's own server
@@ -218,9 +224,11 @@ TEST_F(TerminalRun, EveryEndGivesTheTerminalBack) {
          "ended by signal SIGUSR1 (10)"},
         {"SIGALRM", "SOLVARIN_VIDEO=terminal", [](TerminalRun& t) { ::kill(t.programPid(), SIGALRM); }, 142,
          "ended by signal SIGALRM (14)"},
-        // A fault ends the program at once, by its default action; the
+        // A fault ends the program at once, by the action it had (the
+        // default, or under AddressSanitizer its report and status 1); the
         // terminal is given back first.
-        {"SIGSEGV", "SOLVARIN_VIDEO=terminal", [](TerminalRun& t) { ::kill(t.programPid(), SIGSEGV); }, 139, ""},
+        {"SIGSEGV", "SOLVARIN_VIDEO=terminal", [](TerminalRun& t) { ::kill(t.programPid(), SIGSEGV); },
+         faultStatus, ""},
         {"hardware", "SOLVARIN_VIDEO=terminal SOLVARIN_HARDWARE=ega-64k", nullptr, 1,
          "Sorry - you must have a 256K EGA and monitor to run this version"},
     };
