@@ -1,0 +1,501 @@
+#include "places/command.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <set>
+
+#include "places/fold.h"
+#include "places/gazetteer.h"
+#include "places/listfile.h"
+#include "places/search.h"
+#include "platform/codepage437.h"
+
+namespace places {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int refused = 1;
+constexpr int badUse = 2;
+constexpr std::size_t defaultLimit = 10;
+
+// A refusal: one message, nothing written.
+struct Refusal {
+    std::string message;
+};
+
+std::string joined(const std::vector<std::string>& words, std::size_t from) {
+    std::string text;
+    for (std::size_t i = from; i < words.size(); ++i) text += (i > from ? " " : "") + words[i];
+    return text;
+}
+
+std::string degrees(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    return std::string(buf) == "-0.00" ? "0.00" : buf;
+}
+
+bool readFile(const std::string& path, std::string& bytes, std::string& error) {
+    int fd = -1;
+    do fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        error = std::string("cannot open: ") + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = "cannot open: not a regular file";
+        return false;
+    }
+    bytes.clear();
+    char buf[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buf, sizeof buf);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            error = std::string("cannot read: ") + std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (got == 0) break;
+        bytes.append(buf, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return true;
+}
+
+// Writes bytes to path through a temporary file in the same directory,
+// renamed over it once complete, so that a reader sees the old list or
+// the new one and never a part.
+bool writeFileReplacing(const std::string& path, const std::string& bytes, std::string& error) {
+    const fs::path target(path);
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    if (ec) {
+        error = "cannot make the directory " + target.parent_path().string() + ": " + ec.message();
+        return false;
+    }
+    std::string temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    bool ok = ::fchmod(fd, mode) == 0;
+    std::size_t done = 0;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else done += static_cast<std::size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    const int savedErrno = errno;
+    ok = (::close(fd) == 0) && ok;
+    if (ok && ::rename(temp.c_str(), path.c_str()) == 0) return true;
+    error = "cannot write " + path + ": " + std::strerror(ok ? errno : savedErrno);
+    ::unlink(temp.c_str());
+    return false;
+}
+
+// Every character of name has a place in code page 437, the clock's
+// character set.
+bool drawable(std::string_view name) {
+    for (std::size_t pos = 0; pos < name.size();) {
+        const char32_t c = nextCodePoint(name, pos);
+        bool found = false;
+        for (int k = 32; k < 256 && !found; ++k) found = platform::codePage437[k] == c;
+        if (!found) return false;
+    }
+    return true;
+}
+
+struct Session {
+    const CommandFiles& files;
+    std::ostream& out;
+    std::ostream& err;
+    std::optional<Gazetteer> gazetteer;
+
+    const Gazetteer& places() {
+        if (gazetteer) return *gazetteer;
+        if (files.gazetteer.empty()) {
+            std::string looked;
+            for (const std::string& p : files.gazetteerLooked) looked += (looked.empty() ? "" : ", ") + p;
+            throw Refusal{"no gazetteer (places.tsv) found; looked in " + (looked.empty() ? "no place" : looked)};
+        }
+        Gazetteer g;
+        std::string error;
+        if (!loadGazetteer(files.gazetteer, g, error)) throw Refusal{error};
+        gazetteer = std::move(g);
+        return *gazetteer;
+    }
+
+    // The user's list as it stands, or the one it starts as: a copy of the
+    // list in use (or a new list in universal time when there is none).
+    ListFile readUserList(std::string& bytes) {
+        std::string path = files.userList;
+        std::string error;
+        std::error_code ec;
+        if (!fs::exists(fs::path(files.userList), ec)) {
+            if (!files.lookupError.empty()) throw Refusal{"the city list in use: " + files.lookupError};
+            path = files.listFound ? files.listInUse : std::string();
+        }
+        if (path.empty()) {
+            bytes = "0 UTC\n";
+        } else if (!readFile(path, bytes, error)) {
+            throw Refusal{"the city list " + path + ": " + error};
+        }
+        ListFile list;
+        if (!parseListFile(bytes, list, error)) throw Refusal{"the city list " + path + ": " + error};
+        return list;
+    }
+
+    void writeUserList(const ListFile& list) {
+        std::string error;
+        if (!writeFileReplacing(files.userList, writeListFile(list), error)) throw Refusal{error};
+        const std::string inUse = files.listFound ? fs::path(files.listInUse).lexically_normal().string() : "";
+        if (files.listFound && inUse != fs::path(files.userList).lexically_normal().string()) {
+            // A list found before the user's own shadows it here.
+            std::error_code ec;
+            if (!fs::equivalent(files.listInUse, files.userList, ec))
+                err << "solvarin-cities: note: the clock run here reads " << files.listInUse
+                    << ", which comes before " << files.userList << "\n";
+        }
+    }
+
+    // A place named on the command line: "LAT LON NAME", or a search text
+    // and its first match.
+    ListLine resolve(const std::string& text, bool unique) {
+        ListLine city;
+        std::size_t pos = 0;
+        const auto token = [&]() {
+            while (pos < text.size() && text[pos] == ' ') ++pos;
+            const std::size_t start = pos;
+            while (pos < text.size() && text[pos] != ' ') ++pos;
+            return text.substr(start, pos - start);
+        };
+        const std::string lat = token(), lon = token();
+        double la = 0, lo = 0;
+        const auto number = [](const std::string& t, double& v) {
+            auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+            return !t.empty() && ec == std::errc() && p == t.data() + t.size() && std::isfinite(v);
+        };
+        if (number(lat, la) && number(lon, lo)) {
+            if (std::fabs(la) > 90 || std::fabs(lo) > 180)
+                throw Refusal{"the place " + text + " is off the earth (latitude -90 to 90, longitude -180 to 180)"};
+            while (pos < text.size() && text[pos] == ' ') ++pos;
+            city.name = text.substr(pos);
+            if (city.name.empty()) throw Refusal{"the place " + text + " has no name"};
+            city.latitude = la;
+            city.longitude = lo;
+            city.zone = std::string(nearestZone(la, lo));
+            return city;
+        }
+        const Gazetteer& g = places();
+        const Query q = parseQuery(text);
+        const std::vector<Match> found = search(g, q, 1000);
+        if (found.empty()) throw Refusal{"no place matches \"" + text + "\""};
+        if (unique && found.size() > 1 && found[1].kind == found[0].kind) {
+            std::string some;
+            for (std::size_t i = 0; i < found.size() && i < 3 && found[i].kind == found[0].kind; ++i) {
+                Place p;
+                g.place(found[i].place, p);
+                some += std::string(i ? "; " : "") + std::string(p.name) + ", " + std::string(p.country) +
+                        (p.region.empty() ? "" : ", " + std::string(p.region));
+            }
+            throw Refusal{"\"" + text + "\" matches several places equally well (" + some +
+                          (found.size() > 3 ? "; ..." : "") + "); add the country or region after a comma"};
+        }
+        Place p;
+        g.place(found[0].place, p);
+        city.name = std::string(drawable(p.name) ? p.name : p.asciiName);
+        city.latitude = p.latitude;
+        city.longitude = p.longitude;
+        city.zone = std::string(p.zone);
+        return city;
+    }
+
+    std::string_view nearestZone(double lat, double lon) {
+        const Gazetteer& g = places();
+        constexpr double rad = 3.14159265358979323846 / 180.0;
+        double best = 1e9;
+        std::string_view zone = "UTC";
+        for (std::size_t i = 0; i < g.size(); ++i) {
+            Place p;
+            if (!g.place(i, p)) continue;
+            // Haversine distance, as an angle.
+            const double dl = (p.latitude - lat) * rad, dn = (p.longitude - lon) * rad;
+            const double a = std::sin(dl / 2) * std::sin(dl / 2) +
+                             std::cos(lat * rad) * std::cos(p.latitude * rad) * std::sin(dn / 2) * std::sin(dn / 2);
+            if (a < best) {
+                best = a;
+                zone = p.zone;
+            }
+        }
+        return zone;
+    }
+
+    // The name as the list can hold it, and a note when it had to be cut.
+    void fitName(ListLine& city) {
+        if (city.name.find(" @") != std::string::npos || city.name.find('\t') != std::string::npos)
+            throw Refusal{"the name \"" + city.name + "\" holds \" @\" or a tab, which the list cannot hold"};
+        for (char c : city.name)
+            if (static_cast<unsigned char>(c) < 32) throw Refusal{"the name holds a control character"};
+        const std::string cut = cutName(city.name);
+        if (cut != city.name) {
+            err << "solvarin-cities: the name \"" << city.name << "\" is longer than " << maxNameCharacters
+                << " characters; cut to \"" << cut << "\"\n";
+            city.name = cut;
+        }
+    }
+
+    std::string describe(const ListLine& c) {
+        return c.name + " (" + degrees(c.latitude) + " " + degrees(c.longitude) +
+               (c.zone.empty() ? "" : ", " + c.zone) + ")";
+    }
+
+    int searchCommand(const std::vector<std::string>& args) {
+        std::size_t limit = defaultLimit;
+        std::vector<std::string> words;
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            if (args[i] == "--limit" || args[i].rfind("--limit=", 0) == 0) {
+                const std::string v = args[i] == "--limit" ? (i + 1 < args.size() ? args[++i] : "") : args[i].substr(8);
+                auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), limit);
+                if (v.empty() || ec != std::errc() || p != v.data() + v.size() || limit == 0) {
+                    err << "solvarin-cities: --limit takes a whole number from 1 on, not \"" << v << "\"\n";
+                    return badUse;
+                }
+                continue;
+            }
+            words.push_back(args[i]);
+        }
+        const std::string text = joined(words, 0);
+        const Query q = parseQuery(text);
+        if (q.name.empty()) {
+            err << "solvarin-cities: search needs a name: solvarin-cities search TEXT [--limit N]\n";
+            return badUse;
+        }
+        const Gazetteer& g = places();
+        const std::vector<Match> found = search(g, q, limit);
+        if (found.empty()) throw Refusal{"no place matches \"" + text + "\""};
+        for (const Match& m : found) {
+            Place p;
+            g.place(m.place, p);
+            out << p.name << '\t' << p.region << '\t' << p.country << '\t' << degrees(p.latitude) << '\t'
+                << degrees(p.longitude) << '\t' << p.zone << '\t' << p.population << '\n';
+        }
+        return 0;
+    }
+
+    int listCommand() {
+        if (!files.lookupError.empty()) throw Refusal{"the city list: " + files.lookupError};
+        if (!files.listFound) {
+            std::string looked;
+            for (const std::string& p : files.looked) looked += (looked.empty() ? "" : ", ") + p;
+            throw Refusal{"no city list solvarin.dat found; looked in " + looked};
+        }
+        std::string bytes, error;
+        if (!readFile(files.listInUse, bytes, error)) throw Refusal{"the city list " + files.listInUse + ": " + error};
+        ListFile list;
+        if (!parseListFile(bytes, list, error)) throw Refusal{"the city list " + files.listInUse + ": " + error};
+        out << "list\t" << files.listInUse << '\n' << "zone\t" << list.zoneLine << '\n';
+        bool first = true;
+        for (const ListLine& c : list.lines) {
+            if (!c.city) continue;
+            out << (first ? "observer" : "city") << '\t' << cutName(c.name) << '\t' << degrees(c.latitude) << '\t'
+                << degrees(c.longitude) << '\t' << c.zone << '\n';
+            first = false;
+        }
+        return 0;
+    }
+
+    int addCommand(const std::vector<std::string>& args) {
+        if (args.size() < 2) {
+            err << "solvarin-cities: add needs a place: solvarin-cities add PLACE...\n";
+            return badUse;
+        }
+        std::string bytes;
+        ListFile list = readUserList(bytes);
+        std::vector<std::string> done;
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            ListLine city = resolve(args[i], false);
+            fitName(city);
+            std::string error;
+            if (!addCity(list, city, false, error)) throw Refusal{"cannot add " + city.name + ": " + error};
+            done.push_back(describe(city));
+        }
+        writeUserList(list);
+        for (const std::string& d : done) out << "added " << d << " to " << files.userList << '\n';
+        return 0;
+    }
+
+    int removeCommand(const std::vector<std::string>& args) {
+        if (args.size() < 2) {
+            err << "solvarin-cities: remove needs a name: solvarin-cities remove NAME...\n";
+            return badUse;
+        }
+        std::string bytes;
+        ListFile list = readUserList(bytes);
+        std::vector<std::string> done;
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            const std::optional<std::size_t> at = findCity(list, args[i]);
+            if (!at) throw Refusal{"the list holds no city \"" + args[i] + "\""};
+            done.push_back(list.lines[*at].name);
+            list.lines.erase(list.lines.begin() + static_cast<std::ptrdiff_t>(*at));
+        }
+        writeUserList(list);
+        for (const std::string& d : done) out << "removed " << d << " from " << files.userList << '\n';
+        return 0;
+    }
+
+    int observerCommand(const std::vector<std::string>& args) {
+        if (args.size() != 2) {
+            err << "solvarin-cities: observer takes one place: solvarin-cities observer PLACE\n";
+            return badUse;
+        }
+        std::string bytes;
+        ListFile list = readUserList(bytes);
+        if (const std::optional<std::size_t> at = findCity(list, args[1])) {
+            const std::string name = list.lines[*at].name;
+            moveToFront(list, *at);
+            writeUserList(list);
+            out << "observer " << name << " in " << files.userList << '\n';
+            return 0;
+        }
+        ListLine city = resolve(args[1], true);
+        fitName(city);
+        if (const std::optional<std::size_t> at = findCity(list, city.name)) {
+            moveToFront(list, *at);
+        } else {
+            std::string error;
+            if (!addCity(list, city, true, error)) throw Refusal{"cannot add " + city.name + ": " + error};
+        }
+        writeUserList(list);
+        out << "observer " << describe(city) << " in " << files.userList << '\n';
+        return 0;
+    }
+
+    int zoneCommand(const std::vector<std::string>& args) {
+        const std::string zone = joined(args, 1);
+        std::string line;
+        if (zoneNameForm(zone)) {
+            // A zone of the tz database: one that some place of the gazetteer
+            // keeps, or UTC.
+            bool known = zone == "UTC";
+            if (!known) {
+                const Gazetteer& g = places();
+                for (std::size_t i = 0; i < g.size() && !known; ++i) {
+                    Place p;
+                    known = g.place(i, p) && p.zone == zone;
+                }
+            }
+            if (!known) throw Refusal{"unknown zone \"" + zone + "\" (a tz database name such as Europe/Zurich)"};
+            line = zone;
+        } else {
+            // The 1988 form: whole hours to add to local time for universal
+            // time, a blank and three letters.
+            std::size_t pos = 0;
+            int hours = 0;
+            const char* first = zone.data();
+            if (!zone.empty() && zone[0] == '+') ++first;
+            auto [p, ec] = std::from_chars(first, zone.data() + zone.size(), hours);
+            pos = static_cast<std::size_t>(p - zone.data());
+            const std::string name = pos < zone.size() ? zone.substr(pos + 1) : "";
+            if (ec != std::errc() || pos >= zone.size() || zone[pos] != ' ' || hours < -24 || hours > 24 ||
+                name.size() != 3 || name.find(' ') != std::string::npos) {
+                err << "solvarin-cities: zone takes a tz database name (Europe/Zurich) or hours and three letters "
+                       "(\"5 EST\"), not \"" << zone << "\"\n";
+                return badUse;
+            }
+            line = std::to_string(hours) + " " + name;
+        }
+        std::string bytes;
+        ListFile list = readUserList(bytes);
+        list.zoneLine = line;
+        writeUserList(list);
+        out << "zone " << line << " in " << files.userList << '\n';
+        return 0;
+    }
+};
+
+}  // namespace
+
+std::string citiesUsage() {
+    return "usage: solvarin-cities search TEXT [--limit N]\n"
+           "       solvarin-cities list\n"
+           "       solvarin-cities add PLACE...\n"
+           "       solvarin-cities remove NAME...\n"
+           "       solvarin-cities observer PLACE\n"
+           "       solvarin-cities zone ZONE\n"
+           "\n"
+           "Finds places in the gazetteer and edits your city list, the file the clock reads.\n"
+           "\n"
+           "  search TEXT     places whose name, ASCII name or another name is TEXT or begins\n"
+           "                  with it, ignoring case and accents; whole names first, then the\n"
+           "                  most populous.  One a line, tab-separated: name, region, country,\n"
+           "                  latitude, longitude, zone, population.  --limit N: at most N (10)\n"
+           "  list            the city list in use, where it was found, its zone, the observer\n"
+           "                  first\n"
+           "  add PLACE...    adds each place (with its own zone) to your list\n"
+           "  remove NAME...  removes the cities of those names from your list\n"
+           "  observer PLACE  makes the place (added if need be) the first city, the observer\n"
+           "  zone ZONE       the list's zone: a tz database name (Europe/Zurich) or the 1988\n"
+           "                  form, hours to add to local time for universal time and three\n"
+           "                  letters (\"5 EST\")\n"
+           "\n"
+           "PLACE is a search text, of which the best match is taken (\"Paris, FR\" or\n"
+           "\"Paris, US\" to choose by country or region), or \"LAT LON NAME\" in degrees, north\n"
+           "and east positive (its zone that of the nearest place of the gazetteer).\n"
+           "\n"
+           "Your list is $XDG_CONFIG_HOME/solvarin/solvarin.dat (~/.config/solvarin/solvarin.dat);\n"
+           "the first edit makes it as a copy of the list in use.  An installed list is never\n"
+           "changed.  A refusal changes nothing and ends with status 1.\n"
+           "\n"
+           "Place data: GeoNames (https://www.geonames.org/), CC BY 4.0.\n";
+}
+
+int runCitiesCommand(const std::vector<std::string>& args, const CommandFiles& files, std::ostream& out,
+                     std::ostream& err) {
+    if (args.empty()) {
+        err << citiesUsage();
+        return badUse;
+    }
+    const std::string& command = args[0];
+    if (command == "--help" || command == "-h" || command == "help") {
+        out << citiesUsage();
+        return 0;
+    }
+    Session s{files, out, err, std::nullopt};
+    try {
+        if (command == "search") return s.searchCommand(args);
+        if (command == "list" && args.size() == 1) return s.listCommand();
+        if (command == "add") return s.addCommand(args);
+        if (command == "remove") return s.removeCommand(args);
+        if (command == "observer") return s.observerCommand(args);
+        if (command == "zone" && args.size() >= 2) return s.zoneCommand(args);
+    } catch (const Refusal& r) {
+        err << "solvarin-cities: " << r.message << '\n';
+        return refused;
+    }
+    err << "solvarin-cities: unknown command \"" << joined(args, 0) << "\"; solvarin-cities --help lists them\n";
+    return badUse;
+}
+
+}  // namespace places

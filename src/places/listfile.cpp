@@ -1,0 +1,196 @@
+#include "places/listfile.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "places/fold.h"
+
+namespace places {
+
+namespace {
+
+bool blank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// A decimal real as the clock reads one: optional sign, digits with an
+// optional fraction, an optional exponent.
+bool parseReal(std::string_view text, double& value) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < n && text[i] >= '0' && text[i] <= '9') { ++i; ++digits; }
+    if (i < n && text[i] == '.') {
+        ++i;
+        while (i < n && text[i] >= '0' && text[i] <= '9') { ++i; ++digits; }
+    }
+    if (digits == 0) return false;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+        std::size_t exp = 0;
+        while (i < n && text[i] >= '0' && text[i] <= '9') { ++i; ++exp; }
+        if (exp == 0) return false;
+    }
+    if (i != n) return false;
+    const char* first = text.data();
+    if (*first == '+') ++first;
+    auto [p, ec] = std::from_chars(first, text.data() + n, value);
+    return ec == std::errc() && p == text.data() + n && std::isfinite(value);
+}
+
+// The next run of characters above 32, from pos on.
+std::string_view token(std::string_view line, std::size_t& pos) {
+    while (pos < line.size() && blank(line[pos])) ++pos;
+    const std::size_t start = pos;
+    while (pos < line.size() && !blank(line[pos])) ++pos;
+    return line.substr(start, pos - start);
+}
+
+bool parseCityLine(std::string_view text, ListLine& line, std::string& error) {
+    std::size_t pos = 0;
+    const std::string_view lat = token(text, pos);
+    const std::string_view lon = token(text, pos);
+    if (!parseReal(lat, line.latitude) || !parseReal(lon, line.longitude)) {
+        error = "not a city line (latitude, longitude and name)";
+        return false;
+    }
+    // The separator after the longitude, then the name.
+    std::string_view rest = pos < text.size() ? text.substr(pos + 1) : std::string_view();
+    const std::size_t at = rest.rfind(" @");
+    if (at != std::string_view::npos && zoneNameForm(rest.substr(at + 2))) {
+        line.zone = std::string(rest.substr(at + 2));
+        rest = rest.substr(0, at);
+    }
+    line.name = std::string(rest);
+    line.city = true;
+    return true;
+}
+
+std::string degrees(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    std::string s = buf;
+    if (s == "-0.00") s = "0.00";
+    return s;
+}
+
+}  // namespace
+
+bool zoneNameForm(std::string_view zone) {
+    if (zone == "UTC") return true;
+    const std::size_t slash = zone.find('/');
+    if (slash == 0 || slash == std::string_view::npos || slash + 1 == zone.size()) return false;
+    for (char c : zone) {
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
+                        c == '_' || c == '-' || c == '+';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool parseListFile(std::string_view bytes, ListFile& list, std::string& error) {
+    ListFile result;
+    const std::size_t ctrlZ = bytes.find('\x1a');
+    if (ctrlZ != std::string_view::npos) {
+        result.tail = std::string(bytes.substr(ctrlZ));
+        bytes = bytes.substr(0, ctrlZ);
+    }
+    std::size_t start = 0;
+    std::size_t lineNo = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        const bool hasEnd = end != std::string_view::npos;
+        if (!hasEnd) end = bytes.size();
+        std::string_view text = bytes.substr(start, end - start);
+        const bool crlf = !text.empty() && text.back() == '\r';
+        if (crlf) text.remove_suffix(1);
+        start = end + 1;
+        ++lineNo;
+        if (text.find('\r') != std::string_view::npos || text.find('\0') != std::string_view::npos) {
+            error = "line " + std::to_string(lineNo) + ": a carriage return or a NUL inside the line";
+            return false;
+        }
+        if (lineNo == 1) {
+            result.zoneLine = std::string(text);
+            result.lineEnd = crlf ? "\r\n" : "\n";
+            continue;
+        }
+        ListLine line;
+        line.text = std::string(text);
+        bool allBlank = true;
+        for (char c : text) allBlank = allBlank && blank(c);
+        if (!allBlank && !parseCityLine(text, line, error)) {
+            error = "line " + std::to_string(lineNo) + ": " + error;
+            return false;
+        }
+        result.lines.push_back(std::move(line));
+    }
+    if (lineNo == 0) {
+        error = "the file is empty (no zone line)";
+        return false;
+    }
+    list = std::move(result);
+    return true;
+}
+
+std::string writeListFile(const ListFile& list) {
+    std::string out = list.zoneLine + list.lineEnd;
+    for (const ListLine& line : list.lines) out += line.text + list.lineEnd;
+    return out + list.tail;
+}
+
+std::string cityLineText(double latitude, double longitude, std::string_view name, std::string_view zone) {
+    std::string text = degrees(latitude) + " " + degrees(longitude) + " " + std::string(name);
+    if (!zone.empty()) text += " @" + std::string(zone);
+    return text;
+}
+
+std::size_t cityCount(const ListFile& list) {
+    std::size_t n = 0;
+    for (const ListLine& line : list.lines) n += line.city ? 1 : 0;
+    return n;
+}
+
+std::optional<std::size_t> findCity(const ListFile& list, std::string_view name) {
+    const std::string want = foldText(name);
+    for (std::size_t i = 0; i < list.lines.size(); ++i)
+        if (list.lines[i].city && foldText(list.lines[i].name) == want) return i;
+    return std::nullopt;
+}
+
+bool addCity(ListFile& list, ListLine city, bool asObserver, std::string& error) {
+    if (cityCount(list) >= maxListCities) {
+        error = "the list holds " + std::to_string(maxListCities) + " cities, as many as the clock marks";
+        return false;
+    }
+    if (findCity(list, city.name)) {
+        error = "the list holds " + city.name + " already";
+        return false;
+    }
+    city.city = true;
+    city.text = cityLineText(city.latitude, city.longitude, city.name, city.zone);
+    // Blank lines at the end stay at the end.
+    std::size_t at = list.lines.size();
+    while (at > 0 && !list.lines[at - 1].city) --at;
+    list.lines.insert(list.lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(city));
+    if (asObserver) moveToFront(list, at);
+    return true;
+}
+
+void moveToFront(ListFile& list, std::size_t index) {
+    std::size_t first = 0;
+    while (first < list.lines.size() && !list.lines[first].city) ++first;
+    if (index <= first) return;
+    ListLine line = std::move(list.lines[index]);
+    list.lines.erase(list.lines.begin() + static_cast<std::ptrdiff_t>(index));
+    list.lines.insert(list.lines.begin() + static_cast<std::ptrdiff_t>(first), std::move(line));
+}
+
+std::string cutName(std::string_view name) {
+    std::string cut(firstCodePoints(name, maxNameCharacters));
+    while (!cut.empty() && blank(cut.back())) cut.pop_back();
+    return cut;
+}
+
+}  // namespace places
