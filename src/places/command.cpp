@@ -170,14 +170,9 @@ struct Session {
     void writeUserList(const ListFile& list) {
         std::string error;
         if (!writeFileReplacing(files.userList, writeListFile(list), error)) throw Refusal{error};
-        const std::string inUse = files.listFound ? fs::path(files.listInUse).lexically_normal().string() : "";
-        if (files.listFound && inUse != fs::path(files.userList).lexically_normal().string()) {
-            // A list found before the user's own shadows it here.
-            std::error_code ec;
-            if (!fs::equivalent(files.listInUse, files.userList, ec))
-                err << "solvarin-cities: note: the clock run here reads " << files.listInUse
-                    << ", which comes before " << files.userList << "\n";
-        }
+        if (!files.shadowingList.empty())
+            err << "solvarin-cities: note: the clock run here reads " << files.shadowingList << ", not "
+                << files.userList << "\n";
     }
 
     // A place named on the command line: "LAT LON NAME", or a search text

@@ -18,8 +18,11 @@ struct CommandFiles {
     bool listFound = false;
     std::vector<std::string> looked;
     std::string lookupError;
-    // The user's own list, the one the editing commands write.
+    // The user's own list, the one the editing commands write, and a list
+    // that the clock reads here before it (in the current directory, or
+    // in SOLVARIN_DIR, which is then the only place), if any.
     std::string userList;
+    std::string shadowingList;
     // The gazetteer, when found, and every place it was looked for.
     std::string gazetteer;
     std::vector<std::string> gazetteerLooked;

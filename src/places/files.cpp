@@ -31,9 +31,14 @@ CommandFiles commandFiles() {
         f.userList = (fs::path(configHome) / "solvarin" / "solvarin.dat").string();
     else
         f.userList = (fs::path(env("HOME")) / ".config" / "solvarin" / "solvarin.dat").string();
+    // A list found in the current directory (a bare name), or the data
+    // directory that SOLVARIN_DIR names, is read before the user's own.
+    std::error_code ec;
+    if (list.found && (!env("SOLVARIN_DIR").empty() || !fs::path(list.path).has_parent_path()) &&
+        !fs::equivalent(list.path, f.userList, ec))
+        f.shadowingList = list.path;
     for (const std::string& dir : platform::installedDataDirectories()) {
         f.gazetteerLooked.push_back(dir);
-        std::error_code ec;
         const fs::path p = fs::path(dir) / "places.tsv";
         if (fs::is_regular_file(p, ec)) {
             f.gazetteer = p.string();

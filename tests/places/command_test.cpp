@@ -1,0 +1,184 @@
+// solvarin-cities run whole, as a user runs it: from an empty home, with
+// an installed list and gazetteer, editing the user's own list.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "driver/run_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string installedList =
+    "5 EST\n40.71 -74.01 New York\n51.51 -0.13 London\n35.68 139.69 Tokyo\n";
+
+struct CitiesCommand : ::testing::Test {
+    fs::path dir, home, work, share, userList;
+
+    void SetUp() override {
+        dir = freshDirectory(std::string("cities-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        home = dir / "home";
+        work = dir / "work";
+        share = dir / "share" / "solvarin";
+        userList = home / ".config" / "solvarin" / "solvarin.dat";
+        fs::create_directories(home);
+        fs::create_directories(work);
+        fs::create_directories(share);
+        fs::create_symlink(fs::path(SOLVARIN_SOURCE_DIR) / "data" / "places.tsv", share / "places.tsv");
+        writeTextFile(share / "solvarin.dat", installedList);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::map<std::string, std::string> env() const {
+        return {{"HOME", home.string()}, {"XDG_DATA_DIRS", (dir / "share").string()}};
+    }
+    RunResult cities(const std::vector<std::string>& args, std::map<std::string, std::string> extra = {}) {
+        auto e = env();
+        for (auto& [k, v] : extra) e[k] = v;
+        return waitForSolvarin(startSolvarin(work, args, e, dir, SOLVARIN_CITIES_BINARY));
+    }
+};
+
+}  // namespace
+
+TEST_F(CitiesCommand, SearchPrintsOnePlaceALineBestFirst) {
+    RunResult r = cities({"search", "zurich", "--limit", "2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Zürich\tZH\tCH\t47.37\t8.55\tEurope/Zurich\t341730");
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2);
+
+    r = cities({"search", "São", "Paulo"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("São Paulo\t", 0), 0u) << r.out;
+
+    r = cities({"search", "xqzvw"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "solvarin-cities: no place matches \"xqzvw\"\n");
+    EXPECT_EQ(cities({"search", "zurich", "--limit", "0"}).status, 2);
+    EXPECT_EQ(cities({"frobnicate"}).status, 2);
+}
+
+TEST_F(CitiesCommand, FromAnEmptyHomeTheEditsMakeTheUsersList) {
+    RunResult r = cities({"list"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "list\t" + (share / "solvarin.dat").string() +
+                         "\nzone\t5 EST\nobserver\tNew York\t40.71\t-74.01\t\ncity\tLondon\t51.51\t-0.13\t\n"
+                         "city\tTokyo\t35.68\t139.69\t\n");
+
+    r = cities({"add", "zurich", "-33.87 151.21 Sydney Harbour Bridge Lookout"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("cut to \"Sydney Harbour Bridg\""), std::string::npos) << r.err;
+    r = cities({"observer", "sao paulo"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = cities({"remove", "london"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = cities({"observer", "Tokyo"});  // in the list: moved, not searched
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    EXPECT_EQ(readTextFile(userList),
+              "5 EST\n35.68 139.69 Tokyo\n-23.55 -46.64 Sao Paulo @America/Sao_Paulo\n40.71 -74.01 New York\n"
+              "47.37 8.55 Zürich @Europe/Zurich\n-33.87 151.21 Sydney Harbour Bridg @Australia/Sydney\n");
+    EXPECT_EQ(readTextFile(share / "solvarin.dat"), installedList) << "the installed list is never changed";
+
+    r = cities({"list"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "list\t" + userList.string());
+    EXPECT_NE(r.out.find("observer\tTokyo\t35.68\t139.69\t\n"), std::string::npos) << r.out;
+
+    r = cities({"zone", "America/Sao_Paulo"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readTextFile(userList).substr(0, 18), "America/Sao_Paulo\n");
+    r = cities({"zone", "3", "BRT"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readTextFile(userList).substr(0, 6), "3 BRT\n");
+}
+
+TEST_F(CitiesCommand, XdgConfigHomeNamesTheUsersPlace) {
+    const fs::path config = dir / "config";
+    RunResult r = cities({"add", "Paris, FR"}, {{"XDG_CONFIG_HOME", config.string()}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readTextFile(config / "solvarin" / "solvarin.dat"), installedList + "48.85 2.35 Paris @Europe/Paris\n");
+    EXPECT_FALSE(fs::exists(userList));
+}
+
+TEST_F(CitiesCommand, AListInTheCurrentDirectoryIsCopiedAndNamedAsTheOneTheClockReadsHere) {
+    const std::string here = "-3 BRT\n-23.55 -46.63 Sao Paulo\n";
+    writeTextFile(work / "solvarin.dat", here);
+    RunResult r = cities({"add", "lisbon"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "solvarin-cities: note: the clock run here reads solvarin.dat, not " + userList.string() + "\n");
+    EXPECT_EQ(readTextFile(userList), here + "38.72 -9.13 Lisbon @Europe/Lisbon\n");
+    EXPECT_EQ(readTextFile(work / "solvarin.dat"), here);
+}
+
+TEST_F(CitiesCommand, EveryRefusalLeavesTheListAsItWas) {
+    std::string full = "5 EST\n";
+    for (int i = 0; i < 25; ++i) full += std::to_string(i) + " 0 City " + std::to_string(i) + "\n";
+    const std::string usual = "5 EST\r\n40.71 -74.01 New York\r\n47.37 8.55 Zürich @Europe/Zurich\r\n";
+    const struct {
+        const char* why;
+        std::string list;
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {"no match", usual, {"add", "xqzvw"}, "no place matches \"xqzvw\""},
+        {"one of several fails", usual, {"add", "berlin", "xqzvw"}, "no place matches \"xqzvw\""},
+        {"several equally good", usual, {"observer", "springfield"}, "matches several places equally well"},
+        {"full list", full, {"add", "zurich"}, "25 cities"},
+        {"in the list already", usual, {"add", "zürich"}, "holds Zürich already"},
+        {"not in the list", usual, {"remove", "Atlantis"}, "no city \"Atlantis\""},
+        {"off the earth", usual, {"add", "91 0 North of the Pole"}, "off the earth"},
+        {"unknown zone", usual, {"zone", "Mars/Olympus_Mons"}, "unknown zone"},
+        {"a damaged list", "5 EST\nNew York 40.71 -74.01\n", {"add", "zurich"}, "line 2: not a city line"},
+    };
+    for (const auto& c : cases) {
+        fs::create_directories(userList.parent_path());
+        writeTextFile(userList, c.list);
+        RunResult r = cities(c.args);
+        EXPECT_EQ(r.status, 1) << c.why;
+        EXPECT_EQ(readTextFile(userList), c.list) << c.why;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.why << ": " << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.why << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.why;
+        // No temporary file is left beside the list.
+        EXPECT_EQ(std::distance(fs::directory_iterator(userList.parent_path()), fs::directory_iterator()), 1)
+            << c.why;
+    }
+}
+
+TEST_F(CitiesCommand, AnUnwritablePlaceIsRefusedAndNothingChanges) {
+    // The user's folder cannot be made: a file stands where it would be.
+    fs::create_directories(home / ".config");
+    writeTextFile(home / ".config" / "solvarin", "not a folder");
+    RunResult r = cities({"add", "zurich"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("cannot"), std::string::npos) << r.err;
+    EXPECT_EQ(readTextFile(home / ".config" / "solvarin"), "not a folder");
+    EXPECT_EQ(readTextFile(share / "solvarin.dat"), installedList);
+}
+
+TEST_F(CitiesCommand, WithoutAGazetteerSearchesSayWhereTheyLooked) {
+    fs::remove(share / "places.tsv");
+    RunResult r = cities({"search", "zurich"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no gazetteer"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(share.string()), std::string::npos) << r.err;
+    // Removing a city needs no gazetteer.
+    r = cities({"remove", "London"});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST_F(CitiesCommand, HelpListsTheCommands) {
+    RunResult r = cities({"--help"});
+    ASSERT_EQ(r.status, 0);
+    for (const char* word : {"search", "list", "add", "remove", "observer", "zone", "GeoNames", "CC BY 4.0"})
+        EXPECT_NE(r.out.find(word), std::string::npos) << word;
+    r = cities({});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("usage"), std::string::npos);
+}
