@@ -57,32 +57,29 @@ bool lettersOrDigits(std::string_view text) {
     return true;
 }
 
-// The field of line that starts at pos, up to the next tab or the end;
-// pos is left after the tab, or past the end when there was none.
-std::string_view field(std::string_view line, std::size_t& pos) {
-    const std::size_t start = pos;
-    while (pos < line.size() && line[pos] != '\t') ++pos;
-    const std::string_view f = line.substr(start, pos - start);
-    ++pos;
-    return f;
-}
-
 // One place line; the fault, if any, in error.
 bool parseLine(std::string_view line, Place& place, std::string& error) {
     std::string_view f[fieldCount];
     std::size_t pos = 0, n = 0;
-    f[n++] = field(line, pos);
-    f[n++] = field(line, pos);
-    // The alternate names, the one long field, are passed over at speed.
-    if (pos <= line.size()) {
-        const std::size_t tab = line.find('\t', pos);
-        const std::size_t end = tab == std::string_view::npos ? line.size() : tab;
+    for (;;) {
+        if (n == fieldCount) {
+            error = "more than 9 fields";
+            return false;
+        }
+        std::size_t end = pos;
+        if (n == 2) {
+            // The alternate names, the one long field, are passed over at speed.
+            end = line.find('\t', pos);
+            if (end == std::string_view::npos) end = line.size();
+        } else {
+            while (end < line.size() && line[end] != '\t') ++end;
+        }
         f[n++] = line.substr(pos, end - pos);
+        if (end == line.size()) break;
         pos = end + 1;
     }
-    while (pos <= line.size() && n < fieldCount) f[n++] = field(line, pos);
-    if (n != fieldCount || pos <= line.size()) {
-        error = pos <= line.size() ? "more than 9 fields" : std::to_string(n) + " fields, not 9";
+    if (n != fieldCount) {
+        error = std::to_string(n) + (n == 1 ? " field, not 9" : " fields, not 9");
         return false;
     }
     place.name = f[0];

@@ -1,0 +1,71 @@
+// The gazetteer reader and the search over arbitrary bytes: a checked
+// gazetteer or a refusal naming the line; every place of a checked one
+// reads back; a gazetteer only mapped (its lines not checked) is searched
+// without fault and yields only places that read; the search's order holds.
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "check.h"
+#include "places/fold.h"
+#include "places/gazetteer.h"
+#include "places/search.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    // The first line, cut at 40 bytes, is also the search text.
+    const std::string text = bytes.substr(0, std::min(bytes.find('\n'), std::size_t{40}));
+    places::Gazetteer g;
+    std::string error;
+    const bool ok = places::parseGazetteer(bytes, g, error);
+    if (!ok) {
+        FUZZ_CHECK(!error.empty() && error.rfind("line ", 0) == 0);
+        FUZZ_CHECK(g.size() == 0);
+    }
+    for (std::size_t i = 0; i < g.size(); ++i) {
+        places::Place p;
+        FUZZ_CHECK(g.place(i, p));
+        FUZZ_CHECK(!p.name.empty() && !p.asciiName.empty() && !p.zone.empty() && p.country.size() == 2);
+        FUZZ_CHECK(std::fabs(p.latitude) <= 90 && std::fabs(p.longitude) <= 180 && p.population >= 0);
+        const places::Gazetteer::Names n = g.names(i);
+        FUZZ_CHECK(n.name == p.name && n.asciiName == p.asciiName && n.alternates == p.alternates);
+    }
+    // The same bytes as a file read without checks: any line may be damaged.
+    places::Gazetteer unchecked;
+    unchecked.text = bytes;
+    for (std::size_t start = 0; start < bytes.size();) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        if (end > start && bytes[start] != '#')
+            unchecked.lines.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end)});
+        start = end + 1;
+    }
+    const places::Query q = places::parseQuery(text);
+    const auto found = places::search(unchecked, q, 20);
+    FUZZ_CHECK(found.size() <= 20);
+    bool prefixSeen = false;
+    std::int64_t lastPopulation = INT64_MAX;
+    for (const places::Match& m : found) {
+        places::Place p;
+        FUZZ_CHECK(m.place < unchecked.size() && unchecked.place(m.place, p));
+        if (m.kind == places::MatchKind::prefix && !prefixSeen) {
+            prefixSeen = true;
+            lastPopulation = INT64_MAX;
+        }
+        FUZZ_CHECK(!(prefixSeen && m.kind == places::MatchKind::whole));
+        FUZZ_CHECK(p.population <= lastPopulation);
+        lastPopulation = p.population;
+        // The match is one of its names, compared folded.
+        const places::Gazetteer::Names n = unchecked.names(m.place);
+        bool named = places::matchName(n.name, q.name) != places::NameMatch::none ||
+                     places::matchName(n.asciiName, q.name) != places::NameMatch::none;
+        places::forEachAlternate(n.alternates, [&](std::string_view a) {
+            named = named || places::matchName(a, q.name) != places::NameMatch::none;
+        });
+        FUZZ_CHECK(named);
+    }
+    // Folding is idempotent.
+    const std::string f = places::foldText(text);
+    FUZZ_CHECK(places::foldText(f) == f);
+    return 0;
+}
