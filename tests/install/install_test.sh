@@ -76,4 +76,21 @@ grep -q '"legendTimeText":"88/06/12 12:00:00 UTC"' "$work/empty/trace.jsonl" || 
 printf '%s\r\n%s\r\n' '-1 CET' '52.5 13.4 Berlin' >"$work/here/solvarin.dat"
 run "$work/here" "$prefix/bin/solvarin" NOCOPY || fail "with ./solvarin.dat: status $?"
 grep -q '"legendTimeText":"88/06/12 12:00:00 CET"' "$work/here/trace.jsonl" || fail "./solvarin.dat not used"
+# The place search and the city list editor, installed: the gazetteer and
+# the list beside the program, the user's list made in the empty home.
+for f in bin/solvarin-cities share/solvarin/places.tsv share/man/man1/solvarin-cities.1 \
+         share/bash-completion/completions/solvarin share/bash-completion/completions/solvarin-render \
+         share/bash-completion/completions/solvarin-cities; do
+  [ -f "$prefix/$f" ] || fail "not installed: $f"
+done
+if command -v groff >/dev/null; then
+  out="$(groff -man -ww -z "$prefix/share/man/man1/solvarin-cities.1" 2>&1)"
+  [ -z "$out" ] || fail "groff solvarin-cities.1: $out"
+fi
+rm -rf "$work/home/.config"
+out="$(run "$work/empty" "$prefix/bin/solvarin-cities" search zurich)" || fail "solvarin-cities search: status $?"
+[ "${out%%$'\n'*}" = $'Z\xc3\xbcrich\tZH\tCH\t47.37\t8.55\tEurope/Zurich\t341730' ] || fail "search zurich gave: $out"
+run "$work/empty" "$prefix/bin/solvarin-cities" add lisbon >/dev/null || fail "solvarin-cities add: status $?"
+cmp -s "$prefix/share/solvarin/solvarin.dat" "$source/data/solvarin.dat" || fail "the installed list was changed"
+grep -q "^38.72 -9.13 Lisbon @Europe/Lisbon" "$work/home/.config/solvarin/solvarin.dat" || fail "no Lisbon in the user's list"
 echo "installed under $prefix and ran from an empty directory"

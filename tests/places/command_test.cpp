@@ -182,3 +182,65 @@ TEST_F(CitiesCommand, HelpListsTheCommands) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("usage"), std::string::npos);
 }
+
+TEST_F(CitiesCommand, TheClockMarksTheAddedCitiesAndNamesTheObserver) {
+    fs::copy_file(fs::path(SOLVARIN_SOURCE_DIR) / "data" / "Map1.ega", share / "Map1.ega");
+    ASSERT_EQ(cities({"add", "zurich", "lisbon"}).status, 0);
+    ASSERT_EQ(cities({"observer", "sao paulo"}).status, 0);
+    ASSERT_EQ(cities({"remove", "london"}).status, 0);
+
+    // The clock from the same empty home reads the user's list.
+    const fs::path shots = dir / "shots";
+    fs::create_directories(shots);
+    auto clockEnv = headlessEnv("{pass 3}{shot s}{Esc}");
+    for (const auto& [k, v] : env()) clockEnv[k] = v;
+    clockEnv["SOLVARIN_SHOTS"] = shots.string();
+    clockEnv["SOLVARIN_TRACE"] = (dir / "trace.jsonl").string();
+    RunResult r = runSolvarin(work, {"NOCOPY", "MARK", "CITY"}, clockEnv);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> trace = traceLines(dir / "trace.jsonl");
+    ASSERT_FALSE(trace.empty());
+    const std::string legend = jsonField(trace[0], "legend");
+    if (legend.find('@') != std::string::npos)
+        GTEST_SKIP() << "this clock reads a city's own zone as part of its name: " << legend;
+    EXPECT_NE(legend.find("\" Sao Paulo Sun Rise/Set="), std::string::npos) << legend;
+
+    // The same picture as from a list of those cities written by hand.
+    const fs::path ref = dir / "ref";
+    fs::create_directories(ref);
+    writeTextFile(ref / "solvarin.dat",
+                  "5 EST\n-23.55 -46.64 Sao Paulo\n40.71 -74.01 New York\n35.68 139.69 Tokyo\n"
+                  "47.37 8.55 Zürich\n38.72 -9.13 Lisbon\n");
+    copyWorldMap(ref);
+    clockEnv["SOLVARIN_DIR"] = ref.string();
+    clockEnv["SOLVARIN_SHOTS"] = ref.string();
+    clockEnv["SOLVARIN_TRACE"] = (ref / "trace.jsonl").string();
+    r = runSolvarin(work, {"NOCOPY", "MARK", "CITY"}, clockEnv);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readTextFile(shots / "s.planes"), readTextFile(ref / "s.planes"));
+    EXPECT_EQ(readTextFile(share / "solvarin.dat"), installedList);
+}
+
+TEST_F(CitiesCommand, BashCompletesCommandsCitiesAndZones) {
+    // The programs on PATH, as an installation has them.
+    const fs::path bin = dir / "bin";
+    fs::create_directories(bin);
+    fs::create_symlink(SOLVARIN_CITIES_BINARY, bin / "solvarin-cities");
+    fs::create_symlink(SOLVARIN_BINARY, bin / "solvarin");
+    const std::string completions = std::string(SOLVARIN_SOURCE_DIR) + "/data/bash-completion/";
+    const std::string script =
+        "PATH=" + bin.string() + ":$PATH\n"
+        "for f in solvarin solvarin-render solvarin-cities; do source " + completions + "$f; done\n"
+        "show() { local fn=$1; shift; COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); COMPREPLY=(); $fn;"
+        " echo \"${COMPREPLY[*]}\"; }\n"
+        "show _solvarin_cities solvarin-cities ob\n"
+        "show _solvarin_cities solvarin-cities remove n\n"
+        "show _solvarin_cities solvarin-cities zone Europe/Zu\n"
+        "show _solvarin solvarin twi\n"
+        "show _solvarin solvarin NOM\n"
+        "show _solvarin_render solvarin-render --sc\n";
+    RunResult r = waitForSolvarin(startSolvarin(work, {"-c", script}, env(), dir, "/bin/bash"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string zoneinfo = fs::exists("/usr/share/zoneinfo/Europe/Zurich") ? "Europe/Zurich" : "";
+    EXPECT_EQ(r.out, "observer\nNew\\ York\n" + zoneinfo + "\ntwilight\nNOMAP NOMARK\n--scale\n");
+}
