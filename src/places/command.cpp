@@ -150,6 +150,8 @@ struct Session {
     // The user's list as it stands, or the one it starts as: a copy of the
     // list in use (or a new list in universal time when there is none).
     ListFile readUserList(std::string& bytes) {
+        if (files.userList.empty())
+            throw Refusal{"no place for your list: neither XDG_CONFIG_HOME nor HOME names a directory"};
         std::string path = files.userList;
         std::string error;
         std::error_code ec;

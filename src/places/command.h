@@ -18,7 +18,8 @@ struct CommandFiles {
     bool listFound = false;
     std::vector<std::string> looked;
     std::string lookupError;
-    // The user's own list, the one the editing commands write, and a list
+    // The user's own list, the one the editing commands write (empty
+    // without a home to hold it), and a list
     // that the clock reads here before it (in the current directory, or
     // in SOLVARIN_DIR, which is then the only place), if any.
     std::string userList;

@@ -29,7 +29,7 @@ CommandFiles commandFiles() {
     const std::string configHome = env("XDG_CONFIG_HOME");
     if (!configHome.empty() && fs::path(configHome).is_absolute())
         f.userList = (fs::path(configHome) / "solvarin" / "solvarin.dat").string();
-    else
+    else if (fs::path(env("HOME")).is_absolute())
         f.userList = (fs::path(env("HOME")) / ".config" / "solvarin" / "solvarin.dat").string();
     // A list found in the current directory (a bare name), or the data
     // directory that SOLVARIN_DIR names, is read before the user's own.

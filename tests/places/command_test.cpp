@@ -162,6 +162,15 @@ TEST_F(CitiesCommand, AnUnwritablePlaceIsRefusedAndNothingChanges) {
     EXPECT_EQ(readTextFile(share / "solvarin.dat"), installedList);
 }
 
+TEST_F(CitiesCommand, WithoutAHomeNothingIsWritten) {
+    const Started s = startSolvarin(work, {"add", "zurich"}, {{"XDG_DATA_DIRS", (dir / "share").string()}}, dir,
+                                    SOLVARIN_CITIES_BINARY);
+    const RunResult r = waitForSolvarin(s);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("neither XDG_CONFIG_HOME nor HOME"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_empty(work));
+}
+
 TEST_F(CitiesCommand, WithoutAGazetteerSearchesSayWhereTheyLooked) {
     fs::remove(share / "places.tsv");
     RunResult r = cities({"search", "zurich"});
