@@ -126,6 +126,7 @@ bool indexText(std::string_view all, std::shared_ptr<const void> storage, Gazett
     g.storage = std::move(storage);
     g.lines.reserve(all.size() / 150 + 1);
     std::size_t start = 0, lineNo = 0;
+    std::int64_t lastPopulation = INT64_MAX;
     while (start < all.size()) {
         std::size_t end = all.find('\n', start);
         if (end == std::string_view::npos) end = all.size();
@@ -137,6 +138,11 @@ bool indexText(std::string_view all, std::shared_ptr<const void> storage, Gazett
                 error = "line " + std::to_string(lineNo) + ": " + error;
                 return false;
             }
+            if (check && place.population > lastPopulation) {
+                error = "line " + std::to_string(lineNo) + ": more populous than the place before (the places go most populous first)";
+                return false;
+            }
+            lastPopulation = place.population;
             g.lines.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end)});
         }
         start = end + 1;

@@ -81,7 +81,8 @@ struct Gazetteer {
     }
 };
 
-// Reads the gazetteer in text (kept by the result), every line checked.
+// Reads the gazetteer in text (kept by the result), every line checked,
+// and the order: most populous first.
 // On a fault returns false with the line and the fault in error, and
 // leaves gazetteer empty.
 bool parseGazetteer(std::string text, Gazetteer& gazetteer, std::string& error);

@@ -1,10 +1,8 @@
 #include "places/search.h"
 
-#include <algorithm>
 #include <bit>
-#include <cstring>
 #include <cstdint>
-#include <utility>
+#include <cstring>
 
 #include "places/fold.h"
 
@@ -131,7 +129,10 @@ bool qualifiersHold(const Place& p, const Query& q) {
 std::vector<Match> search(const Gazetteer& gazetteer, const Query& query, std::size_t limit) {
     std::vector<Match> whole, prefix;
     if (query.name.empty() || limit == 0) return {};
-    for (std::size_t i = 0; i < gazetteer.size(); ++i) {
+    // The gazetteer is most populous first, so each kind of match is found
+    // in its order, and the search ends once it has as many whole matches
+    // as it may give.
+    for (std::size_t i = 0; i < gazetteer.size() && whole.size() < limit; ++i) {
         const Gazetteer::Names p = gazetteer.names(i);
         NameMatch best = matchName(p.name, query.name);
         if (best != NameMatch::whole && p.asciiName.data() != p.name.data()) {
@@ -142,28 +143,13 @@ std::vector<Match> search(const Gazetteer& gazetteer, const Query& query, std::s
             const NameMatch m = compareAt<true>(p.alternates, pos, query.name);
             if (m != NameMatch::none) best = m;
         }
-        if (best == NameMatch::none) continue;
+        if (best == NameMatch::none || (best == NameMatch::prefix && prefix.size() >= limit)) continue;
         // A line that is not a place's is passed over.
         Place place;
         if (!gazetteer.place(i, place) || !qualifiersHold(place, query)) continue;
-        (best == NameMatch::whole ? whole : prefix).push_back({i, best == NameMatch::whole ? MatchKind::whole : MatchKind::prefix});
+        if (best == NameMatch::whole) whole.push_back({i, MatchKind::whole});
+        else prefix.push_back({i, MatchKind::prefix});
     }
-    // Places of equal kind in order of population, should a gazetteer not be
-    // sorted (each list is in the gazetteer's order).
-    const auto byPopulation = [&](std::vector<Match>& matches) {
-        std::vector<std::pair<std::int64_t, Match>> keyed;
-        keyed.reserve(matches.size());
-        for (const Match& m : matches) {
-            Place p;
-            gazetteer.place(m.place, p);
-            keyed.push_back({p.population, m});
-        }
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
-        for (std::size_t k = 0; k < matches.size(); ++k) matches[k] = keyed[k].second;
-    };
-    byPopulation(whole);
-    if (whole.size() < limit) byPopulation(prefix);
     std::vector<Match> result = std::move(whole);
     result.insert(result.end(), prefix.begin(), prefix.end());
     if (result.size() > limit) result.resize(limit);

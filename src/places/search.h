@@ -33,9 +33,9 @@ struct Match {
 enum class NameMatch { none, whole, prefix };
 NameMatch matchName(std::string_view name, std::string_view folded);
 
-// Every place that matches, best first (whole matches before prefixes, then
-// most populous, then in the gazetteer's order), at most limit of them.  An
-// empty name matches nothing.
+// The places that match, best first: whole matches before prefixes, each
+// in the gazetteer's order, which is most populous first; at most limit of
+// them.  An empty name matches nothing.
 std::vector<Match> search(const Gazetteer& gazetteer, const Query& query, std::size_t limit);
 
 }  // namespace places

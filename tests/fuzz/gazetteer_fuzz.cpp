@@ -1,7 +1,8 @@
 // The gazetteer reader and the search over arbitrary bytes: a checked
 // gazetteer or a refusal naming the line; every place of a checked one
 // reads back; a gazetteer only mapped (its lines not checked) is searched
-// without fault and yields only places that read; the search's order holds.
+// without fault and yields only places that read; the search's order holds
+// (whole matches first, each kind in the gazetteer's order).
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -44,17 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto found = places::search(unchecked, q, 20);
     FUZZ_CHECK(found.size() <= 20);
     bool prefixSeen = false;
-    std::int64_t lastPopulation = INT64_MAX;
-    for (const places::Match& m : found) {
+    std::size_t lastPlace = 0;
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        const places::Match& m = found[k];
         places::Place p;
         FUZZ_CHECK(m.place < unchecked.size() && unchecked.place(m.place, p));
-        if (m.kind == places::MatchKind::prefix && !prefixSeen) {
-            prefixSeen = true;
-            lastPopulation = INT64_MAX;
-        }
+        const bool firstPrefix = m.kind == places::MatchKind::prefix && !prefixSeen;
+        if (firstPrefix) prefixSeen = true;
         FUZZ_CHECK(!(prefixSeen && m.kind == places::MatchKind::whole));
-        FUZZ_CHECK(p.population <= lastPopulation);
-        lastPopulation = p.population;
+        FUZZ_CHECK(k == 0 || firstPrefix || m.place > lastPlace);
+        lastPlace = m.place;
         // The match is one of its names, compared folded.
         const places::Gazetteer::Names n = unchecked.names(m.place);
         bool named = places::matchName(n.name, q.name) != places::NameMatch::none ||

@@ -97,6 +97,7 @@ TEST(Gazetteer, RefusesDamagedLinesNamingThem) {
         {"Zug\t\t\tCH\tZG\tnan\t8.52\t30000\tEurope/Zurich", "latitude"},
         {"Zug\t\t\tCH\tZG\t47.17\t8.52\t-3\tEurope/Zurich", "population"},
         {"Zug\t\t\tCH\tZG\t47.17\t8.52\t30000\tEurope Zurich", "zone"},
+        {"Zug\t\t\tCH\tZG\t47.17\t8.52\t400000\tEurope/Zurich", "most populous first"},
     };
     for (const auto& c : cases) {
         places::Gazetteer g;

@@ -88,8 +88,8 @@ TEST(Search, WholeNamesComeBeforeNamesThatBeginWithTheText) {
     std::string error;
     ASSERT_TRUE(places::parseGazetteer(
         "Portland Heights\t\t\tUS\tOR\t45.5\t-122.7\t900000\tAmerica/Los_Angeles\n"
-        "Big Town\t\tPortlandia,Port\tUS\tME\t43.6\t-70.3\t500000\tAmerica/New_York\n"
         "Portland\t\t\tUS\tOR\t45.52\t-122.68\t650000\tAmerica/Los_Angeles\n"
+        "Big Town\t\tPortlandia,Port\tUS\tME\t43.6\t-70.3\t500000\tAmerica/New_York\n"
         "Portland\t\t\tUS\tME\t43.66\t-70.26\t68000\tAmerica/New_York\n"
         "Small\t\tPortland\tAU\tVIC\t-38.3\t141.6\t11000\tAustralia/Melbourne\n",
         g, error))
@@ -106,6 +106,10 @@ TEST(Search, WholeNamesComeBeforeNamesThatBeginWithTheText) {
         {"Portland/OR", K::whole}, {"Portland/ME", K::whole}, {"Small/VIC", K::whole},
         {"Portland Heights/OR", K::prefix}, {"Big Town/ME", K::prefix}};
     EXPECT_EQ(got, want);
+    const auto four = find(g, "portland", 4);
+    ASSERT_EQ(four.size(), 4u);
+    EXPECT_EQ(four[3].kind, places::MatchKind::prefix);
+    EXPECT_EQ(placeOf(g, four[3]).name, "Portland Heights");
     // A region narrows as a country does.
     const auto maine = find(g, "portland, me");
     ASSERT_EQ(maine.size(), 2u);
