@@ -19,7 +19,7 @@
 #include "places/gazetteer.h"
 #include "places/listfile.h"
 #include "places/search.h"
-#include "platform/codepage437.h"
+#include "base/codepage437.h"
 
 namespace places {
 
@@ -121,7 +121,7 @@ bool drawable(std::string_view name) {
     for (std::size_t pos = 0; pos < name.size();) {
         const char32_t c = nextCodePoint(name, pos);
         bool found = false;
-        for (int k = 32; k < 256 && !found; ++k) found = platform::codePage437[k] == c;
+        for (int k = 32; k < 256 && !found; ++k) found = base::codePage437[k] == c;
         if (!found) return false;
     }
     return true;
