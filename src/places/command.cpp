@@ -19,7 +19,9 @@
 #include "places/gazetteer.h"
 #include "places/listfile.h"
 #include "places/search.h"
+#include "places/utf8.h"
 #include "base/codepage437.h"
+#include "base/quote.h"
 
 namespace places {
 
@@ -40,6 +42,16 @@ std::string joined(const std::vector<std::string>& words, std::size_t from) {
     std::string text;
     for (std::size_t i = from; i < words.size(); ++i) text += (i > from ? " " : "") + words[i];
     return text;
+}
+
+// A text from the command line or a list in a message: as it is, in
+// quotes, when it is a short line of printable UTF-8 (a name in any
+// script); otherwise as the messages quote outside text.
+std::string shown(std::string_view text) {
+    bool plain = codePointCount(text) <= base::echoedLength;
+    for (char c : text) plain = plain && static_cast<unsigned char>(c) >= 32 && c != 127 && c != '"' && c != '\\';
+    for (std::size_t pos = 0; plain && pos < text.size();) plain = nextCodePoint(text, pos) != 0xFFFD;
+    return plain ? "\"" + std::string(text) + "\"" : base::quote(text);
 }
 
 std::string degrees(double v) {
@@ -208,7 +220,7 @@ struct Session {
         const Gazetteer& g = places();
         const Query q = parseQuery(text);
         const std::vector<Match> found = search(g, q, 1000);
-        if (found.empty()) throw Refusal{"no place matches \"" + text + "\""};
+        if (found.empty()) throw Refusal{"no place matches " + shown(text)};
         if (unique && found.size() > 1 && found[1].kind == found[0].kind) {
             std::string some;
             for (std::size_t i = 0; i < found.size() && i < 3 && found[i].kind == found[0].kind; ++i) {
@@ -217,7 +229,7 @@ struct Session {
                 some += std::string(i ? "; " : "") + std::string(p.name) + ", " + std::string(p.country) +
                         (p.region.empty() ? "" : ", " + std::string(p.region));
             }
-            throw Refusal{"\"" + text + "\" matches several places equally well (" + some +
+            throw Refusal{shown(text) + " matches several places equally well (" + some +
                           (found.size() > 3 ? "; ..." : "") + "); add the country or region after a comma"};
         }
         Place p;
@@ -252,13 +264,13 @@ struct Session {
     // The name as the list can hold it, and a note when it had to be cut.
     void fitName(ListLine& city) {
         if (city.name.find(" @") != std::string::npos || city.name.find('\t') != std::string::npos)
-            throw Refusal{"the name \"" + city.name + "\" holds \" @\" or a tab, which the list cannot hold"};
+            throw Refusal{"the name " + shown(city.name) + " holds \" @\" or a tab, which the list cannot hold"};
         for (char c : city.name)
             if (static_cast<unsigned char>(c) < 32) throw Refusal{"the name holds a control character"};
         const std::string cut = cutName(city.name);
         if (cut != city.name) {
-            err << "solvarin-cities: the name \"" << city.name << "\" is longer than " << maxNameCharacters
-                << " characters; cut to \"" << cut << "\"\n";
+            err << "solvarin-cities: the name " << shown(city.name) << " is longer than " << maxNameCharacters
+                << " characters; cut to " << shown(cut) << "\n";
             city.name = cut;
         }
     }
@@ -276,7 +288,7 @@ struct Session {
                 const std::string v = args[i] == "--limit" ? (i + 1 < args.size() ? args[++i] : "") : args[i].substr(8);
                 auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), limit);
                 if (v.empty() || ec != std::errc() || p != v.data() + v.size() || limit == 0) {
-                    err << "solvarin-cities: --limit takes a whole number from 1 on, not \"" << v << "\"\n";
+                    err << "solvarin-cities: --limit takes a whole number from 1 on, not " << shown(v) << "\n";
                     return badUse;
                 }
                 continue;
@@ -291,7 +303,7 @@ struct Session {
         }
         const Gazetteer& g = places();
         const std::vector<Match> found = search(g, q, limit);
-        if (found.empty()) throw Refusal{"no place matches \"" + text + "\""};
+        if (found.empty()) throw Refusal{"no place matches " + shown(text)};
         for (const Match& m : found) {
             Place p;
             g.place(m.place, p);
@@ -353,7 +365,7 @@ struct Session {
         std::vector<std::string> done;
         for (std::size_t i = 1; i < args.size(); ++i) {
             const std::optional<std::size_t> at = findCity(list, args[i]);
-            if (!at) throw Refusal{"the list holds no city \"" + args[i] + "\""};
+            if (!at) throw Refusal{"the list holds no city " + shown(args[i])};
             done.push_back(list.lines[*at].name);
             list.lines.erase(list.lines.begin() + static_cast<std::ptrdiff_t>(*at));
         }
@@ -403,7 +415,7 @@ struct Session {
                     known = g.place(i, p) && p.zone == zone;
                 }
             }
-            if (!known) throw Refusal{"unknown zone \"" + zone + "\" (a tz database name such as Europe/Zurich)"};
+            if (!known) throw Refusal{"unknown zone " + shown(zone) + " (a tz database name such as Europe/Zurich)"};
             line = zone;
         } else {
             // The 1988 form: whole hours to add to local time for universal
@@ -418,7 +430,7 @@ struct Session {
             if (ec != std::errc() || pos >= zone.size() || zone[pos] != ' ' || hours < -24 || hours > 24 ||
                 name.size() != 3 || name.find(' ') != std::string::npos) {
                 err << "solvarin-cities: zone takes a tz database name (Europe/Zurich) or hours and three letters "
-                       "(\"5 EST\"), not \"" << zone << "\"\n";
+                       "(\"5 EST\"), not " << shown(zone) << "\n";
                 return badUse;
             }
             line = std::to_string(hours) + " " + name;
@@ -491,7 +503,7 @@ int runCitiesCommand(const std::vector<std::string>& args, const CommandFiles& f
         err << "solvarin-cities: " << r.message << '\n';
         return refused;
     }
-    err << "solvarin-cities: unknown command \"" << joined(args, 0) << "\"; solvarin-cities --help lists them\n";
+    err << "solvarin-cities: unknown command " << shown(joined(args, 0)) << "; solvarin-cities --help lists them\n";
     return badUse;
 }
 

@@ -191,6 +191,8 @@ std::unique_ptr<Backend> startBackend(const Presentations& offered, const std::s
 
 }  // namespace
 
+void readDataSettings() { state().dataDir = envText("SOLVARIN_DIR"); }
+
 void initialise(int argc, char** argv, const Presentations& offered, Presentation presentation) {
     installSignalHandlers();
     State& s = state();
@@ -198,7 +200,7 @@ void initialise(int argc, char** argv, const Presentations& offered, Presentatio
     for (int i = 1; i < argc; ++i) s.args.emplace_back(argv[i]);
     s.presentation = presentation;
     s.snapshotPictures = offered.snapshotPictures;
-    s.dataDir = envText("SOLVARIN_DIR");
+    readDataSettings();
     s.shotDir = envText("SOLVARIN_SHOTS");
     if (presentation == Presentation::screen) applyHardwareList(envText("SOLVARIN_HARDWARE"));
     readClockSetting();

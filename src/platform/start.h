@@ -55,6 +55,11 @@ std::optional<WindowPlacement> requestedWindowPlacement();
 // screen); none without a window.
 std::optional<WindowPlacement> windowPlacement();
 
+// Reads where the data files are looked for (SOLVARIN_DIR), as initialise
+// does, for a program that needs nothing else of the platform's start: no
+// presentation, no clock, no key script (solvarin-cities).
+void readDataSettings();
+
 // Command-line parameters, numbered from 1 as on the PC.
 int paramCount();
 std::string paramStr(int index);

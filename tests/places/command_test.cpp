@@ -115,6 +115,25 @@ TEST_F(CitiesCommand, AListInTheCurrentDirectoryIsCopiedAndNamedAsTheOneTheClock
     EXPECT_EQ(readTextFile(work / "solvarin.dat"), here);
 }
 
+TEST_F(CitiesCommand, SolvarinDirIsTheOnePlaceOfTheListInUse) {
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    writeTextFile(data / "solvarin.dat", "0 UTC\n0 0 Null Island\n");
+    RunResult r = cities({"list"}, {{"SOLVARIN_DIR", data.string()}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "list\t" + (data / "solvarin.dat").string() + "\nzone\t0 UTC\nobserver\tNull Island\t0.00\t0.00\t\n");
+    r = cities({"add", "accra"}, {{"SOLVARIN_DIR", data.string()}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("reads " + (data / "solvarin.dat").string() + ", not"), std::string::npos) << r.err;
+    EXPECT_EQ(readTextFile(userList), "0 UTC\n0 0 Null Island\n5.56 -0.20 Accra @Africa/Accra\n");
+    // Once the user's list is there, the editing goes on in it, and no note
+    // comes without a list before it.
+    r = cities({"remove", "null island"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(readTextFile(userList), "0 UTC\n5.56 -0.20 Accra @Africa/Accra\n");
+}
+
 TEST_F(CitiesCommand, EveryRefusalLeavesTheListAsItWas) {
     std::string full = "5 EST\n";
     for (int i = 0; i < 25; ++i) full += std::to_string(i) + " 0 City " + std::to_string(i) + "\n";
