@@ -22,6 +22,7 @@
 #include "places/utf8.h"
 #include "base/codepage437.h"
 #include "base/quote.h"
+#include "driver/citylist.h"
 
 namespace places {
 
@@ -182,8 +183,14 @@ struct Session {
     }
 
     void writeUserList(const ListFile& list) {
+        const std::string bytes = writeListFile(list);
+        // The list as the clock will read it, by the clock's own reader: a
+        // list it would refuse is not written.
+        driver::CityList asRead;
         std::string error;
-        if (!writeFileReplacing(files.userList, writeListFile(list), error)) throw Refusal{error};
+        if (!driver::parseCityList(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), asRead, error))
+            throw Refusal{"the clock would not read the list so changed (" + error + "); it is left as it was"};
+        if (!writeFileReplacing(files.userList, bytes, error)) throw Refusal{error};
         if (!files.shadowingList.empty())
             err << "solvarin-cities: note: the clock run here reads " << files.shadowingList << ", not "
                 << files.userList << "\n";

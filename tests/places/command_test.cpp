@@ -89,12 +89,21 @@ TEST_F(CitiesCommand, FromAnEmptyHomeTheEditsMakeTheUsersList) {
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "list\t" + userList.string());
     EXPECT_NE(r.out.find("observer\tTokyo\t35.68\t139.69\t\n"), std::string::npos) << r.out;
 
-    r = cities({"zone", "America/Sao_Paulo"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(readTextFile(userList).substr(0, 18), "America/Sao_Paulo\n");
     r = cities({"zone", "3", "BRT"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(readTextFile(userList).substr(0, 6), "3 BRT\n");
+}
+
+TEST_F(CitiesCommand, AZoneOfTheTzDatabaseIsWrittenWhenTheClockReadsIt) {
+    ASSERT_EQ(cities({"zone", "-1", "CET"}).status, 0);
+    const std::string before = readTextFile(userList);
+    RunResult r = cities({"zone", "America/Sao_Paulo"});
+    if (r.status == 1 && r.err.find("the clock would not read") != std::string::npos) {
+        EXPECT_EQ(readTextFile(userList), before);
+        GTEST_SKIP() << "this clock reads no named zone: " << r.err;
+    }
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readTextFile(userList), "America/Sao_Paulo\n" + before.substr(before.find('\n') + 1));
 }
 
 TEST_F(CitiesCommand, XdgConfigHomeNamesTheUsersPlace) {
