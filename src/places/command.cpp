@@ -21,6 +21,7 @@
 #include "places/search.h"
 #include "places/utf8.h"
 #include "base/codepage437.h"
+#include "base/numeric.h"
 #include "base/quote.h"
 #include "driver/citylist.h"
 
@@ -215,10 +216,10 @@ struct Session {
         };
         if (number(lat, la) && number(lon, lo)) {
             if (std::fabs(la) > 90 || std::fabs(lo) > 180)
-                throw Refusal{"the place " + text + " is off the earth (latitude -90 to 90, longitude -180 to 180)"};
+                throw Refusal{"the place " + shown(text) + " is off the earth (latitude -90 to 90, longitude -180 to 180)"};
             while (pos < text.size() && text[pos] == ' ') ++pos;
             city.name = text.substr(pos);
-            if (city.name.empty()) throw Refusal{"the place " + text + " has no name"};
+            if (city.name.empty()) throw Refusal{"the place " + shown(text) + " has no name"};
             city.latitude = la;
             city.longitude = lo;
             city.zone = std::string(nearestZone(la, lo));
@@ -226,7 +227,8 @@ struct Session {
         }
         const Gazetteer& g = places();
         const Query q = parseQuery(text);
-        const std::vector<Match> found = search(g, q, 1000);
+        // Enough to tell one best match from several and to name three.
+        const std::vector<Match> found = search(g, q, 4);
         if (found.empty()) throw Refusal{"no place matches " + shown(text)};
         if (unique && found.size() > 1 && found[1].kind == found[0].kind) {
             std::string some;
@@ -250,7 +252,7 @@ struct Session {
 
     std::string_view nearestZone(double lat, double lon) {
         const Gazetteer& g = places();
-        constexpr double rad = 3.14159265358979323846 / 180.0;
+        const double rad = base::degToRad;
         double best = 1e9;
         std::string_view zone = "UTC";
         for (std::size_t i = 0; i < g.size(); ++i) {
