@@ -24,6 +24,7 @@
 #include "base/numeric.h"
 #include "base/quote.h"
 #include "driver/citylist.h"
+#include "time/zone.h"
 
 namespace places {
 
@@ -189,8 +190,12 @@ struct Session {
         // list it would refuse is not written.
         driver::CityList asRead;
         std::string error;
-        if (!driver::parseCityList(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), asRead, error))
+        if (!driver::parseCityList(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), asRead, error) ||
+            !driver::findCityListZones(asRead, files.userList, error)) {
+            for (char& c : error)
+                if (c == '\n') c = ' ';
             throw Refusal{"the clock would not read the list so changed (" + error + "); it is left as it was"};
+        }
         if (!writeFileReplacing(files.userList, bytes, error)) throw Refusal{error};
         if (!files.shadowingList.empty())
             err << "solvarin-cities: note: the clock run here reads " << files.shadowingList << ", not "
@@ -413,18 +418,14 @@ struct Session {
     int zoneCommand(const std::vector<std::string>& args) {
         const std::string zone = joined(args, 1);
         std::string line;
-        if (zoneNameForm(zone)) {
-            // A zone of the tz database: one that some place of the gazetteer
-            // keeps, or UTC.
-            bool known = zone == "UTC";
-            if (!known) {
-                const Gazetteer& g = places();
-                for (std::size_t i = 0; i < g.size() && !known; ++i) {
-                    Place p;
-                    known = g.place(i, p) && p.zone == zone;
-                }
+        if (timecal::isZoneNameForm(zone)) {
+            // A zone of the tz database, as the clock finds it.
+            if (!timecal::findZone(zone).valid()) {
+                std::string closest;
+                for (const std::string& c : timecal::closestZoneNames(zone)) closest += (closest.empty() ? "" : ", ") + c;
+                throw Refusal{"unknown zone " + shown(zone) +
+                              (closest.empty() ? " (a tz database name such as Europe/Zurich)" : "; closest known names: " + closest)};
             }
-            if (!known) throw Refusal{"unknown zone " + shown(zone) + " (a tz database name such as Europe/Zurich)"};
             line = zone;
         } else {
             // The 1988 form: whole hours to add to local time for universal

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "places/fold.h"
+#include "time/zone.h"
 
 namespace places {
 
@@ -55,12 +56,25 @@ bool parseCityLine(std::string_view text, ListLine& line, std::string& error) {
         error = "not a city line (latitude, longitude and name)";
         return false;
     }
-    // The separator after the longitude, then the name.
+    // The separator after the longitude, then the name, and the city's own
+    // zone after a blank and "@" when one follows, split as the clock
+    // splits it.
     std::string_view rest = pos < text.size() ? text.substr(pos + 1) : std::string_view();
-    const std::size_t at = rest.rfind(" @");
-    if (at != std::string_view::npos && zoneNameForm(rest.substr(at + 2))) {
-        line.zone = std::string(rest.substr(at + 2));
-        rest = rest.substr(0, at);
+    std::size_t end = rest.size();
+    while (end > 0 && (rest[end - 1] == ' ' || rest[end - 1] == '\t')) --end;
+    const std::size_t at = end == 0 ? std::string_view::npos : rest.rfind('@', end - 1);
+    if (at != std::string_view::npos && at > 0 && rest[at - 1] == ' ' && at + 1 < end) {
+        const std::string_view zone = rest.substr(at + 1, end - at - 1);
+        if (zone.find_first_of(" \t") == std::string_view::npos) {
+            if (!timecal::isZoneNameForm(zone)) {
+                error = "the zone \"" + std::string(zone) + "\" is not a zone name";
+                return false;
+            }
+            line.zone = std::string(zone);
+            std::size_t nameEnd = at - 1;
+            while (nameEnd > 0 && (rest[nameEnd - 1] == ' ' || rest[nameEnd - 1] == '\t')) --nameEnd;
+            rest = rest.substr(0, nameEnd);
+        }
     }
     line.name = std::string(rest);
     line.city = true;
@@ -76,18 +90,6 @@ std::string degrees(double v) {
 }
 
 }  // namespace
-
-bool zoneNameForm(std::string_view zone) {
-    if (zone == "UTC") return true;
-    const std::size_t slash = zone.find('/');
-    if (slash == 0 || slash == std::string_view::npos || slash + 1 == zone.size()) return false;
-    for (char c : zone) {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
-                        c == '_' || c == '-' || c == '+';
-        if (!ok) return false;
-    }
-    return true;
-}
 
 bool parseListFile(std::string_view bytes, ListFile& list, std::string& error) {
     ListFile result;

@@ -58,8 +58,4 @@ void moveToFront(ListFile& list, std::size_t index);
 // A name as the clock can hold it: its first 20 characters, blanks trimmed.
 std::string cutName(std::string_view name);
 
-// A zone of the tz database's spelling: Area/Location (letters, digits,
-// '/', '_', '-', '+'), or UTC.
-bool zoneNameForm(std::string_view zone);
-
 }  // namespace places

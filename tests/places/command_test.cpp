@@ -161,7 +161,9 @@ TEST_F(CitiesCommand, EveryRefusalLeavesTheListAsItWas) {
         {"not in the list", usual, {"remove", "Atlantis"}, "no city \"Atlantis\""},
         {"off the earth", usual, {"add", "91 0 North of the Pole"}, "off the earth"},
         {"unknown zone", usual, {"zone", "Mars/Olympus_Mons"}, "unknown zone"},
+        {"a slip in a zone", usual, {"zone", "Europe/Zurch"}, "closest known names: Europe/Zurich"},
         {"a damaged list", "5 EST\nNew York 40.71 -74.01\n", {"add", "zurich"}, "line 2: not a city line"},
+        {"a zone the clock lacks", "5 EST\n0 0 Base @Mars/Olympus\n", {"add", "zurich"}, "Unknown time zone"},
     };
     for (const auto& c : cases) {
         fs::create_directories(userList.parent_path());

@@ -47,7 +47,8 @@ TEST(ListFile, ReadsCitiesWithAndWithoutTheirZones) {
     EXPECT_FALSE(list.lines[1].city);
     EXPECT_DOUBLE_EQ(list.lines[2].latitude, 10.0);
     EXPECT_EQ(list.lines[2].name, "A @ sign") << "no zone name after the @";
-    EXPECT_EQ(list.lines[3].name, "Mail me @home") << "not a zone of the tz database's form";
+    EXPECT_EQ(list.lines[3].name, "Mail me") << "split as the clock splits it; the clock finds no such zone";
+    EXPECT_EQ(list.lines[3].zone, "home");
     EXPECT_EQ(places::cityCount(list), 3u);
 }
 
@@ -57,6 +58,7 @@ TEST(ListFile, RefusesWhatItCannotWriteBackAsMeant) {
         "5 EST\nNew York 40.71 -74.01\n",
         "5 EST\n40.71\n",
         "5 EST\n40.71 -74.01 New\rYork\n",
+        "5 EST\n40.71 -74.01 New York @../etc/passwd\n",
     };
     for (const char* t : texts) {
         places::ListFile list;
