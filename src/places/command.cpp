@@ -4,16 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <set>
 
 #include "places/fold.h"
 #include "places/gazetteer.h"
@@ -164,11 +161,11 @@ struct Session {
 
     // The user's list as it stands, or the one it starts as: a copy of the
     // list in use (or a new list in universal time when there is none).
-    ListFile readUserList(std::string& bytes) {
+    ListFile readUserList() {
         if (files.userList.empty())
             throw Refusal{"no place for your list: neither XDG_CONFIG_HOME nor HOME names a directory"};
         std::string path = files.userList;
-        std::string error;
+        std::string bytes, error;
         std::error_code ec;
         if (!fs::exists(fs::path(files.userList), ec)) {
             if (!files.lookupError.empty()) throw Refusal{"the city list in use: " + files.lookupError};
@@ -354,8 +351,7 @@ struct Session {
             err << "solvarin-cities: add needs a place: solvarin-cities add PLACE...\n";
             return badUse;
         }
-        std::string bytes;
-        ListFile list = readUserList(bytes);
+        ListFile list = readUserList();
         std::vector<std::string> done;
         for (std::size_t i = 1; i < args.size(); ++i) {
             ListLine city = resolve(args[i], false);
@@ -374,8 +370,7 @@ struct Session {
             err << "solvarin-cities: remove needs a name: solvarin-cities remove NAME...\n";
             return badUse;
         }
-        std::string bytes;
-        ListFile list = readUserList(bytes);
+        ListFile list = readUserList();
         std::vector<std::string> done;
         for (std::size_t i = 1; i < args.size(); ++i) {
             const std::optional<std::size_t> at = findCity(list, args[i]);
@@ -393,8 +388,7 @@ struct Session {
             err << "solvarin-cities: observer takes one place: solvarin-cities observer PLACE\n";
             return badUse;
         }
-        std::string bytes;
-        ListFile list = readUserList(bytes);
+        ListFile list = readUserList();
         if (const std::optional<std::size_t> at = findCity(list, args[1])) {
             const std::string name = list.lines[*at].name;
             moveToFront(list, *at);
@@ -445,8 +439,7 @@ struct Session {
             }
             line = std::to_string(hours) + " " + name;
         }
-        std::string bytes;
-        ListFile list = readUserList(bytes);
+        ListFile list = readUserList();
         list.zoneLine = line;
         writeUserList(list);
         out << "zone " << line << " in " << files.userList << '\n';
