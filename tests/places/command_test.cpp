@@ -276,7 +276,7 @@ TEST_F(CitiesCommand, BashCompletesCommandsCitiesAndZones) {
         "show _solvarin_cities solvarin-cities remove n\n"
         "show _solvarin_cities solvarin-cities zone Europe/Zu\n"
         "show _solvarin solvarin twi\n"
-        "show _solvarin solvarin NOM\n"
+        "show _solvarin solvarin NOMA\n"
         "show _solvarin_render solvarin-render --sc\n";
     RunResult r = waitForSolvarin(startSolvarin(work, {"-c", script}, env(), dir, "/bin/bash"));
     ASSERT_EQ(r.status, 0) << r.err;
