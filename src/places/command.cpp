@@ -21,6 +21,7 @@
 #include "base/numeric.h"
 #include "base/quote.h"
 #include "driver/citylist.h"
+#include "platform/outputs.h"
 #include "time/zone.h"
 
 namespace places {
@@ -92,8 +93,8 @@ bool readFile(const std::string& path, std::string& bytes, std::string& error) {
 }
 
 // Writes bytes to path through a temporary file in the same directory,
-// renamed over it once complete, so that a reader sees the old list or
-// the new one and never a part.
+// renamed over it once complete (the platform's one way of doing it), so
+// that a reader sees the old list or the new one and never a part.
 bool writeFileReplacing(const std::string& path, const std::string& bytes, std::string& error) {
     const fs::path target(path);
     std::error_code ec;
@@ -102,28 +103,9 @@ bool writeFileReplacing(const std::string& path, const std::string& bytes, std::
         error = "cannot make the directory " + target.parent_path().string() + ": " + ec.message();
         return false;
     }
-    std::string temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    struct stat st {};
-    const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    bool ok = ::fchmod(fd, mode) == 0;
-    std::size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<std::size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    const int savedErrno = errno;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(temp.c_str(), path.c_str()) == 0) return true;
-    error = "cannot write " + path + ": " + std::strerror(ok ? errno : savedErrno);
-    ::unlink(temp.c_str());
+    const int fault = platform::writeFileWhole(path, bytes.data(), bytes.size());
+    if (fault == 0) return true;
+    error = "cannot write " + path + ": " + std::strerror(fault);
     return false;
 }
 
