@@ -94,14 +94,10 @@ TEST_F(CitiesCommand, FromAnEmptyHomeTheEditsMakeTheUsersList) {
     EXPECT_EQ(readTextFile(userList).substr(0, 6), "3 BRT\n");
 }
 
-TEST_F(CitiesCommand, AZoneOfTheTzDatabaseIsWrittenWhenTheClockReadsIt) {
+TEST_F(CitiesCommand, AZoneOfTheTzDatabaseIsWritten) {
     ASSERT_EQ(cities({"zone", "-1", "CET"}).status, 0);
     const std::string before = readTextFile(userList);
     RunResult r = cities({"zone", "America/Sao_Paulo"});
-    if (r.status == 1 && r.err.find("the clock would not read") != std::string::npos) {
-        EXPECT_EQ(readTextFile(userList), before);
-        GTEST_SKIP() << "this clock reads no named zone: " << r.err;
-    }
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(readTextFile(userList), "America/Sao_Paulo\n" + before.substr(before.find('\n') + 1));
 }
@@ -240,8 +236,6 @@ TEST_F(CitiesCommand, TheClockMarksTheAddedCitiesAndNamesTheObserver) {
     const std::vector<std::string> trace = traceLines(dir / "trace.jsonl");
     ASSERT_FALSE(trace.empty());
     const std::string legend = jsonField(trace[0], "legend");
-    if (legend.find('@') != std::string::npos)
-        GTEST_SKIP() << "this clock reads a city's own zone as part of its name: " << legend;
     EXPECT_NE(legend.find("\" Sao Paulo Sun Rise/Set="), std::string::npos) << legend;
 
     // The same picture as from a list of those cities written by hand.
