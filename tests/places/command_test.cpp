@@ -189,7 +189,9 @@ TEST_F(CitiesCommand, AnUnwritablePlaceIsRefusedAndNothingChanges) {
 }
 
 TEST_F(CitiesCommand, WithoutAHomeNothingIsWritten) {
-    const Started s = startSolvarin(work, {"add", "zurich"}, {{"XDG_DATA_DIRS", (dir / "share").string()}}, dir,
+    // An empty HOME and no XDG_CONFIG_HOME: no directory names the user's place.
+    const Started s = startSolvarin(work, {"add", "zurich"},
+                                    {{"XDG_DATA_DIRS", (dir / "share").string()}, {"HOME", ""}}, dir,
                                     SOLVARIN_CITIES_BINARY);
     const RunResult r = waitForSolvarin(s);
     EXPECT_EQ(r.status, 1);
