@@ -13,7 +13,6 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth x11-utils xdotool xprintidle openbox libx11-dev libwayland-dev sway
   libfaketime groff-base desktop-file-utils appstream dpkg-dev
-  libicu-dev
 )
 missing=()
 for p in "${packages[@]}"; do

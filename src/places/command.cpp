@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -109,16 +110,14 @@ bool writeFileReplacing(const std::string& path, const std::string& bytes, std::
     return false;
 }
 
-// Every character of name has a place in code page 437, the clock's
-// character set.
+// The clock draws name, read as UTF-8, in code page 437: a letter it
+// lacks as the letter without its accent (São as Sao), any other character
+// as "?".  A name with such a character is better added by its ASCII name.
 bool drawable(std::string_view name) {
-    for (std::size_t pos = 0; pos < name.size();) {
-        const char32_t c = nextCodePoint(name, pos);
-        bool found = false;
-        for (int k = 32; k < 256 && !found; ++k) found = base::codePage437[k] == c;
-        if (!found) return false;
-    }
-    return true;
+    const std::optional<std::string> drawn = base::utf8ToCp437(name);
+    if (!drawn) return false;
+    const auto marks = [](std::string_view t) { return std::count(t.begin(), t.end(), '?'); };
+    return marks(*drawn) == marks(name);
 }
 
 struct Session {

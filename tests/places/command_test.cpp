@@ -80,7 +80,7 @@ TEST_F(CitiesCommand, FromAnEmptyHomeTheEditsMakeTheUsersList) {
     ASSERT_EQ(r.status, 0) << r.err;
 
     EXPECT_EQ(readTextFile(userList),
-              "5 EST\n35.68 139.69 Tokyo\n-23.55 -46.64 Sao Paulo @America/Sao_Paulo\n40.71 -74.01 New York\n"
+              "5 EST\n35.68 139.69 Tokyo\n-23.55 -46.64 São Paulo @America/Sao_Paulo\n40.71 -74.01 New York\n"
               "47.37 8.55 Zürich @Europe/Zurich\n-33.87 151.21 Sydney Harbour Bridg @Australia/Sydney\n");
     EXPECT_EQ(readTextFile(share / "solvarin.dat"), installedList) << "the installed list is never changed";
 
@@ -244,7 +244,7 @@ TEST_F(CitiesCommand, TheClockMarksTheAddedCitiesAndNamesTheObserver) {
     const fs::path ref = dir / "ref";
     fs::create_directories(ref);
     writeTextFile(ref / "solvarin.dat",
-                  "5 EST\n-23.55 -46.64 Sao Paulo\n40.71 -74.01 New York\n35.68 139.69 Tokyo\n"
+                  "5 EST\n-23.55 -46.64 São Paulo\n40.71 -74.01 New York\n35.68 139.69 Tokyo\n"
                   "47.37 8.55 Zürich\n38.72 -9.13 Lisbon\n");
     copyWorldMap(ref);
     clockEnv["SOLVARIN_DIR"] = ref.string();
