@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "base/numeric.h"
+#include "solar/nodecache.h"
 
 namespace solar {
 
@@ -146,16 +147,6 @@ ApparentSun sunFrom(const double (&position)[3], double equationOfEquinoxes, dou
     return sun;
 }
 
-// The cached place at the whole t k, computed when missing.
-const EphemerisNode& nodeOf(double k, EphemerisCache& cache) {
-    for (const EphemerisNode& n : cache.nodes)
-        if (n.valid && n.t == k) return n;
-    EphemerisNode& slot = cache.nodes[cache.next];
-    cache.next = (cache.next + 1) % EphemerisCache::size;
-    slot = nodeAt(k);
-    return slot;
-}
-
 // Beyond this, t and t + 2 are not always apart by 2 in doubles.
 constexpr double interpolationLimit = 1e15;
 
@@ -170,24 +161,16 @@ ApparentSun apparentSunAt(double t) {
 namespace {
 
 // The interpolated place at t (cubic through the places at k - 1, k, k + 1
-// and k + 2, k <= t < k + 1), in terrestrial time, which runs on without
-// the leap seconds' steps.
+// and k + 2, k <= t < k + 1), in terrestrial time.
 void interpolatedPlace(double t, double ttMinusUt, EphemerisCache& cache, double (&position)[3],
                        double& equationOfEquinoxes) {
-    const double k = std::floor(t);
-    const EphemerisNode* n[4];
-    for (int j = 0; j < 4; ++j) n[j] = &nodeOf(k + (j - 1), cache);
-    const double tt = t + ttMinusUt;
-    double at[4];
-    for (int j = 0; j < 4; ++j) at[j] = n[j]->t + n[j]->ttMinusUt - tt;
+    const auto n = nodeWeights(t, ttMinusUt, 1.0, cache, nodeAt);
     position[0] = position[1] = position[2] = 0.0;
     equationOfEquinoxes = 0.0;
     for (int j = 0; j < 4; ++j) {
-        double w = 1.0;  // Lagrange's weight of place j at tt
-        for (int m = 0; m < 4; ++m)
-            if (m != j) w *= at[m] / (at[m] - at[j]);
-        for (int i = 0; i < 3; ++i) position[i] += w * n[j]->position[i];
-        equationOfEquinoxes += w * n[j]->equationOfEquinoxes;
+        const double w = n.weight[j];
+        for (int i = 0; i < 3; ++i) position[i] += w * n.node[j]->position[i];
+        equationOfEquinoxes += w * n.node[j]->equationOfEquinoxes;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "base/numeric.h"
+#include "solar/nodecache.h"
 
 namespace solar {
 
@@ -138,16 +139,6 @@ MoonPlace placeFrom(const double (&position)[3], const double (&toSun)[3], doubl
     return place;
 }
 
-// The cached place at the node time k, computed when missing.
-const MoonNode& nodeOf(double k, MoonCache& cache) {
-    for (const MoonNode& n : cache.nodes)
-        if (n.valid && n.t == k) return n;
-    MoonNode& slot = cache.nodes[cache.next];
-    cache.next = (cache.next + 1) % MoonCache::size;
-    slot = nodeAt(k);
-    return slot;
-}
-
 // Beyond this, node times half a day apart are not always told apart
 // in doubles.
 constexpr double interpolationLimit = 1e14;
@@ -157,24 +148,17 @@ constexpr double interpolationLimit = 1e14;
 // node at or before t), in terrestrial time.
 void interpolatedPlace(double t, double ttMinusUt, MoonCache& cache, double (&position)[3], double (&sun)[3],
                        double& equationOfEquinoxes) {
-    const double k = std::floor(t / moonNodeSpacing);
-    const MoonNode* n[4];
-    for (int j = 0; j < 4; ++j) n[j] = &nodeOf((k + (j - 1)) * moonNodeSpacing, cache);
-    const double tt = t + ttMinusUt;
-    double at[4];
-    for (int j = 0; j < 4; ++j) at[j] = n[j]->t + n[j]->ttMinusUt - tt;
+    const auto n = nodeWeights(t, ttMinusUt, moonNodeSpacing, cache, nodeAt);
     position[0] = position[1] = position[2] = 0.0;
     sun[0] = sun[1] = sun[2] = 0.0;
     equationOfEquinoxes = 0.0;
     for (int j = 0; j < 4; ++j) {
-        double w = 1.0;  // Lagrange's weight of place j at tt
-        for (int m = 0; m < 4; ++m)
-            if (m != j) w *= at[m] / (at[m] - at[j]);
+        const double w = n.weight[j];
         for (int i = 0; i < 3; ++i) {
-            position[i] += w * n[j]->position[i];
-            sun[i] += w * n[j]->sun[i];
+            position[i] += w * n.node[j]->position[i];
+            sun[i] += w * n.node[j]->sun[i];
         }
-        equationOfEquinoxes += w * n[j]->equationOfEquinoxes;
+        equationOfEquinoxes += w * n.node[j]->equationOfEquinoxes;
     }
 }
 
