@@ -8,18 +8,11 @@
 #include <limits>
 
 #include "base/numeric.h"
+#include "solar/earth.h"
 #include "solar/nodecache.h"
 
 namespace solar {
 
-namespace {
-
-// Julian date of t = 0 (31 December 1944 12:00).
-constexpr double julianDateOfEpoch = 2431456.0;
-
-// TAI - UTC in seconds at the UTC Julian date jd1 + jd2: the leap seconds
-// (and before 1972 the drifting offsets); 0 before 1960 and for dates the
-// calendar routines cannot take.
 double leapSeconds(double jd1, double jd2) {
     int year = 0, month = 0, day = 0;
     double fraction = 0.0;
@@ -30,16 +23,6 @@ double leapSeconds(double jd1, double jd2) {
     if (eraDat(year, month, day, fraction, &seconds) < 0) return 0.0;
     return seconds;
 }
-
-// The observer on the WGS84 ellipsoid at sea level: the position in
-// astronomical units in the earth-fixed frame (no polar motion), and the
-// local east, north and up directions.
-struct Observer {
-    double position[3];
-    double east[3];
-    double north[3];
-    double up[3];
-};
 
 Observer observerAt(double latitude, double longitude) {
     Observer o{};
@@ -63,6 +46,8 @@ Observer observerAt(double latitude, double longitude) {
     o.up[2] = sPhi;
     return o;
 }
+
+namespace {
 
 // Azimuth and elevation in degrees of the sun at the sub-solar point
 // (degrees) and distance (au), from the observer.

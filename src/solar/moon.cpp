@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "base/numeric.h"
+#include "solar/earth.h"
 #include "solar/nodecache.h"
 
 namespace solar {
@@ -17,21 +18,6 @@ namespace {
 
 using base::degToRad;
 using base::radToDeg;
-
-// Julian date of t = 0 (31 December 1944 12:00).
-constexpr double julianDateOfEpoch = 2431456.0;
-
-// TAI - UTC in seconds at the UTC Julian date jd1 + jd2 (0 before 1960 and
-// for dates the calendar routines cannot take; the table's last count
-// after its end).
-double leapSeconds(double jd1, double jd2) {
-    int year = 0, month = 0, day = 0;
-    double fraction = 0.0;
-    if (eraJd2cal(jd1, jd2, &year, &month, &day, &fraction) != 0) return 0.0;
-    double seconds = 0.0;
-    if (eraDat(year, month, day, fraction, &seconds) < 0) return 0.0;
-    return seconds;
-}
 
 // TT - UT1 in seconds by the long-term rule for the decimal year y: the
 // polynomials of the eclipse predictions published in 2006, fitted to the
@@ -160,27 +146,6 @@ void interpolatedPlace(double t, double ttMinusUt, MoonCache& cache, double (&po
         }
         equationOfEquinoxes += w * n.node[j]->equationOfEquinoxes;
     }
-}
-
-// The observer on the WGS84 ellipsoid at sea level, for the rise and set
-// search: the position in astronomical units in the earth-fixed frame (no
-// polar motion), and the local up direction.
-struct Observer {
-    double position[3];
-    double up[3];
-};
-
-Observer observerAt(double latitude, double longitude) {
-    Observer o{};
-    double xyz[3];
-    if (eraGd2gc(ERFA_WGS84, longitude, latitude, 0.0, xyz) != 0) {
-        // Not reached with the WGS84 ellipsoid; a sphere of its radius.
-        eraS2c(longitude, latitude, xyz);
-        for (double& c : xyz) c *= 6378137.0;
-    }
-    for (int i = 0; i < 3; ++i) o.position[i] = xyz[i] / ERFA_DAU;
-    eraS2c(longitude, latitude, o.up);
-    return o;
 }
 
 // Height of the moon's centre over the moon's horizon at t, degrees: the
