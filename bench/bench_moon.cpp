@@ -23,6 +23,8 @@
 #include "base/numeric.h"
 #include "solar/moon.h"
 
+#include "worldclock.h"
+
 namespace {
 
 using base::degToRad;
@@ -34,52 +36,14 @@ constexpr double noon1988 = 15869.208333333334;  // 12 June 1988 12:00 EST
 
 // A data directory with the world map and a list of 25 cities, and the
 // clock started on it headless.
-void setUpOnce() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / "solvarin-bench-moon";
-    fs::create_directories(dir);
-    fs::copy_file(fs::path(SOLVARIN_SOURCE_DIR) / "data" / "Map1.ega", dir / "Map1.ega",
-                  fs::copy_options::overwrite_existing);
-    std::ofstream list(dir / "solvarin.dat", std::ios::binary);
-    list << "5 EST\r\n";
-    for (int i = 0; i < 25; ++i)
-        list << (-60 + 5 * i) << " " << (-170 + 14 * i) << " City number " << i << "\r\n";
-    list.close();
-    setenv("SOLVARIN_VIDEO", "headless", 1);
-    setenv("SOLVARIN_CLOCK", "1988-06-12 12:00:00", 1);
-    setenv("SOLVARIN_KEYS", "{pass 2000000000}x", 1);  // never a key
-    setenv("SOLVARIN_DIR", dir.c_str(), 1);
-    char name[] = "solvarin";
-    char mark[] = "MARK";
-    char city[] = "CITY";
-    char nocopy[] = "NOCOPY";
-    char* argv[] = {name, mark, city, nocopy, nullptr};
-    platform::Presentations offered;
-    offered.headless = headless::makeHeadlessBackend;
-    platform::initialise(4, argv, offered);
-    driver::startUp();
-    driver::runPass(1);  // the first pass draws the map and the cities
-}
+void setUpOnce() { bench::startClockOnce("solvarin-bench-moon"); }
 
 // Passes with or without MOON.  With the clock standing still the moon's
 // places and the day's rise and set are worked out in the first MOON pass
 // only; at 24 hours a pass (key F) every pass shows a new day.
 void passes(benchmark::State& state, bool moon, double rateHours) {
     setUpOnce();
-    driver::displayOptions().moon = moon;
-    driver::timeBase().rateHours = rateHours;
-    int pass = 2;
-    for (auto _ : state) {
-        driver::runPass(pass);
-        if (++pass > 1000000000) pass = 2;
-    }
-    driver::displayOptions().moon = false;
-    driver::timeBase().rateHours = 0.0;
-    driver::timeBase().accumulatedHours = 0.0;
-    state.SetItemsProcessed(state.iterations());
+    bench::timePasses(state, &driver::DisplayOptions::moon, moon, rateHours);
 }
 
 // Each pair one after the other, repeated, so that the medians of the

@@ -28,15 +28,8 @@ struct ClockSample {
 
 ClockSample sampleClock() {
     const platform::ClockReading c = platform::readClock();
-    timecal::CalendarDate date;
-    date.second = static_cast<std::uint16_t>(c.second);
-    date.minute = static_cast<std::uint16_t>(c.minute);
-    date.hour = static_cast<std::uint16_t>(c.hour);
-    date.day = static_cast<std::uint16_t>(c.day);
-    date.month = static_cast<std::uint16_t>(c.month);
-    date.year = static_cast<std::uint16_t>(c.year);
     ClockSample s;
-    s.day = timecal::dayNumberFromDate(date);
+    s.day = timecal::dayNumberFromDate(timecal::calendarDateOf(c));
     const std::int64_t seconds = timecal::civilSeconds(c.year, c.month, c.day, c.hour, c.minute, c.second);
     // With the hours form the clock reads local time; with a named zone,
     // universal time.

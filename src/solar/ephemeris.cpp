@@ -8,17 +8,11 @@
 #include <limits>
 
 #include "base/numeric.h"
+#include "solar/earth.h"
+#include "solar/nodecache.h"
 
 namespace solar {
 
-namespace {
-
-// Julian date of t = 0 (31 December 1944 12:00).
-constexpr double julianDateOfEpoch = 2431456.0;
-
-// TAI - UTC in seconds at the UTC Julian date jd1 + jd2: the leap seconds
-// (and before 1972 the drifting offsets); 0 before 1960 and for dates the
-// calendar routines cannot take.
 double leapSeconds(double jd1, double jd2) {
     int year = 0, month = 0, day = 0;
     double fraction = 0.0;
@@ -29,16 +23,6 @@ double leapSeconds(double jd1, double jd2) {
     if (eraDat(year, month, day, fraction, &seconds) < 0) return 0.0;
     return seconds;
 }
-
-// The observer on the WGS84 ellipsoid at sea level: the position in
-// astronomical units in the earth-fixed frame (no polar motion), and the
-// local east, north and up directions.
-struct Observer {
-    double position[3];
-    double east[3];
-    double north[3];
-    double up[3];
-};
 
 Observer observerAt(double latitude, double longitude) {
     Observer o{};
@@ -62,6 +46,8 @@ Observer observerAt(double latitude, double longitude) {
     o.up[2] = sPhi;
     return o;
 }
+
+namespace {
 
 // Azimuth and elevation in degrees of the sun at the sub-solar point
 // (degrees) and distance (au), from the observer.
@@ -146,16 +132,6 @@ ApparentSun sunFrom(const double (&position)[3], double equationOfEquinoxes, dou
     return sun;
 }
 
-// The cached place at the whole t k, computed when missing.
-const EphemerisNode& nodeOf(double k, EphemerisCache& cache) {
-    for (const EphemerisNode& n : cache.nodes)
-        if (n.valid && n.t == k) return n;
-    EphemerisNode& slot = cache.nodes[cache.next];
-    cache.next = (cache.next + 1) % EphemerisCache::size;
-    slot = nodeAt(k);
-    return slot;
-}
-
 // Beyond this, t and t + 2 are not always apart by 2 in doubles.
 constexpr double interpolationLimit = 1e15;
 
@@ -170,24 +146,16 @@ ApparentSun apparentSunAt(double t) {
 namespace {
 
 // The interpolated place at t (cubic through the places at k - 1, k, k + 1
-// and k + 2, k <= t < k + 1), in terrestrial time, which runs on without
-// the leap seconds' steps.
+// and k + 2, k <= t < k + 1), in terrestrial time.
 void interpolatedPlace(double t, double ttMinusUt, EphemerisCache& cache, double (&position)[3],
                        double& equationOfEquinoxes) {
-    const double k = std::floor(t);
-    const EphemerisNode* n[4];
-    for (int j = 0; j < 4; ++j) n[j] = &nodeOf(k + (j - 1), cache);
-    const double tt = t + ttMinusUt;
-    double at[4];
-    for (int j = 0; j < 4; ++j) at[j] = n[j]->t + n[j]->ttMinusUt - tt;
+    const auto n = nodeWeights(t, ttMinusUt, 1.0, cache, nodeAt);
     position[0] = position[1] = position[2] = 0.0;
     equationOfEquinoxes = 0.0;
     for (int j = 0; j < 4; ++j) {
-        double w = 1.0;  // Lagrange's weight of place j at tt
-        for (int m = 0; m < 4; ++m)
-            if (m != j) w *= at[m] / (at[m] - at[j]);
-        for (int i = 0; i < 3; ++i) position[i] += w * n[j]->position[i];
-        equationOfEquinoxes += w * n[j]->equationOfEquinoxes;
+        const double w = n.weight[j];
+        for (int i = 0; i < 3; ++i) position[i] += w * n.node[j]->position[i];
+        equationOfEquinoxes += w * n.node[j]->equationOfEquinoxes;
     }
 }
 

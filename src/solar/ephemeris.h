@@ -9,9 +9,9 @@
 // count after the table ends).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
+#include "solar/nodecache.h"
 #include "solar/riseset.h"
 #include "solar/sun.h"
 
@@ -47,11 +47,7 @@ struct EphemerisNode {
 // worked out at t itself): this agrees with the ephemeris at t to about
 // 0.001 arc-seconds, and a clock that runs on normally computes one new
 // place a day.
-struct EphemerisCache {
-    static constexpr std::size_t size = 16;
-    EphemerisNode nodes[size];
-    std::size_t next = 0;  // the slot the next new place goes to
-};
+using EphemerisCache = NodeCache<EphemerisNode>;
 
 // The sun at t, interpolated between the places of the cache (which are
 // computed as needed).  Times too far out for whole days to be told apart

@@ -9,6 +9,8 @@
 #include <limits>
 
 #include "base/numeric.h"
+#include "solar/earth.h"
+#include "solar/nodecache.h"
 
 namespace solar {
 
@@ -16,21 +18,6 @@ namespace {
 
 using base::degToRad;
 using base::radToDeg;
-
-// Julian date of t = 0 (31 December 1944 12:00).
-constexpr double julianDateOfEpoch = 2431456.0;
-
-// TAI - UTC in seconds at the UTC Julian date jd1 + jd2 (0 before 1960 and
-// for dates the calendar routines cannot take; the table's last count
-// after its end).
-double leapSeconds(double jd1, double jd2) {
-    int year = 0, month = 0, day = 0;
-    double fraction = 0.0;
-    if (eraJd2cal(jd1, jd2, &year, &month, &day, &fraction) != 0) return 0.0;
-    double seconds = 0.0;
-    if (eraDat(year, month, day, fraction, &seconds) < 0) return 0.0;
-    return seconds;
-}
 
 // TT - UT1 in seconds by the long-term rule for the decimal year y: the
 // polynomials of the eclipse predictions published in 2006, fitted to the
@@ -138,16 +125,6 @@ MoonPlace placeFrom(const double (&position)[3], const double (&toSun)[3], doubl
     return place;
 }
 
-// The cached place at the node time k, computed when missing.
-const MoonNode& nodeOf(double k, MoonCache& cache) {
-    for (const MoonNode& n : cache.nodes)
-        if (n.valid && n.t == k) return n;
-    MoonNode& slot = cache.nodes[cache.next];
-    cache.next = (cache.next + 1) % MoonCache::size;
-    slot = nodeAt(k);
-    return slot;
-}
-
 // Beyond this, node times half a day apart are not always told apart
 // in doubles.
 constexpr double interpolationLimit = 1e14;
@@ -157,46 +134,18 @@ constexpr double interpolationLimit = 1e14;
 // node at or before t), in terrestrial time.
 void interpolatedPlace(double t, double ttMinusUt, MoonCache& cache, double (&position)[3], double (&sun)[3],
                        double& equationOfEquinoxes) {
-    const double k = std::floor(t / moonNodeSpacing);
-    const MoonNode* n[4];
-    for (int j = 0; j < 4; ++j) n[j] = &nodeOf((k + (j - 1)) * moonNodeSpacing, cache);
-    const double tt = t + ttMinusUt;
-    double at[4];
-    for (int j = 0; j < 4; ++j) at[j] = n[j]->t + n[j]->ttMinusUt - tt;
+    const auto n = nodeWeights(t, ttMinusUt, moonNodeSpacing, cache, nodeAt);
     position[0] = position[1] = position[2] = 0.0;
     sun[0] = sun[1] = sun[2] = 0.0;
     equationOfEquinoxes = 0.0;
     for (int j = 0; j < 4; ++j) {
-        double w = 1.0;  // Lagrange's weight of place j at tt
-        for (int m = 0; m < 4; ++m)
-            if (m != j) w *= at[m] / (at[m] - at[j]);
+        const double w = n.weight[j];
         for (int i = 0; i < 3; ++i) {
-            position[i] += w * n[j]->position[i];
-            sun[i] += w * n[j]->sun[i];
+            position[i] += w * n.node[j]->position[i];
+            sun[i] += w * n.node[j]->sun[i];
         }
-        equationOfEquinoxes += w * n[j]->equationOfEquinoxes;
+        equationOfEquinoxes += w * n.node[j]->equationOfEquinoxes;
     }
-}
-
-// The observer on the WGS84 ellipsoid at sea level, for the rise and set
-// search: the position in astronomical units in the earth-fixed frame (no
-// polar motion), and the local up direction.
-struct Observer {
-    double position[3];
-    double up[3];
-};
-
-Observer observerAt(double latitude, double longitude) {
-    Observer o{};
-    double xyz[3];
-    if (eraGd2gc(ERFA_WGS84, longitude, latitude, 0.0, xyz) != 0) {
-        // Not reached with the WGS84 ellipsoid; a sphere of its radius.
-        eraS2c(longitude, latitude, xyz);
-        for (double& c : xyz) c *= 6378137.0;
-    }
-    for (int i = 0; i < 3; ++i) o.position[i] = xyz[i] / ERFA_DAU;
-    eraS2c(longitude, latitude, o.up);
-    return o;
 }
 
 // Height of the moon's centre over the moon's horizon at t, degrees: the

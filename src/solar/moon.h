@@ -12,10 +12,10 @@
 // the sun).
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 #include "solar/ephemeris.h"
+#include "solar/nodecache.h"
 #include "solar/riseset.h"
 #include "solar/sun.h"
 
@@ -61,11 +61,7 @@ struct MoonNode {
 // polynomials through the four places around t, which agrees with the
 // ephemeris within an arc-second; a clock that runs on normally
 // computes a new place every twelve hours of displayed time.
-struct MoonCache {
-    static constexpr std::size_t size = 16;
-    MoonNode nodes[size];
-    std::size_t next = 0;  // the slot the next new place goes to
-};
+using MoonCache = NodeCache<MoonNode>;
 
 // Spacing of the cache's nodes, days.
 inline constexpr double moonNodeSpacing = 0.5;

@@ -6,12 +6,11 @@
 
 #include "base/numeric.h"
 #include "platform/platform.h"
+#include "time/instant.h"
 
 namespace timecal {
 
 namespace {
-
-constexpr double secondsPerDay = 86400.0;
 
 // A day number made from whole-second fields carries a rounding error of
 // about one unit in the last place of its own magnitude (the sum of the
@@ -107,15 +106,7 @@ CalendarDate dateFromDayNumber(DayNumber x) {
 
 DayNumber clockDayNumber() {
     // One sample: the date and the time of day belong to the same instant.
-    const platform::ClockReading c = platform::readClock();
-    CalendarDate date;
-    date.second = static_cast<std::uint16_t>(c.second);
-    date.minute = static_cast<std::uint16_t>(c.minute);
-    date.hour = static_cast<std::uint16_t>(c.hour);
-    date.day = static_cast<std::uint16_t>(c.day);
-    date.month = static_cast<std::uint16_t>(c.month);
-    date.year = static_cast<std::uint16_t>(c.year);
-    return dayNumberFromDate(date);
+    return dayNumberFromDate(calendarDateOf(platform::readClock()));
 }
 
 }  // namespace timecal

@@ -50,6 +50,10 @@ CalendarDate calendarDateOf(const CivilTime& c) {
     return d;
 }
 
+CalendarDate calendarDateOf(const platform::ClockReading& c) {
+    return calendarDateOf(CivilTime{c.year, c.month, c.day, c.hour, c.minute, c.second});
+}
+
 std::int64_t civilSecondsOfDate(const CalendarDate& d) {
     return civilSeconds(d.year, d.month, d.day, d.hour, d.minute, d.second);
 }

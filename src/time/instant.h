@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "platform/clock.h"
 #include "time/calendar.h"
 
 namespace timecal {
@@ -60,6 +61,9 @@ CivilTime civilTimeOf(std::int64_t seconds);
 // A date of the 1988 record: the fields as they are, the year modulo
 // 65536 (so dayNumberFromDate wraps it as it wraps a year typed in T).
 CalendarDate calendarDateOf(const CivilTime& c);
+
+// The same of one reading of the clock.
+CalendarDate calendarDateOf(const platform::ClockReading& c);
 
 // The Gregorian reading of the record's fields (the year taken as written,
 // 0 to 65535; fields beyond their ranges count on as civilSeconds says).

@@ -18,24 +18,12 @@ namespace fs = std::filesystem;
 
 constexpr int pageWidth = 640, pageHeight = 350;
 
-struct Moon : HeadlessRun {
-    fs::path results;
+struct Moon : RenderRun {
     void SetUp() override {
         // Universal time as the list's zone, so that the moments below are
         // the reference's.
         cityListText = "0 UTC\r\n40 -75 Philadelphia\r\n51.5 -0.12 London\r\n";
-        HeadlessRun::SetUp();
-        results = dir.string() + ".results";
-        fs::create_directories(results);
-    }
-    void TearDown() override {
-        fs::remove_all(results);
-        HeadlessRun::TearDown();
-    }
-    RunResult render(std::vector<std::string> args) {
-        std::map<std::string, std::string> env;
-        env["SOLVARIN_FONT_DIR"] = std::string(SOLVARIN_SOURCE_DIR) + "/data/fonts";
-        return waitForSolvarin(startSolvarin(dir, args, env, results, SOLVARIN_RENDER_BINARY));
+        RenderRun::SetUp();
     }
     std::vector<std::uint8_t> picture(const std::string& at, const std::vector<std::string>& words) {
         std::vector<std::string> args = {"--at", at, "--out", "p.png"};

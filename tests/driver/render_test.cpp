@@ -41,24 +41,7 @@ std::set<std::string> filesIn(const fs::path& dir) {
     return names;
 }
 
-struct Render : HeadlessRun {
-    // The program's standard output and error go beside the directory,
-    // whose files the tests count.
-    fs::path results;
-    void SetUp() override {
-        HeadlessRun::SetUp();
-        results = dir.string() + ".results";
-        fs::create_directories(results);
-    }
-    void TearDown() override {
-        fs::remove_all(results);
-        HeadlessRun::TearDown();
-    }
-    RunResult render(const std::vector<std::string>& args, std::map<std::string, std::string> env = {},
-                     void (*inChild)() = nullptr) {
-        env["SOLVARIN_FONT_DIR"] = std::string(SOLVARIN_SOURCE_DIR) + "/data/fonts";
-        return waitForSolvarin(startSolvarin(dir, args, env, results, SOLVARIN_RENDER_BINARY, inChild));
-    }
+struct Render : RenderRun {
     // One picture of the moment, as indices.
     std::vector<std::uint8_t> single(const std::string& at, std::vector<std::string> words) {
         std::vector<std::string> args = {"--at", at, "--out", "single.png"};

@@ -207,3 +207,24 @@ struct HeadlessRun : ::testing::Test {
     std::vector<std::string> trace() { return traceLines(dir / "trace.jsonl"); }
     std::string shot(const std::string& name) { return readTextFile(dir / (name + ".txt")); }
 };
+
+// Runs of solvarin-render in the directory, with the shipped fonts.  The
+// program's standard output and error go beside the directory, so that a
+// test can count the directory's files.
+struct RenderRun : HeadlessRun {
+    std::filesystem::path results;
+    void SetUp() override {
+        HeadlessRun::SetUp();
+        results = dir.string() + ".results";
+        std::filesystem::create_directories(results);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(results);
+        HeadlessRun::TearDown();
+    }
+    RunResult render(const std::vector<std::string>& args, std::map<std::string, std::string> env = {},
+                     void (*inChild)() = nullptr) {
+        env["SOLVARIN_FONT_DIR"] = std::string(SOLVARIN_SOURCE_DIR) + "/data/fonts";
+        return waitForSolvarin(startSolvarin(dir, args, env, results, SOLVARIN_RENDER_BINARY, inChild));
+    }
+};

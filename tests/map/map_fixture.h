@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -32,6 +33,18 @@ struct MapTest : EgaTest {
         record.leftLongitude = left;
         record.rightLongitude = right;
         ASSERT_EQ(map::geometryFromRecord(record, map::mapGeometry()), map::MapFault::none);
+    }
+
+    // A map in planes 0-2 and a half-lit overlay, as after the shading, and
+    // the drawing state the display cycle leaves for the sun and moon marks
+    // (the colour is the caller's).
+    static void shadedMapSetUp() {
+        for (int p = 0; p < 3; ++p)
+            for (std::size_t i = 0; i < 65536; ++i) ega::frameBuffer()[std::size_t(p)][i] = std::uint8_t(i * (p + 7));
+        std::fill(ega::frameBuffer()[3].begin(), ega::frameBuffer()[3].begin() + 14000, 0xFF);
+        ega::drawState().planeMask = 8;  // as displayControl leaves it
+        ega::drawState().writeFunction = ega::FN_REPLACE;
+        ega::drawState().backgroundColour = 0;
     }
 
     // The columns of a row whose overlay bit is set, as a 640-character

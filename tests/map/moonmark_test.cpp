@@ -119,13 +119,7 @@ TEST(MoonSymbol, EightDistinctStepsWaxingOnTheRightWaningOnTheLeft) {
 struct MoonMarker : MapTest {
     void SetUp() override {
         MapTest::SetUp();
-        // A map in planes 0-2 and a half-lit overlay, as after the shading.
-        for (int p = 0; p < 3; ++p)
-            for (std::size_t i = 0; i < 65536; ++i) ega::frameBuffer()[std::size_t(p)][i] = std::uint8_t(i * (p + 7));
-        std::fill(ega::frameBuffer()[3].begin(), ega::frameBuffer()[3].begin() + 14000, 0xFF);
-        ega::drawState().planeMask = 8;  // as displayControl leaves it
-        ega::drawState().writeFunction = ega::FN_REPLACE;
-        ega::drawState().backgroundColour = 0;
+        shadedMapSetUp();
         ega::drawState().colour = 3;
     }
     static bool flipped(const ega::FrameBuffer& before, int px, int py) {

@@ -1,0 +1,71 @@
+// The clock as the whole-pass benchmarks run it: headless and unpaced on
+// the world map with 25 cities marked and named and the FULL legend, and
+// timed passes with one display option on or off.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "driver/options.h"
+#include "driver/program.h"
+#include "driver/timebase.h"
+#include "headless/headless.h"
+#include "platform/platform.h"
+
+namespace bench {
+
+// A data directory (dirName in the temporary directory) with the world
+// map and a list of 25 cities, and the clock started on it headless; done
+// once a program.
+inline void startClockOnce(const char* dirName) {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / dirName;
+    fs::create_directories(dir);
+    fs::copy_file(fs::path(SOLVARIN_SOURCE_DIR) / "data" / "Map1.ega", dir / "Map1.ega",
+                  fs::copy_options::overwrite_existing);
+    std::ofstream list(dir / "solvarin.dat", std::ios::binary);
+    list << "5 EST\r\n";
+    for (int i = 0; i < 25; ++i)
+        list << (-60 + 5 * i) << " " << (-170 + 14 * i) << " City number " << i << "\r\n";
+    list.close();
+    setenv("SOLVARIN_VIDEO", "headless", 1);
+    setenv("SOLVARIN_CLOCK", "1988-06-12 12:00:00", 1);
+    setenv("SOLVARIN_KEYS", "{pass 2000000000}x", 1);  // never a key
+    setenv("SOLVARIN_DIR", dir.c_str(), 1);
+    char name[] = "solvarin";
+    char mark[] = "MARK";
+    char city[] = "CITY";
+    char nocopy[] = "NOCOPY";
+    char* argv[] = {name, mark, city, nocopy, nullptr};
+    platform::Presentations offered;
+    offered.headless = headless::makeHeadlessBackend;
+    platform::initialise(4, argv, offered);
+    driver::startUp();
+    driver::runPass(1);  // the first pass draws the map and the cities
+}
+
+// Timed passes with the display option `option` set to `on` and the clock
+// running at rateHours a pass; the option and the time base are put back
+// afterwards.
+inline void timePasses(benchmark::State& state, bool driver::DisplayOptions::*option, bool on,
+                       double rateHours) {
+    driver::displayOptions().*option = on;
+    driver::timeBase().rateHours = rateHours;
+    int pass = 2;
+    for (auto _ : state) {
+        driver::runPass(pass);
+        if (++pass > 1000000000) pass = 2;
+    }
+    driver::displayOptions().*option = false;
+    driver::timeBase().rateHours = 0.0;
+    driver::timeBase().accumulatedHours = 0.0;
+    state.SetItemsProcessed(state.iterations());
+}
+
+}  // namespace bench
