@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/decimal.h"
 #include "base/codepage437.h"
 #include "base/numeric.h"
 #include "base/quote.h"
@@ -75,37 +76,6 @@ std::string lineText(const std::string& raw) {
 }
 
 std::string lineNumbered(int line) { return "line " + std::to_string(line) + ": "; }
-
-// A decimal real: optional sign, digits with an optional fraction, an
-// optional exponent.  No "nan", "inf" or hexadecimal texts; values beyond
-// the range of a double are refused too.
-bool parseReal(const std::string& text, double& value) {
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t digits = 0;
-    while (i < n && text[i] >= '0' && text[i] <= '9') { ++i; ++digits; }
-    if (i < n && text[i] == '.') {
-        ++i;
-        while (i < n && text[i] >= '0' && text[i] <= '9') { ++i; ++digits; }
-    }
-    if (digits == 0) return false;
-    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-        std::size_t expDigits = 0;
-        while (i < n && text[i] >= '0' && text[i] <= '9') { ++i; ++expDigits; }
-        if (expDigits == 0) return false;
-    }
-    if (i != n) return false;
-    const char* first = text.data();
-    if (*first == '+') ++first;  // from_chars takes no plus sign
-    double v = 0;
-    auto [ptr, ec] = std::from_chars(first, text.data() + n, v);
-    if (ec != std::errc() || ptr != text.data() + n || !std::isfinite(v)) return false;
-    value = v;
-    return true;
-}
 
 // A city's own zone at the end of its name: a blank, "@" and the zone's
 // name, trailing blanks allowed.  Takes it off the name; false when the
@@ -213,12 +183,12 @@ bool parseCityList(const std::vector<std::uint8_t>& bytes, CityList& list, std::
         const std::string latText = in.numberText();
         const int latLine = in.line;
         const bool entryEmpty = latText.empty();  // the entry after the last line end
-        if (!latText.empty() && !parseReal(latText, city.latitude)) {
+        if (!latText.empty() && !base::parseDecimal(latText, city.latitude)) {
             error = "line " + std::to_string(latLine) + ": the latitude " + quote(latText) + " is not a number";
             return false;
         }
         const std::string lonText = in.numberText();
-        if (!lonText.empty() && !parseReal(lonText, city.longitude)) {
+        if (!lonText.empty() && !base::parseDecimal(lonText, city.longitude)) {
             error = "line " + std::to_string(in.line) + ": the longitude " + quote(lonText) + " is not a number";
             return false;
         }

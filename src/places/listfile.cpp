@@ -7,38 +7,13 @@
 #include "places/fold.h"
 #include "time/zone.h"
 
+#include "base/decimal.h"
+
 namespace places {
 
 namespace {
 
 bool blank(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-// A decimal real as the clock reads one: optional sign, digits with an
-// optional fraction, an optional exponent.
-bool parseReal(std::string_view text, double& value) {
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t digits = 0;
-    while (i < n && text[i] >= '0' && text[i] <= '9') { ++i; ++digits; }
-    if (i < n && text[i] == '.') {
-        ++i;
-        while (i < n && text[i] >= '0' && text[i] <= '9') { ++i; ++digits; }
-    }
-    if (digits == 0) return false;
-    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-        std::size_t exp = 0;
-        while (i < n && text[i] >= '0' && text[i] <= '9') { ++i; ++exp; }
-        if (exp == 0) return false;
-    }
-    if (i != n) return false;
-    const char* first = text.data();
-    if (*first == '+') ++first;
-    auto [p, ec] = std::from_chars(first, text.data() + n, value);
-    return ec == std::errc() && p == text.data() + n && std::isfinite(value);
-}
 
 // The next run of characters above 32, from pos on.
 std::string_view token(std::string_view line, std::size_t& pos) {
@@ -52,7 +27,7 @@ bool parseCityLine(std::string_view text, ListLine& line, std::string& error) {
     std::size_t pos = 0;
     const std::string_view lat = token(text, pos);
     const std::string_view lon = token(text, pos);
-    if (!parseReal(lat, line.latitude) || !parseReal(lon, line.longitude)) {
+    if (!base::parseDecimal(lat, line.latitude) || !base::parseDecimal(lon, line.longitude)) {
         error = "not a city line (latitude, longitude and name)";
         return false;
     }
