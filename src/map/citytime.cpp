@@ -48,7 +48,10 @@ void drawCityTimes(std::span<const CityTimeText> times, bool namesShown) {
     const std::size_t base = ega::drawState().drawPage == 1 ? ega::planeBytes / 2 : 0;
     for (const CityTimeText& t : times) {
         std::int16_t x = 0, y = 0;
+        // At most 7 glyphs fit the 64-bit row with a shift of up to 7; an
+        // empty text draws nothing (and would shift by the whole word).
         const std::size_t n = std::min<std::size_t>(t.text.size(), 7);
+        if (n == 0) continue;
         if (t.placed) {
             x = t.x;
             y = t.y;
