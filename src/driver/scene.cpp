@@ -156,17 +156,14 @@ std::vector<CityTime> drawCityTimesOfPass(double instant) {
     if (!o.cityTimes) return times;
     times.reserve(MaxCities);
     const CityList& list = cityList();
-    for (int i = 0; i < list.cityCount; ++i) {
-        const City& c = list.cities[static_cast<std::size_t>(i)];
-        if (c.zone.valid()) times.push_back(CityTime{&c.name, timecal::zoneClockText(c.zone, instant), &c.zoneName});
-    }
     std::array<map::CityTimeText, MaxCities> texts{};
     std::size_t n = 0;
-    for (int i = 0, k = 0; i < list.cityCount; ++i) {
+    for (int i = 0; i < list.cityCount; ++i) {
         const City& c = list.cities[static_cast<std::size_t>(i)];
         if (!c.zone.valid()) continue;
+        times.push_back(CityTime{&c.name, timecal::zoneClockText(c.zone, instant), &c.zoneName});
         map::CityTimeText& t = texts[n++];
-        t = {c.latitude, c.longitude, c.name.size(), times[static_cast<std::size_t>(k++)].time};
+        t = {c.latitude, c.longitude, c.name.size(), times.back().time};
         // With LABELS the time follows the name where it was placed.
         const ega::PixelBox& placed = placedNames()[static_cast<std::size_t>(i)];
         if (o.labels && o.showCityNames && !ega::isEmpty(placed)) {
