@@ -181,6 +181,7 @@ std::vector<CityTime> drawCityTimesOfPass(double instant) {
 namespace driver {
 
 void handOverTextOfPage(const std::vector<solar::PlacedText>& legend) {
+    if (!platform::textOverlaysWanted()) return;
     const ega::DrawState& d = ega::drawState();
     std::vector<platform::TextOverlay> text = cityNames();
     for (const solar::PlacedText& line : legend) {

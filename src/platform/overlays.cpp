@@ -2,6 +2,8 @@
 
 #include "platform/overlays.h"
 
+#include "platform/state.h"
+
 #include <array>
 #include <utility>
 
@@ -17,6 +19,11 @@ std::array<std::vector<TextOverlay>, 2>& pages() {
 void setTextOverlays(int page, std::vector<TextOverlay> overlays) { pages()[page == 1 ? 1 : 0] = std::move(overlays); }
 
 const std::vector<TextOverlay>& textOverlays(int page) { return pages()[page == 1 ? 1 : 0]; }
+
+bool textOverlaysWanted() {
+    const State& s = state();
+    return s.backend && s.backend->showsTextOverlays();
+}
 
 void clearTextOverlays() {
     for (auto& p : pages()) p.clear();

@@ -30,5 +30,8 @@ struct TextOverlay {
 void setTextOverlays(int page, std::vector<TextOverlay> overlays);
 const std::vector<TextOverlay>& textOverlays(int page);
 void clearTextOverlays();
+// Whether the presentation in use shows them: the program gathers them only
+// then, so the other presentations pay nothing for them in a pass.
+bool textOverlaysWanted();
 
 }  // namespace platform

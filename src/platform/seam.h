@@ -45,6 +45,9 @@ struct Backend {
     virtual bool holdsTerminal() const { return false; }
     virtual void suspendScreen() {}
     virtual void resumeScreen() {}
+    // Whether the presentation shows the pages' text of its own (the text
+    // overlays); the program hands them over only then.
+    virtual bool showsTextOverlays() const { return false; }
 };
 
 // The presentation started, or the do-nothing one before any is.

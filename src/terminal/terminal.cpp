@@ -509,6 +509,7 @@ struct TerminalBackend final : platform::Backend {
     void leaveScreen() override { restore(); }
 
     bool holdsTerminal() const override { return true; }
+    bool showsTextOverlays() const override { return true; }
 
     // Before a stop: the terminal as the end leaves it.
     void suspendScreen() override {
