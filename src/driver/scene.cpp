@@ -1,5 +1,6 @@
 #include "driver/scene.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -183,19 +184,27 @@ namespace driver {
 void handOverTextOfPage(const std::vector<solar::PlacedText>& legend) {
     if (!platform::textOverlaysWanted()) return;
     const ega::DrawState& d = ega::drawState();
-    std::vector<platform::TextOverlay> text = cityNames();
+    // Written over the page's list of last time, element by element, so a
+    // pass that draws the same names reuses their storage.
+    std::vector<platform::TextOverlay>& text = platform::textOverlaysToSet(d.drawPage);
+    const std::vector<platform::TextOverlay>& names = cityNames();
+    const auto lines = static_cast<std::size_t>(
+        std::count_if(legend.begin(), legend.end(), [](const solar::PlacedText& line) { return !line.text.empty(); }));
+    text.resize(names.size() + lines);
+    std::copy(names.begin(), names.end(), text.begin());
+    std::size_t i = names.size();
     for (const solar::PlacedText& line : legend) {
         if (line.text.empty()) continue;
-        platform::TextOverlay o;
+        platform::TextOverlay& o = text[i++];
         o.text = line.text;
         o.x = line.x;
         o.y = line.y;
         o.cellHeight = cellHeightOfSlot(d.fontSlot);
         o.colour = static_cast<std::uint8_t>(d.colour & 15);
         o.background = d.backgroundColour;
-        text.push_back(std::move(o));
+        o.label = false;
+        o.markX = o.markY = 0;
     }
-    platform::setTextOverlays(d.drawPage, std::move(text));
 }
 
 }  // namespace driver

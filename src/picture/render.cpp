@@ -4,6 +4,7 @@
 
 #include "picture/render.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -54,8 +55,11 @@ struct SpreadTable {
 };
 constexpr SpreadTable spread{};
 
-void graphicsPortable(const PagePlanes& pl, const PixelTable& colours, std::uint32_t* out) {
-    for (std::size_t i = 0; i < platform::pageBytes; ++i) {
+// Each decodes the page's bytes begin to end (excluded) into the pixels
+// they hold, from out onwards.
+void graphicsPortable(const PagePlanes& pl, const PixelTable& colours, std::size_t begin, std::size_t end,
+                      std::uint32_t* out) {
+    for (std::size_t i = begin; i < end; ++i) {
         const std::uint64_t idx = spread.v[pl.p[0][i]] | (spread.v[pl.p[1][i]] << 1) |
                                   (spread.v[pl.p[2][i]] << 2) | (spread.v[pl.p[3][i]] << 3);
         for (unsigned k = 0; k < 8; ++k) out[k] = colours[static_cast<std::size_t>((idx >> (8 * k)) & 15u)];
@@ -87,7 +91,7 @@ struct ChannelTables {
 
 // 16 pixels (two bytes of each plane) a step: lane byte n is pixel n.
 __attribute__((target("ssse3"))) void graphicsSsse3(const PagePlanes& pl, const PixelTable& colours,
-                                                    std::uint32_t* out) {
+                                                    std::size_t begin, std::size_t end, std::uint32_t* out) {
     const ChannelTables t(colours);
     alignas(16) std::uint8_t source[16], bit[16];
     for (int n = 0; n < 16; ++n) {
@@ -100,7 +104,7 @@ __attribute__((target("ssse3"))) void graphicsSsse3(const PagePlanes& pl, const 
     const __m128i green = _mm_load_si128(reinterpret_cast<const __m128i*>(t.green));
     const __m128i red = _mm_load_si128(reinterpret_cast<const __m128i*>(t.red));
     const __m128i zero = _mm_setzero_si128();
-    for (std::size_t i = 0; i < platform::pageBytes; i += 2) {
+    for (std::size_t i = begin; i < end; i += 2) {
         __m128i idx = zero;
         for (int p = 0; p < 4; ++p) {
             std::uint16_t two;
@@ -128,7 +132,7 @@ __attribute__((target("ssse3"))) void graphicsSsse3(const PagePlanes& pl, const 
 // low half and 8q+4-8q+7 from the high half: byte 4q+j of half h is pixel
 // 8q+4h+j.
 __attribute__((target("avx2"))) void graphicsAvx2(const PagePlanes& pl, const PixelTable& colours,
-                                                  std::uint32_t* out) {
+                                                  std::size_t begin, std::size_t end, std::uint32_t* out) {
     const ChannelTables t(colours);
     alignas(32) std::uint8_t source[32], bit[32];
     for (int h = 0; h < 2; ++h) {
@@ -144,7 +148,7 @@ __attribute__((target("avx2"))) void graphicsAvx2(const PagePlanes& pl, const Pi
     const __m256i green = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(t.green)));
     const __m256i red = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(t.red)));
     const __m256i zero = _mm256_setzero_si256();
-    for (std::size_t i = 0; i < platform::pageBytes; i += 4) {
+    for (std::size_t i = begin; i < end; i += 4) {
         __m256i idx = zero;
         for (int p = 0; p < 4; ++p) {
             std::uint32_t four;
@@ -190,20 +194,30 @@ PixelPath widestPath() {
     return best;
 }
 
-void renderGraphicsBy(PixelPath path, const platform::VideoHardware& hw, std::uint32_t* pixels) {
+// Lines firstLine to endLine (excluded) of the shown page into their
+// place among the page's pixels.  A line is 80 bytes, so every path's step
+// (one, two or four bytes) divides it.
+void renderGraphicsBy(PixelPath path, const platform::VideoHardware& hw, int firstLine, int endLine,
+                      std::uint32_t* pixels) {
+    constexpr std::size_t lineBytes = platform::pageBytes / screenPixelsHigh;
+    static_assert(lineBytes % 4 == 0, "a line is whole steps of every path");
+    const std::size_t begin = static_cast<std::size_t>(std::clamp(firstLine, 0, screenPixelsHigh)) * lineBytes;
+    const std::size_t end = static_cast<std::size_t>(std::clamp(endLine, 0, screenPixelsHigh)) * lineBytes;
+    if (begin >= end) return;
     const PagePlanes planes(hw);
     const PixelTable colours = palettePixels(hw.palette);
+    std::uint32_t* out = pixels + begin * 8;
     switch (path) {
 #ifdef SOLVARIN_RENDER_X86
         case PixelPath::avx2:
-            graphicsAvx2(planes, colours, pixels);
+            graphicsAvx2(planes, colours, begin, end, out);
             return;
         case PixelPath::ssse3:
-            graphicsSsse3(planes, colours, pixels);
+            graphicsSsse3(planes, colours, begin, end, out);
             return;
 #endif
         default:
-            graphicsPortable(planes, colours, pixels);
+            graphicsPortable(planes, colours, begin, end, out);
             return;
     }
 }
@@ -228,7 +242,11 @@ std::uint32_t colourCodePixel(std::uint8_t code) {
 }
 
 void renderGraphicsPixels(const platform::VideoHardware& hw, std::uint32_t* pixels) {
-    renderGraphicsBy(widestPath(), hw, pixels);
+    renderGraphicsBy(widestPath(), hw, 0, screenPixelsHigh, pixels);
+}
+
+void renderGraphicsLines(const platform::VideoHardware& hw, int firstLine, int endLine, std::uint32_t* pixels) {
+    renderGraphicsBy(widestPath(), hw, firstLine, endLine, pixels);
 }
 
 void copyShownPage(const platform::VideoHardware& hw, std::vector<std::uint8_t>& out) {
@@ -251,7 +269,7 @@ void shownPageIndices(const platform::VideoHardware& hw, std::uint8_t* indices) 
 
 bool renderGraphicsPixelsVia(PixelPath path, const platform::VideoHardware& hw, std::uint32_t* pixels) {
     if (!pathAvailable(path)) return false;
-    renderGraphicsBy(path, hw, pixels);
+    renderGraphicsBy(path, hw, 0, screenPixelsHigh, pixels);
     return true;
 }
 

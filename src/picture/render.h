@@ -47,6 +47,9 @@ void pixelsToRgb(const std::uint32_t* pixels, std::size_t count, std::uint8_t* r
 // The two halves, for callers that hold their own state (tests); each
 // writes screenPixelCount pixels.
 void renderGraphicsPixels(const platform::VideoHardware& hw, std::uint32_t* pixels);
+// Only scan lines firstLine to endLine (excluded), each into its place in
+// pixels (a whole page's pixels): for a caller that keeps the rest.
+void renderGraphicsLines(const platform::VideoHardware& hw, int firstLine, int endLine, std::uint32_t* pixels);
 void renderTextPixels(const platform::TextScreen& screen, const std::array<std::uint8_t, 17>& palette,
                       const std::uint8_t* font8x14, RenderPhase phase, std::uint32_t* pixels);
 

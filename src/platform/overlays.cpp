@@ -16,7 +16,7 @@ std::array<std::vector<TextOverlay>, 2>& pages() {
 }
 }  // namespace
 
-void setTextOverlays(int page, std::vector<TextOverlay> overlays) { pages()[page == 1 ? 1 : 0] = std::move(overlays); }
+std::vector<TextOverlay>& textOverlaysToSet(int page) { return pages()[page == 1 ? 1 : 0]; }
 
 const std::vector<TextOverlay>& textOverlays(int page) { return pages()[page == 1 ? 1 : 0]; }
 

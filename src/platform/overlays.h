@@ -25,9 +25,10 @@ struct TextOverlay {
     bool operator==(const TextOverlay&) const = default;
 };
 
-// The text of each graphics page (0 or 1), as the program last drew it there.
-// A mode set forgets all.
-void setTextOverlays(int page, std::vector<TextOverlay> overlays);
+// The text of each graphics page (0 or 1), as the program last drew it
+// there; the program writes the list in place (its storage kept from pass
+// to pass).  A mode set forgets all.
+std::vector<TextOverlay>& textOverlaysToSet(int page);
 const std::vector<TextOverlay>& textOverlays(int page);
 void clearTextOverlays();
 // Whether the presentation in use shows them: the program gathers them only

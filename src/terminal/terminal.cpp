@@ -45,6 +45,7 @@
 #include "platform/seam.h"
 #include "base/codepage437.h"
 #include "picture/render.h"
+#include "terminal/cells.h"
 #include "terminal/terminal_keys.h"
 
 // terminfo last: its header defines the capability names as macros; the
@@ -127,7 +128,7 @@ std::uint8_t nearest256Pen(const std::array<std::uint8_t, 3>& rgb) {
 namespace {
 
 constexpr int frameMs = 40;  // at most 25 pictures a second
-constexpr int symbolSide = 8;  // libchafa makes a symbol from 8 x 8 pixels
+constexpr int symbolSide = cellPixels;
 
 // SIGWINCH: a byte down a pipe wakes the wait for keys.
 int resizePipe[2] = {-1, -1};
@@ -235,6 +236,14 @@ void catchFaults() {
     }
 }
 
+// A text as written on its terminal row: where, and the bytes that write
+// it (the cursor's move, the colours, the letters).
+struct WrittenText {
+    platform::TextOverlay source;
+    int row = -1, column = 0, n = 0;  // row -1: not shown
+    std::string bytes;
+};
+
 struct TerminalBackend final : platform::Backend {
     termios savedModes{};
     TermKey* reader = nullptr;
@@ -267,13 +276,11 @@ struct TerminalBackend final : platform::Backend {
     std::vector<std::string> sentRows;     // per terminal row, what it holds
     std::vector<std::string> sentText;     // per row, the text written over its picture
     std::vector<std::vector<std::pair<int, int>>> sentSpans;  // its cells: first column, count
-    std::vector<std::vector<std::uint8_t>> shownBands;  // per row, its cells' pixels as shown
-    std::vector<std::uint8_t> bandScratch;
+    CellPicture cells;                     // the shown page as drawn, by cells
+    std::vector<WrittenText> written;  // its texts as written, in its order
+    std::array<std::uint8_t, 17> writtenPalette{};
     std::vector<ChafaCanvas*> runCanvases;  // by width in cells, made when first needed
-    std::vector<std::uint8_t> shownPage;   // shown page and palette as drawn
-    std::vector<std::uint8_t> pageScratch;
-    std::vector<std::uint8_t> rgb;
-    std::vector<std::uint8_t> shownRgb;    // the picture the terminal holds
+    std::vector<std::uint8_t> rgb;         // the picture as one image (kitty, sixels)
     bool cutNoted = false;
     bool cursorVisible = false;  // hidden from the start
     int cursorRow = 0, cursorColumn = 0;
@@ -438,39 +445,6 @@ struct TerminalBackend final : platform::Backend {
         g_string_free(printed, TRUE);
     }
 
-    // A row's band of picture rows y0 to y1 (excluded), scaled to the
-    // row's cells of 8 x 8 pixels: each pixel the mean of the picture's
-    // pixels it covers (the one it falls on where the picture is the
-    // smaller).
-    void scaleBand(int w, int y0, int y1, std::vector<std::uint8_t>& band) const {
-        const int wide = area.columns * symbolSide;
-        band.resize(static_cast<std::size_t>(wide) * symbolSide * 3);
-        std::uint8_t* o = band.data();
-        for (int y = 0; y < symbolSide; ++y) {
-            const int sy0 = y0 + y * (y1 - y0) / symbolSide;
-            const int sy1 = std::max(sy0 + 1, y0 + (y + 1) * (y1 - y0) / symbolSide);
-            for (int x = 0; x < wide; ++x) {
-                const int sx0 = x * w / wide;
-                const int sx1 = std::max(sx0 + 1, (x + 1) * w / wide);
-                unsigned sum[3] = {0, 0, 0};
-                for (int sy = sy0; sy < sy1; ++sy)
-                    for (int sx = sx0; sx < sx1; ++sx)
-                        for (std::size_t k = 0; k < 3; ++k)
-                            sum[k] += rgb[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(sx)) * 3 + k];
-                const auto count = static_cast<unsigned>((sy1 - sy0) * (sx1 - sx0));
-                for (unsigned v : sum) *o++ = static_cast<std::uint8_t>((v + count / 2) / count);
-            }
-        }
-    }
-
-    bool sameCell(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int c) const {
-        const std::size_t stride = static_cast<std::size_t>(area.columns) * symbolSide * 3;
-        const std::size_t at = static_cast<std::size_t>(c) * symbolSide * 3;
-        for (std::size_t y = 0; y < symbolSide; ++y)
-            if (std::memcmp(a.data() + y * stride + at, b.data() + y * stride + at, symbolSide * 3) != 0) return false;
-        return true;
-    }
-
     void readSize() {
         winsize ws{};
         if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
@@ -581,70 +555,68 @@ struct TerminalBackend final : platform::Backend {
         sentRows.assign(static_cast<std::size_t>(rows), std::string());
         sentText.assign(static_cast<std::size_t>(rows), std::string());
         sentSpans.assign(static_cast<std::size_t>(rows), {});
-        shownBands.assign(static_cast<std::size_t>(rows), {});
-        shownPage.clear();
-        shownRgb.clear();
+        const bool inSymbols = pixelMode == CHAFA_PIXEL_MODE_SYMBOLS;
+        resetCells(cells, inSymbols ? area.columns : 0, inSymbols ? area.rows : 0, textOverPicture());
+        written.clear();
         shown = what;
     }
 
     void renderGraphics(std::string& out) {
         const platform::VideoHardware& v = platform::video();
-        picture::copyShownPage(v, pageScratch);
         startShowing(Shown::graphics, out);
-        if (pageScratch == shownPage) return;
-        shownPage.swap(pageScratch);
-
-        int w = 0, h = 0;
-        picture::renderScreen(rgb, w, h);
-        const std::vector<platform::TextOverlay>& overlays = platform::textOverlays(v.shownPage);
-        const bool asText = textOverPicture() && w == picture::screenPixelsWide && h == picture::screenPixelsHigh;
-        if (asText)
-            for (const platform::TextOverlay& o : overlays) eraseText(o, v.palette);
+        if (!updateCells(cells, v, platform::textOverlays(v.shownPage))) return;
         if (pixelMode != CHAFA_PIXEL_MODE_SYMBOLS) {
+            constexpr int w = picture::screenPixelsWide, h = picture::screenPixelsHigh;
+            rgb.resize(picture::screenPixelCount * 3);
+            picture::pixelsToRgb(cells.pixels.data(), cells.pixels.size(), rgb.data());
             chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb.data(), w, h, w * 3);
             GString* printed = chafa_canvas_print(canvas, termInfo);
             out += at(area.top, area.left);
             out.append(printed->str, printed->len);
             g_string_free(printed, TRUE);
-            shownRgb.swap(rgb);
             return;
         }
         // In symbols each row of cells is made from its own band of picture
-        // rows, always the same band for the same row, scaled here to the
-        // 8 x 8 pixels of each cell that libchafa works in: a cell's symbol
-        // then depends on its own pixels alone.  Only the cells whose pixels
+        // rows, always the same band for the same row, scaled to the 8 x 8
+        // pixels of each cell that libchafa works in: a cell's symbol then
+        // depends on its own pixels alone.  Only the cells whose pixels
         // changed are made again (a moving terminator changes a pixel or
         // two of a row), and a cell made again is the cell made the first
-        // time.
-        const std::size_t rowBytes = static_cast<std::size_t>(w) * 3;
+        // time.  A cell under text is not drawn at all: the text covers it.
         std::vector<bool> resent(static_cast<std::size_t>(area.rows), false);
         std::vector<std::string> text(static_cast<std::size_t>(area.rows));
         std::vector<std::vector<std::pair<int, int>>> spans(static_cast<std::size_t>(area.rows));
-        if (asText)
-            for (const platform::TextOverlay& o : overlays) writeText(o, v.palette, text, spans);
+        // Each text is written anew only where it, the palette or the
+        // picture beneath it changed.
+        if (writtenPalette != v.palette) written.clear();
+        writtenPalette = v.palette;
+        written.resize(cells.texts.size());
+        for (std::size_t k = 0; k < cells.texts.size(); ++k) {
+            WrittenText& w = written[k];
+            if (!(w.source == cells.texts[k]) || pictureChangedUnder(w)) writeText(cells.texts[k], v.palette, w);
+            if (w.row < 0) continue;
+            text[static_cast<std::size_t>(w.row - area.top)] += w.bytes;
+            spans[static_cast<std::size_t>(w.row - area.top)].emplace_back(w.column, w.n);
+        }
         std::vector<bool> changed;
         for (int r = 0; r < area.rows; ++r) {
             const auto i = static_cast<std::size_t>(r), row = static_cast<std::size_t>(area.top + r);
-            const int y0 = r * h / area.rows;
-            const int y1 = std::max(y0 + 1, (r + 1) * h / area.rows);
-            const std::size_t from = static_cast<std::size_t>(y0) * rowBytes;
-            const std::size_t size = static_cast<std::size_t>(y1 - y0) * rowBytes;
-            std::vector<std::uint8_t>& shown = shownBands[row];
-            changed.assign(static_cast<std::size_t>(area.columns), false);
-            bool any = false;
-            if (shown.empty() || shownRgb.size() != rgb.size() ||
-                std::memcmp(shownRgb.data() + from, rgb.data() + from, size) != 0) {
-                scaleBand(w, y0, y1, bandScratch);
-                for (int c = 0; c < area.columns; ++c)
-                    if (shown.size() != bandScratch.size() || !sameCell(shown, bandScratch, c))
-                        changed[static_cast<std::size_t>(c)] = any = true;
-                shown = bandScratch;
-            }
+            changed = cells.changed[i];
+            auto covered = [&](int c) {
+                for (const auto& [column, n] : spans[i])
+                    if (c >= column - area.left && c < column - area.left + n) return true;
+                return false;
+            };
             // Where text has gone, the picture beneath is written again.
             if (text[i] != sentText[row])
                 for (const auto& [column, n] : sentSpans[row])
                     for (int c = std::max(column - area.left, 0); c < std::min(column - area.left + n, area.columns); ++c)
-                        changed[static_cast<std::size_t>(c)] = any = true;
+                        if (!covered(c)) changed[static_cast<std::size_t>(c)] = true;
+            bool any = false;
+            for (int c = 0; c < area.columns; ++c) {
+                if (changed[static_cast<std::size_t>(c)] && covered(c)) changed[static_cast<std::size_t>(c)] = false;
+                any = any || changed[static_cast<std::size_t>(c)];
+            }
             if (!any) continue;
             for (int c = 0; c < area.columns;) {
                 if (!changed[static_cast<std::size_t>(c)]) {
@@ -663,7 +635,7 @@ struct TerminalBackend final : platform::Backend {
                 }
                 out += at(area.top + r, area.left + c);
                 out += plain;
-                appendCells(shown, c, end, out);
+                appendCells(cells.bands[i], c, end, out);
                 c = end;
             }
             resent[i] = true;
@@ -678,7 +650,6 @@ struct TerminalBackend final : platform::Backend {
             sentText[row].swap(text[i]);
             sentSpans[row].swap(spans[i]);
         }
-        shownRgb.swap(rgb);
     }
 
     // ------------------------------------------------------------ text over the picture
@@ -701,60 +672,8 @@ struct TerminalBackend final : platform::Backend {
     }
     static std::uint32_t packed(const std::array<std::uint8_t, 3>& c) { return packed(c.data()); }
 
-    // The colour most pixels of the list have, leaving out `except`
-    // (`fallback` when every pixel has it).
-    std::uint32_t commonColour(const std::vector<std::size_t>& pixels, std::uint32_t except, std::uint32_t fallback) const {
-        std::vector<std::pair<std::uint32_t, int>> counts;
-        for (std::size_t at : pixels) {
-            const std::uint32_t c = packed(rgb.data() + at);
-            if (c == except) continue;
-            auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& e) { return e.first == c; });
-            if (it == counts.end()) counts.emplace_back(c, 1);
-            else ++it->second;
-        }
-        if (counts.empty()) return fallback;
-        return std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
-            ->first;
-    }
-
-    // The pixels (offsets into rgb) of character cell i of a text, as the
-    // adapter drew it: 8 pixels wide, a cell past the right edge going on
-    // one scan line lower at the left, one before the left edge one line
-    // higher at the right.
-    static void cellPixels(const platform::TextOverlay& o, int i, std::vector<std::size_t>& pixels) {
-        pixels.clear();
-        constexpr int wide = picture::screenPixelsWide, high = picture::screenPixelsHigh;
-        for (int dx = 0; dx < 8; ++dx) {
-            const int p = o.x + 8 * i + dx;
-            const int shift = p >= 0 ? p / wide : -((-p + wide - 1) / wide);
-            const int column = p - shift * wide;
-            for (int dy = 0; dy < o.cellHeight; ++dy) {
-                const int row = o.y + shift + dy;
-                if (row < 0 || row >= high) continue;
-                pixels.push_back((static_cast<std::size_t>(row) * wide + static_cast<std::size_t>(column)) * 3);
-            }
-        }
-    }
-
     static std::array<std::uint8_t, 3> paletteRgb(const std::array<std::uint8_t, 17>& palette, int index) {
         return picture::colourCodeRgb(palette[static_cast<std::size_t>(index & 15)]);
-    }
-
-    // Takes a text's letters out of the picture: its cells in their
-    // background colour, or, over the map, each letter pixel in the colour
-    // most of its cell has.
-    void eraseText(const platform::TextOverlay& o, const std::array<std::uint8_t, 17>& palette) {
-        const std::uint32_t fg = packed(paletteRgb(palette, o.colour));
-        const bool opaque = o.background < 16;
-        const std::uint32_t bg = opaque ? packed(paletteRgb(palette, o.background)) : 0;
-        std::vector<std::size_t> pixels;
-        for (int i = 0; i < static_cast<int>(o.text.size()); ++i) {
-            cellPixels(o, i, pixels);
-            const std::uint32_t fill = opaque ? bg : commonColour(pixels, fg, fg);
-            const auto f = unpacked(fill);
-            for (std::size_t at : pixels)
-                if (opaque || packed(rgb.data() + at) == fg) std::memcpy(rgb.data() + at, f.data(), 3);
-        }
     }
 
     int cellColumnOf(int x) const {
@@ -773,16 +692,18 @@ struct TerminalBackend final : platform::Backend {
         const int y0 = r * high / area.rows, y1 = std::max(y0 + 1, (r + 1) * high / area.rows);
         for (int y = y0; y < std::min(y1, high); ++y)
             for (int x = x0; x < std::min(x1, wide); ++x)
-                pixels.push_back((static_cast<std::size_t>(y) * wide + static_cast<std::size_t>(x)) * 3);
+                pixels.push_back(static_cast<std::size_t>(y) * wide + static_cast<std::size_t>(x));
     }
 
-    // Appends a text's cells to the text of its terminal row.  A legend
-    // line stands on the row its letters' middle falls in, centred where
-    // it was drawn (moved as far as it must to fit); a name in
-    // the cell right of its mark, or left of it where the picture ends
-    // first.  Over the map each cell keeps the colour the picture has there.
-    void writeText(const platform::TextOverlay& o, const std::array<std::uint8_t, 17>& palette,
-                   std::vector<std::string>& text, std::vector<std::vector<std::pair<int, int>>>& spans) const {
+    // Writes a text's cells for its terminal row.  A legend line stands on
+    // the row its letters' middle falls in, centred where it was drawn
+    // (moved as far as it must to fit); a name in the cell right of its
+    // mark, or left of it where the picture ends first.  Over the map each
+    // cell keeps the colour the picture has there.
+    void writeText(const platform::TextOverlay& o, const std::array<std::uint8_t, 17>& palette, WrittenText& w) const {
+        w.source = o;
+        w.row = -1;
+        w.bytes.clear();
         const int n = std::min(static_cast<int>(o.text.size()), area.columns);
         if (n <= 0) return;
         const int right = area.left + area.columns;  // one past the picture's last column
@@ -798,11 +719,13 @@ struct TerminalBackend final : platform::Backend {
         }
         column = std::clamp(column, area.left, right - n);
         if (o.y + o.cellHeight <= 0 || o.y >= picture::screenPixelsHigh) return;
+        w.row = row;
+        w.column = column;
+        w.n = n;
         const auto fg = paletteRgb(palette, o.colour);
         const bool opaque = o.background < 16;
         const auto bg = opaque ? paletteRgb(palette, o.background) : fg;
-        std::string& line = text[static_cast<std::size_t>(row - area.top)];
-        spans[static_cast<std::size_t>(row - area.top)].emplace_back(column, n);
+        std::string& line = w.bytes;
         line += at(row, column);
         std::vector<std::size_t> pixels;
         std::uint32_t last = 0xFFFFFFFF;
@@ -810,7 +733,7 @@ struct TerminalBackend final : platform::Backend {
             std::uint32_t cellBg = packed(bg);
             if (!opaque) {
                 pixelsOfCell(row, column + i, pixels);
-                cellBg = commonColour(pixels, 0xFFFFFFFF, packed(fg));
+                cellBg = commonColour(cells.pixels, pixels, 0xFFFFFFFF, packed(fg));
             }
             if (cellBg != last) {
                 appendRgbColours(line, fg, unpacked(cellBg));
@@ -819,6 +742,21 @@ struct TerminalBackend final : platform::Backend {
             const auto ch = static_cast<std::uint8_t>(o.text[static_cast<std::size_t>(i)]);
             base::appendUtf8(line, platform::cp437ToUnicode(ch < 32 ? ' ' : ch));
         }
+    }
+
+    // Whether the picture changed beneath a text written over the map (whose
+    // cells take their colours from it).
+    bool pictureChangedUnder(const WrittenText& w) const {
+        if (w.row < 0 || w.source.background < 16) return false;
+        constexpr int wide = picture::screenPixelsWide, high = picture::screenPixelsHigh;
+        const int r = w.row - area.top, c = w.column - area.left;
+        const int x0 = c * wide / area.columns, x1 = (c + w.n) * wide / area.columns + 1;
+        const int y0 = r * high / area.rows, y1 = std::max(y0 + 1, (r + 1) * high / area.rows);
+        for (int y = y0; y < std::min(y1, high); ++y) {
+            const LineRange& d = cells.dirty[static_cast<std::size_t>(y)];
+            if (d.lo < d.hi && d.lo < x1 && x0 < d.hi) return true;
+        }
+        return false;
     }
 
     // One text row as the terminal shows it: its first `count` cells.
@@ -921,10 +859,10 @@ struct TerminalBackend final : platform::Backend {
         if (dirty && msUntilFrame() == 0) render();
     }
 
-    void present() override {
-        dirty = true;
-        renderIfDue();
-    }
+    // The screen is drawn at the next look at the keys, not here: a pass
+    // changes the page, then the palette, one after the other, and the
+    // next look (at the latest the wait after the pass) draws both at once.
+    void present() override { dirty = true; }
 
     // ------------------------------------------------------------ keys
 

@@ -171,6 +171,15 @@ TEST_F(GraphicsFixture, EveryPathGivesThePortablePixels) {
     picture::renderGraphicsPixels(hw, rgb.data());
     ASSERT_TRUE(picture::renderGraphicsPixelsVia(PixelPath::portable, hw, expect.data()));
     EXPECT_TRUE(rgb == expect);
+    // A run of lines goes to its place, and nothing else is written.
+    for (const auto& [first, end] : {std::pair{0, 1}, {17, 40}, {349, 350}, {0, 350}, {200, 200}}) {
+        std::vector<std::uint32_t> lines(picture::screenPixelCount, guardValue);
+        picture::renderGraphicsLines(hw, first, end, lines.data());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const auto y = static_cast<int>(i / picture::screenPixelsWide);
+            ASSERT_EQ(lines[i], y >= first && y < end ? expect[i] : guardValue) << "lines " << first << "-" << end << ", pixel " << i;
+        }
+    }
 }
 
 // ------------------------------------------------------------ text screen
