@@ -698,8 +698,8 @@ struct TerminalBackend final : platform::Backend {
     // Writes a text's cells for its terminal row.  A legend line stands on
     // the row its letters' middle falls in, centred where it was drawn
     // (moved as far as it must to fit); a name in the cell right of its
-    // mark, or left of it where the picture ends first.  Over the map each
-    // cell keeps the colour the picture has there.
+    // mark, or left of it where the picture ends first or drew it there.
+    // Over the map each cell keeps the colour the picture has there.
     void writeText(const platform::TextOverlay& o, const std::array<std::uint8_t, 17>& palette, WrittenText& w) const {
         w.source = o;
         w.row = -1;
@@ -708,14 +708,25 @@ struct TerminalBackend final : platform::Backend {
         if (n <= 0) return;
         const int right = area.left + area.columns;  // one past the picture's last column
         int row, column;
-        if (o.label) {
+        const int drawnWide = 8 * static_cast<int>(o.text.size());
+        if (o.label && o.x == o.markX + 9 && o.y == o.markY - 4) {
+            // Where the name is drawn at first: right of its mark.
             row = cellRowOf(o.markY);
             const int mark = cellColumnOf(o.markX);
             column = mark + 1 + n <= right ? mark + 1 : mark - n;
+        } else if (o.label) {
+            // Where LABELS moved it (left of its mark, above or below it,
+            // where the right was taken): within the cells of the drawn
+            // name, on its side of the mark, on the row its letters'
+            // middle falls in.
+            row = cellRowOf(o.y + o.cellHeight / 2);
+            if (o.x + drawnWide <= o.markX) column = cellColumnOf(o.x + drawnWide) - n;
+            else if (o.x > o.markX) column = cellColumnOf(o.x);
+            else column = cellColumnOf(o.x + drawnWide / 2) - n / 2;
         } else {
             // Centred on the cells the drawn line takes, which are more.
             row = cellRowOf(o.y + o.cellHeight / 2);
-            column = cellColumnOf(o.x + 4 * static_cast<int>(o.text.size())) - n / 2;
+            column = cellColumnOf(o.x + drawnWide / 2) - n / 2;
         }
         column = std::clamp(column, area.left, right - n);
         if (o.y + o.cellHeight <= 0 || o.y >= picture::screenPixelsHigh) return;

@@ -361,6 +361,26 @@ TEST_F(TerminalRun, LegendAndNamesAreTextInAWideTerminal) {
     }
 }
 
+// With LABELS a name the picture moved (left of its mark, the right being
+// taken) is written on that side of its mark, and both names read whole.
+TEST_F(TerminalRun, NamesMovedByLabelsAreWrittenWhereThePictureHasThem) {
+    writeTextFile(dir / "solvarin.dat", "5 EST\r\n40 -75 Philadelphia\r\n40 -74 Camden\r\n");
+    start("NOCOPY MARK CITY LABELS", "SOLVARIN_VIDEO=terminal", 160, 50);
+    ASSERT_TRUE(pictureShown()) << capture();
+    ASSERT_TRUE(textShown("Camden")) << capture(false);
+    std::istringstream screen(capture(false));
+    bool found = false;
+    for (std::string line; std::getline(screen, line);) {
+        const std::size_t camden = line.find("Camden"), philadelphia = line.find("Philadelphia");
+        if (camden == std::string::npos || philadelphia == std::string::npos) continue;
+        found = true;
+        EXPECT_LT(camden + 6, philadelphia) << line;
+    }
+    EXPECT_TRUE(found) << capture(false);
+    keys("Escape");
+    EXPECT_EQ(status(), 0) << readTextFile(dir / "stderr.txt");
+}
+
 TEST_F(TerminalRun, RefitsTheResizedTerminal) {
     start("NOCOPY MARK CITY");
     ASSERT_TRUE(pictureShown());
