@@ -63,13 +63,35 @@ start_clock() {
   pids+=("$cpid")
 }
 
-# Waits (at most 30 s) for the clock's window on display $1; prints its id.
+# Waits (at most 30 s, and no longer than the clock of $cpid runs) for the
+# clock's window on display $1; prints its id.
 window_of() {
   local w
   for _ in $(seq 1 300); do
     w="$(DISPLAY="$1" xdotool search --name '^Solvarin$' 2>/dev/null | tail -1)"
     [ -n "$w" ] && { echo "$w"; return 0; }
+    kill -0 "$cpid" 2>/dev/null || return 1
     sleep 0.1
+  done
+  return 1
+}
+
+# Starts an X server (the arguments after the first) and the clock on it
+# (on screen $1 of it: "" or ".1"), and waits for the clock's window; sets
+# w.  A server the clock cannot reach at once (a loaded machine full of
+# other servers, some of them being killed) is replaced, at most twice:
+# what these cases test is the window, not the start.
+start_x_and_window() {
+  local screen="$1"
+  shift
+  for attempt in 1 2 3; do
+    start_x "$@"
+    start_clock "$display$screen" ""
+    w="$(window_of "$display$screen")" && return 0
+    grep -q 'cannot open a window' "$work/clock.err" || return 1
+    echo "attempt $attempt: $(head -1 "$work/clock.err"); a new server" >&2
+    { kill -9 "$xpid" && wait "$xpid"; } 2>/dev/null
+    wait "$cpid" 2>/dev/null
   done
   return 1
 }
@@ -140,9 +162,7 @@ lost)
   ;;
 saver)
   command -v xprintidle >/dev/null || { echo "no xprintidle: skipped"; exit 77; }
-  start_x -screen 0 1024x768x24
-  start_clock "$display" ""
-  window_of "$display" >/dev/null || fail "no window: $(cat "$work/clock.err")"
+  start_x_and_window "" -screen 0 1024x768x24 || fail "no window: $(cat "$work/clock.err")"
   # Past SDL's 30-second reset of the idle counter.
   sleep 33
   idle="$(DISPLAY="$display" xprintidle)"
@@ -151,9 +171,7 @@ saver)
   echo "idle time after 33 s with the clock open: $idle ms"
   ;;
 icon)
-  start_x -screen 0 1024x768x24
-  start_clock "$display" ""
-  w="$(window_of "$display")" || fail "no window: $(cat "$work/clock.err")"
+  start_x_and_window "" -screen 0 1024x768x24 || fail "no window: $(cat "$work/clock.err")"
   icon="$(DISPLAY="$display" xprop -id "$w" _NET_WM_ICON)"
   [[ "$icon" == *"Icon (64 x 64)"* ]] || fail "no 64x64 icon: ${icon:0:200}"
   echo "the window carries the 64x64 icon"
@@ -186,17 +204,13 @@ place)
   echo "placed apart: $(echo $positions)"
   ;;
 screen)
-  start_x -screen 0 1280x1024x24 -screen 1 1024x768x24
-  start_clock "$display.1" ""
-  w="$(window_of "$display.1")" || fail "no window: $(cat "$work/clock.err")"
+  start_x_and_window .1 -screen 0 1280x1024x24 -screen 1 1024x768x24 || fail "no window: $(cat "$work/clock.err")"
   where="$(DISPLAY="$display.1" xdotool getwindowgeometry "$w")"
   echo "$where" | grep -q '(screen: 1)' || fail "not on screen 1: $where"
   echo "on screen 1"
   ;;
 size)
-  start_x -screen 0 3840x2160x24
-  start_clock "$display" ""
-  w="$(window_of "$display")" || fail "no window: $(cat "$work/clock.err")"
+  start_x_and_window "" -screen 0 3840x2160x24 || fail "no window: $(cat "$work/clock.err")"
   sleep 0.3
   geometry="$(DISPLAY="$display" xdotool getwindowgeometry "$w" | grep Geometry)"
   echo "$geometry" | grep -q '1920x1440' || fail "first size on 3840x2160: $geometry"
