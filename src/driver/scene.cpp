@@ -63,6 +63,17 @@ std::vector<platform::TextOverlay>& cityNames() {
     return names;
 }
 
+// The cities' times of the pass as text over the picture, and where they
+// were drawn (kept from pass to pass for their storage).
+std::vector<platform::TextOverlay>& cityTimeTexts() {
+    static std::vector<platform::TextOverlay> times;
+    return times;
+}
+std::vector<map::DrawnCityTime>& drawnCityTimes() {
+    static std::vector<map::DrawnCityTime> drawn;
+    return drawn;
+}
+
 int cellHeightOfSlot(int slot) { return ega::fontHeights[static_cast<std::size_t>(slot & 3)]; }
 
 // A city's name as text over the picture: where it was drawn, in the
@@ -154,14 +165,18 @@ void legendPosition(std::int16_t& x, std::int16_t& y) {
 std::vector<CityTime> drawCityTimesOfPass(double instant) {
     const DisplayOptions& o = displayOptions();
     std::vector<CityTime> times;
+    std::vector<platform::TextOverlay>& overlays = cityTimeTexts();
+    overlays.clear();
     if (!o.cityTimes) return times;
     times.reserve(MaxCities);
     const CityList& list = cityList();
     std::array<map::CityTimeText, MaxCities> texts{};
+    std::array<const City*, MaxCities> cityOf{};
     std::size_t n = 0;
     for (int i = 0; i < list.cityCount; ++i) {
         const City& c = list.cities[static_cast<std::size_t>(i)];
         if (!c.zone.valid()) continue;
+        cityOf[n] = &c;
         times.push_back(CityTime{&c.name, timecal::zoneClockText(c.zone, instant), &c.zoneName});
         map::CityTimeText& t = texts[n++];
         t = {c.latitude, c.longitude, c.name.size(), times.back().time};
@@ -173,7 +188,27 @@ std::vector<CityTime> drawCityTimesOfPass(double instant) {
             t.y = static_cast<std::int16_t>(placed.top);
         }
     }
-    map::drawCityTimes(std::span(texts.data(), n), o.showCityNames);
+    if (!platform::textOverlaysWanted()) {
+        map::drawCityTimes(std::span(texts.data(), n), o.showCityNames);
+        return times;
+    }
+    // The times as text over the picture too, each after its city's name.
+    std::vector<map::DrawnCityTime>& drawn = drawnCityTimes();
+    map::drawCityTimes(std::span(texts.data(), n), o.showCityNames, &drawn);
+    for (const map::DrawnCityTime& t : drawn) {
+        const City& c = *cityOf[t.index];
+        platform::TextOverlay& time = overlays.emplace_back();
+        time.text = std::string(texts[t.index].text.substr(0, t.length));
+        time.x = t.x;
+        time.y = t.y;
+        time.cellHeight = cellHeightOfSlot(2);
+        time.colour = 15;
+        time.label = true;
+        time.markX = map::projectLongitude(c.longitude);
+        time.markY = map::projectLatitude(c.latitude);
+        time.afterName = o.showCityNames && !c.name.empty();
+        time.exclusiveOr = true;
+    }
     return times;
 }
 
@@ -188,11 +223,12 @@ void handOverTextOfPage(const std::vector<solar::PlacedText>& legend) {
     // pass that draws the same names reuses their storage.
     std::vector<platform::TextOverlay>& text = platform::textOverlaysToSet(d.drawPage);
     const std::vector<platform::TextOverlay>& names = cityNames();
+    const std::vector<platform::TextOverlay>& times = cityTimeTexts();
     const auto lines = static_cast<std::size_t>(
         std::count_if(legend.begin(), legend.end(), [](const solar::PlacedText& line) { return !line.text.empty(); }));
-    text.resize(names.size() + lines);
-    std::copy(names.begin(), names.end(), text.begin());
-    std::size_t i = names.size();
+    text.resize(names.size() + times.size() + lines);
+    std::copy(times.begin(), times.end(), std::copy(names.begin(), names.end(), text.begin()));
+    std::size_t i = names.size() + times.size();
     for (const solar::PlacedText& line : legend) {
         if (line.text.empty()) continue;
         platform::TextOverlay& o = text[i++];
@@ -202,7 +238,7 @@ void handOverTextOfPage(const std::vector<solar::PlacedText>& legend) {
         o.cellHeight = cellHeightOfSlot(d.fontSlot);
         o.colour = static_cast<std::uint8_t>(d.colour & 15);
         o.background = d.backgroundColour;
-        o.label = false;
+        o.label = o.afterName = o.exclusiveOr = false;
         o.markX = o.markY = 0;
     }
 }

@@ -33,7 +33,8 @@ bool cityTimePosition(double lat, double lon, std::size_t nameLength, bool names
     return true;
 }
 
-void drawCityTimes(std::span<const CityTimeText> times, bool namesShown) {
+void drawCityTimes(std::span<const CityTimeText> times, bool namesShown, std::vector<DrawnCityTime>* drawn) {
+    if (drawn) drawn->clear();
     if (times.empty()) return;
     ega::loadFontSlot(faceSlot);
     const ega::FontSlot& font = ega::fontSlots()[faceSlot];
@@ -46,7 +47,8 @@ void drawCityTimes(std::span<const CityTimeText> times, bool namesShown) {
     // under the glyph's bits), at a fraction of its cost per text.
     auto& overlay = ega::frameBuffer()[3];
     const std::size_t base = ega::drawState().drawPage == 1 ? ega::planeBytes / 2 : 0;
-    for (const CityTimeText& t : times) {
+    for (std::size_t index = 0; index < times.size(); ++index) {
+        const CityTimeText& t = times[index];
         std::int16_t x = 0, y = 0;
         // At most 7 glyphs fit the 64-bit row with a shift of up to 7; an
         // empty text draws nothing (and would shift by the whole word).
@@ -61,6 +63,7 @@ void drawCityTimes(std::span<const CityTimeText> times, bool namesShown) {
         } else if (!cityTimePosition(t.latitude, t.longitude, t.nameLength, namesShown, x, y, n)) {
             continue;
         }
+        if (drawn) drawn->push_back(DrawnCityTime{index, x, y, n});
         const int shift = x % 8;
         const std::size_t firstByte = static_cast<std::size_t>(x / 8);
         const std::size_t byteCount = n + (shift != 0 ? 1 : 0);

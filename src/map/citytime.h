@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace map {
 
@@ -36,6 +37,13 @@ struct CityTimeText {
 // microsecond and not 22 texts through the adapter's registers, whose
 // state it leaves as it is.  Texts that overlap combine as if drawn one
 // after the other.
-void drawCityTimes(std::span<const CityTimeText> times, bool namesShown);
+// With `drawn`, each time drawn is told there: its index in times, its
+// place and its length in glyphs.
+struct DrawnCityTime {
+    std::size_t index = 0;
+    std::int16_t x = 0, y = 0;
+    std::size_t length = 0;
+};
+void drawCityTimes(std::span<const CityTimeText> times, bool namesShown, std::vector<DrawnCityTime>* drawn = nullptr);
 
 }  // namespace map

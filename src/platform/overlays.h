@@ -21,6 +21,13 @@ struct TextOverlay {
     // the name in a place of its own next to it.
     bool label = false;
     int markX = 0, markY = 0;
+    // A city's time: written after the city's name (the label with the same
+    // mark) where the presentation moved that name.
+    bool afterName = false;
+    // Drawn by exclusive-or into the overlay plane (plane 3): each letter
+    // pixel is the colour beneath with that plane's bit changed, so the
+    // letters have no colour of their own.
+    bool exclusiveOr = false;
 
     bool operator==(const TextOverlay&) const = default;
 };

@@ -77,16 +77,38 @@ void letterCellPixels(const platform::TextOverlay& o, int i, std::vector<std::si
     }
 }
 
+// The colour index (0-15) of a pixel of the shown page.
+int indexAt(const platform::VideoHardware& hw, std::size_t pixel) {
+    const std::size_t at = platform::shownPageOffset(hw) + pixel / 8;
+    const unsigned bit = 7u - static_cast<unsigned>(pixel % 8);
+    int index = 0;
+    for (std::size_t k = 0; k < 4; ++k) index |= ((hw.planes[k][at] >> bit) & 1) << k;
+    return index;
+}
+
 // Takes a text's letters out of the picture: its cells in their
 // background colour, or, over the map, each letter pixel in the colour
-// most of its cell has.
-void takeOut(const platform::TextOverlay& o, const std::array<std::uint8_t, 17>& palette, std::vector<std::uint32_t>& pixels) {
+// most of its cell has.  Letters drawn by exclusive-or into the overlay
+// plane are the pixels of a cell whose bit of that plane is not the one
+// most of the cell has; each is given back the colour with that bit
+// changed again.
+void takeOut(const platform::TextOverlay& o, const platform::VideoHardware& hw, std::vector<std::uint32_t>& pixels) {
+    const auto& palette = hw.palette;
     const std::uint32_t fg = picture::colourCodePixel(palette[static_cast<std::size_t>(o.colour & 15)]);
-    const bool opaque = o.background < 16;
+    const bool opaque = o.background < 16 && !o.exclusiveOr;
     const std::uint32_t bg = opaque ? picture::colourCodePixel(palette[static_cast<std::size_t>(o.background & 15)]) : 0;
     std::vector<std::size_t> at;
     for (int i = 0; i < static_cast<int>(o.text.size()); ++i) {
         letterCellPixels(o, i, at);
+        if (o.exclusiveOr) {
+            std::size_t set = 0;
+            for (std::size_t k : at) set += static_cast<std::size_t>(indexAt(hw, k) >> 3);
+            const int letters = 2 * set > at.size() ? 0 : 8;  // the bit the letters have
+            for (std::size_t k : at)
+                if (const int index = indexAt(hw, k); (index & 8) == letters)
+                    pixels[k] = picture::colourCodePixel(palette[static_cast<std::size_t>(index ^ 8)]);
+            continue;
+        }
         const std::uint32_t fill = opaque ? bg : commonColour(pixels, at, fg, fg);
         for (std::size_t k : at)
             if (opaque || pixels[k] == fg) pixels[k] = fill;
@@ -244,7 +266,7 @@ bool updateCells(CellPicture& p, const platform::VideoHardware& hw, const std::v
                   p.pixels.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(r.lo)));
     }
     for (std::size_t i = 0; i < p.texts.size(); ++i)
-        if (again[i]) takeOut(p.texts[i], hw.palette, p.pixels);
+        if (again[i]) takeOut(p.texts[i], hw, p.pixels);
     // What is taken anew is mostly what was there (the letters taken out
     // leave their cells as they were): only the pixels that differ from the
     // picture before count as changed.

@@ -593,7 +593,18 @@ struct TerminalBackend final : platform::Backend {
         written.resize(cells.texts.size());
         for (std::size_t k = 0; k < cells.texts.size(); ++k) {
             WrittenText& w = written[k];
-            if (!(w.source == cells.texts[k]) || pictureChangedUnder(w)) writeText(cells.texts[k], v.palette, w);
+            const platform::TextOverlay& o = cells.texts[k];
+            if (o.afterName) {
+                // Placed by its name, which may have been written anew.
+                const WrittenText* name = nullptr;
+                for (std::size_t j = 0; j < k && !name; ++j)
+                    if (const WrittenText& e = written[j]; e.row >= 0 && e.source.label && !e.source.afterName &&
+                                                           e.source.markX == o.markX && e.source.markY == o.markY)
+                        name = &e;
+                writeText(o, v.palette, w, name);
+            } else if (!(w.source == o) || pictureChangedUnder(w)) {
+                writeText(o, v.palette, w, nullptr);
+            }
             if (w.row < 0) continue;
             text[static_cast<std::size_t>(w.row - area.top)] += w.bytes;
             spans[static_cast<std::size_t>(w.row - area.top)].emplace_back(w.column, w.n);
@@ -700,7 +711,10 @@ struct TerminalBackend final : platform::Backend {
     // (moved as far as it must to fit); a name in the cell right of its
     // mark, or left of it where the picture ends first or drew it there.
     // Over the map each cell keeps the colour the picture has there.
-    void writeText(const platform::TextOverlay& o, const std::array<std::uint8_t, 17>& palette, WrittenText& w) const {
+    // A city's time goes after its name as written (`name`, where there is
+    // one), one cell apart, on the side of the mark the name is on.
+    void writeText(const platform::TextOverlay& o, const std::array<std::uint8_t, 17>& palette, WrittenText& w,
+                   const WrittenText* name) const {
         w.source = o;
         w.row = -1;
         w.bytes.clear();
@@ -709,7 +723,10 @@ struct TerminalBackend final : platform::Backend {
         const int right = area.left + area.columns;  // one past the picture's last column
         int row, column;
         const int drawnWide = 8 * static_cast<int>(o.text.size());
-        if (o.label && o.x == o.markX + 9 && o.y == o.markY - 4) {
+        if (name) {
+            row = name->row;
+            column = name->column > cellColumnOf(o.markX) ? name->column + name->n + 1 : name->column - 1 - n;
+        } else if (o.label && o.x == o.markX + 9 && o.y == o.markY - 4) {
             // Where the name is drawn at first: right of its mark.
             row = cellRowOf(o.markY);
             const int mark = cellColumnOf(o.markX);

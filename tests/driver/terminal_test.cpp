@@ -381,6 +381,21 @@ TEST_F(TerminalRun, NamesMovedByLabelsAreWrittenWhereThePictureHasThem) {
     EXPECT_EQ(status(), 0) << readTextFile(dir / "stderr.txt");
 }
 
+// With TIMES each city's time is text too, after its name.
+TEST_F(TerminalRun, CityTimesAreTextAfterTheirNames) {
+    writeTextFile(dir / "solvarin.dat",
+                  "5 EST\r\n40 -75 Philadelphia @America/New_York\r\n35.7 139.7 Tokyo @Asia/Tokyo\r\n");
+    start("NOCOPY MARK CITY TIMES", "SOLVARIN_VIDEO=terminal", 160, 50);
+    ASSERT_TRUE(pictureShown()) << capture();
+    for (const char* name : {"Philadelphia", "Tokyo"}) {
+        const std::regex time(std::string(name) + " [0-2][0-9]:[0-5][0-9]");
+        EXPECT_TRUE(screenShows([&](const std::string& s) { return std::regex_search(s, time); }, false))
+            << name << "\n" << capture(false);
+    }
+    keys("Escape");
+    EXPECT_EQ(status(), 0) << readTextFile(dir / "stderr.txt");
+}
+
 TEST_F(TerminalRun, RefitsTheResizedTerminal) {
     start("NOCOPY MARK CITY");
     ASSERT_TRUE(pictureShown());

@@ -12,6 +12,20 @@ namespace {
 
 using platform::TextOverlay;
 
+void flipOverlayPlane(platform::VideoHardware& hw, int page, int x, int y) {
+    hw.planes[3][(page == 1 ? platform::pageStride : 0) + static_cast<std::size_t>(y) * 80 + static_cast<std::size_t>(x / 8)] ^=
+        static_cast<std::uint8_t>(0x80u >> (x % 8));
+}
+
+TextOverlay exclusiveOr(std::string s, int x, int y) {
+    TextOverlay o;
+    o.text = std::move(s);
+    o.x = x;
+    o.y = y;
+    o.exclusiveOr = true;
+    return o;
+}
+
 void setPixel(platform::VideoHardware& hw, int page, int x, int y, int colour) {
     const std::size_t at = (page == 1 ? platform::pageStride : 0) + static_cast<std::size_t>(y) * 80 + static_cast<std::size_t>(x / 8);
     const auto bit = static_cast<std::uint8_t>(0x80u >> (x % 8));
@@ -63,15 +77,18 @@ TEST_P(CellsAfterChanges, AreTheCellsOfAFreshStart) {
     // before the left edge, two overlapping.
     std::vector<TextOverlay> texts = {text("Sun Lat/Long=  23.42S 120.81W", 96, 322, 15, 4),
                                       text("Port Vila", 600, 100, 14, 255, true), text("Lima", -12, 200, 14, 255, true),
-                                      text("London", 300, 60, 15, 255, true), text("Lagos", 320, 66, 15, 255, true)};
+                                      text("London", 300, 60, 15, 255, true), exclusiveOr("12:34", 330, 62),
+                                      text("Lagos", 320, 66, 15, 255, true)};
     auto drawLetters = [&](int page) {
         for (const TextOverlay& o : texts)
             for (std::size_t i = 0; i < o.text.size(); ++i)
-                for (int dy = 2; dy < 12; dy += 3) {
+                for (int dy = 2; dy < std::min(12, o.cellHeight); dy += 3) {
                     const int p = o.x + 8 * static_cast<int>(i) + 1 + static_cast<int>(o.text[i]) % 6;
                     const int shift = p >= 0 ? p / 640 : -1;
                     const int y = o.y + dy + shift;
-                    if (y >= 0 && y < 350) setPixel(hw, page, p - 640 * shift, y, o.colour);
+                    if (y < 0 || y >= 350) continue;
+                    if (o.exclusiveOr) flipOverlayPlane(hw, page, p - 640 * shift, y);
+                    else setPixel(hw, page, p - 640 * shift, y, o.colour);
                 }
     };
     drawLetters(0);
@@ -103,7 +120,7 @@ TEST_P(CellsAfterChanges, AreTheCellsOfAFreshStart) {
                 hw.shownPage ^= 1;
                 break;
             case 4:  // a name goes, or comes back
-                if (texts.size() == 5) texts.pop_back();
+                if (texts.size() == 6) texts.pop_back();
                 else texts.push_back(text("Lagos", 320, 66, 15, 255, true));
                 break;
             case 5:  // the palette
@@ -144,9 +161,15 @@ TEST(CellsText, LettersAreTakenOutOfThePicture) {
     // (4) and over the map.
     for (int y = 0; y < 350; ++y)
         for (int x = 0; x < 640; ++x) setPixel(hw, 0, x, y, 1);
-    const std::vector<TextOverlay> texts = {text("AB", 100, 300, 15, 4), text("CD", 200, 100, 15, 255, true)};
+    // A time drawn by exclusive-or into the overlay plane: blue (1) turns
+    // light blue (9) under its letters.
+    const std::vector<TextOverlay> texts = {text("AB", 100, 300, 15, 4), text("CD", 200, 100, 15, 255, true),
+                                            exclusiveOr("12", 400, 100)};
     for (const TextOverlay& o : texts)
-        for (int x = o.x; x < o.x + 16; ++x) setPixel(hw, 0, x, o.y + 5, 15);
+        for (int x = o.x; x < o.x + 16; ++x) {
+            if (o.exclusiveOr) flipOverlayPlane(hw, 0, x, o.y + 5);
+            else setPixel(hw, 0, x, o.y + 5, 15);
+        }
     const std::uint32_t map = picture::colourCodePixel(hw.palette[1]), red = picture::colourCodePixel(hw.palette[4]);
     for (const bool takeOut : {true, false}) {
         terminal::CellPicture cells;
@@ -157,6 +180,7 @@ TEST(CellsText, LettersAreTakenOutOfThePicture) {
         EXPECT_EQ(at(105, 305), takeOut ? red : white);
         EXPECT_EQ(at(100, 300), takeOut ? red : map) << "the legend's whole cell is its background";
         EXPECT_EQ(at(205, 105), takeOut ? map : white);
+        EXPECT_EQ(at(405, 105), takeOut ? map : picture::colourCodePixel(hw.palette[9]));
         EXPECT_EQ(at(50, 50), map);
     }
 }
