@@ -198,7 +198,7 @@ std::vector<CityTime> drawCityTimesOfPass(double instant) {
     for (const map::DrawnCityTime& t : drawn) {
         const City& c = *cityOf[t.index];
         platform::TextOverlay& time = overlays.emplace_back();
-        time.text = std::string(texts[t.index].text.substr(0, t.length));
+        time.text = texts[t.index].text.substr(0, t.length);
         time.x = t.x;
         time.y = t.y;
         time.cellHeight = cellHeightOfSlot(2);
@@ -231,15 +231,12 @@ void handOverTextOfPage(const std::vector<solar::PlacedText>& legend) {
     std::size_t i = names.size() + times.size();
     for (const solar::PlacedText& line : legend) {
         if (line.text.empty()) continue;
-        platform::TextOverlay& o = text[i++];
-        o.text = line.text;
-        o.x = line.x;
-        o.y = line.y;
-        o.cellHeight = cellHeightOfSlot(d.fontSlot);
-        o.colour = static_cast<std::uint8_t>(d.colour & 15);
-        o.background = d.backgroundColour;
-        o.label = o.afterName = o.exclusiveOr = false;
-        o.markX = o.markY = 0;
+        text[i++] = platform::TextOverlay{.text = line.text,
+                                          .x = line.x,
+                                          .y = line.y,
+                                          .cellHeight = cellHeightOfSlot(d.fontSlot),
+                                          .colour = static_cast<std::uint8_t>(d.colour & 15),
+                                          .background = d.backgroundColour};
     }
 }
 

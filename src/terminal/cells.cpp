@@ -183,18 +183,21 @@ bool updateCells(CellPicture& p, const platform::VideoHardware& hw, const std::v
     const std::size_t base = platform::shownPageOffset(hw);
     const bool fresh = p.page.size() != pageSize + hw.palette.size() ||
                        std::memcmp(p.page.data() + pageSize, hw.palette.data(), hw.palette.size()) != 0;
+    // Most looks find the page and its text as they were (the two pages of
+    // a pass hold the same picture): nothing changed, nothing to do.
+    bool same = !fresh;
+    for (std::size_t k = 0; k < 4 && same; ++k)
+        same = std::memcmp(hw.planes[k].data() + base, p.page.data() + k * platform::pageBytes, platform::pageBytes) == 0;
+    for (auto& row : p.changed) std::fill(row.begin(), row.end(), false);
     p.dirty.assign(static_cast<std::size_t>(high), LineRange{});
+    if (same && wanted == p.texts) return false;
+
     std::vector<bool> pageLines(static_cast<std::size_t>(high), fresh);  // lines whose page bytes differ
-    bool any = fresh;
     if (fresh) {
         for (LineRange& r : p.dirty) r = {0, wide};
     } else {
         // Each scan line against the one taken last: the bytes from the
-        // first to the last that differ in any plane.  Most looks find the
-        // page as it was (the two pages of a pass hold the same picture).
-        bool same = true;
-        for (std::size_t k = 0; k < 4 && same; ++k)
-            same = std::memcmp(hw.planes[k].data() + base, p.page.data() + k * platform::pageBytes, platform::pageBytes) == 0;
+        // first to the last that differ in any plane.
         for (int y = 0; y < high && !same; ++y) {
             const std::size_t at = static_cast<std::size_t>(y) * lineBytes;
             for (std::size_t k = 0; k < 4; ++k) {
@@ -205,7 +208,7 @@ bool updateCells(CellPicture& p, const platform::VideoHardware& hw, const std::v
                 while (now[first] == was[first]) ++first;
                 while (now[last] == was[last]) --last;
                 widen(p.dirty[static_cast<std::size_t>(y)], first * 8, (last + 1) * 8);
-                pageLines[static_cast<std::size_t>(y)] = any = true;
+                pageLines[static_cast<std::size_t>(y)] = true;
             }
         }
     }
@@ -218,11 +221,7 @@ bool updateCells(CellPicture& p, const platform::VideoHardware& hw, const std::v
         markMissing(p.texts, wanted);
         markMissing(wanted, p.texts);
         p.texts = wanted;
-        any = true;
     }
-    for (auto& row : p.changed) std::fill(row.begin(), row.end(), false);
-    std::fill(p.rowChanged.begin(), p.rowChanged.end(), false);
-    if (!any) return false;
 
     // The lines that differ are taken and decoded; the others are as they were.
     p.page.resize(pageSize + hw.palette.size());
@@ -287,7 +286,6 @@ bool updateCells(CellPicture& p, const platform::VideoHardware& hw, const std::v
     if (p.bands.size() != static_cast<std::size_t>(p.rows)) {
         p.bands.assign(static_cast<std::size_t>(p.rows), {});
         p.changed.assign(static_cast<std::size_t>(p.rows), std::vector<bool>(static_cast<std::size_t>(p.columns), false));
-        p.rowChanged.assign(static_cast<std::size_t>(p.rows), false);
     }
     const int bandWide = p.columns * cellPixels;
     std::uint8_t cell[cellBytes];
@@ -322,7 +320,6 @@ bool updateCells(CellPicture& p, const platform::VideoHardware& hw, const std::v
                                 static_cast<std::size_t>(c) * cellPixels * 3,
                             cell + static_cast<std::size_t>(y) * cellPixels * 3, cellPixels * 3);
             changed[static_cast<std::size_t>(c)] = true;
-            p.rowChanged[static_cast<std::size_t>(r)] = true;
         }
     }
     return true;

@@ -1,7 +1,7 @@
 // The shown page as the terminal's cells see it, kept up to date by what
 // changed: each call compares the page's scan lines with the ones it last
-// took, decodes the page again only when one differs, and scales again
-// only the cells whose picture pixels lie where something changed.  A
+// took, decodes again only the lines that differ, and scales again only
+// the cells whose picture pixels changed.  A
 // cell's 8 x 8 pixels (libchafa makes a symbol from that many) are then
 // exactly what a fresh start would give for the same page: a test holds
 // this against a new CellPicture after every change.
@@ -37,7 +37,6 @@ struct CellPicture {
     std::vector<platform::TextOverlay> texts;   // the text taken out
     std::vector<std::vector<std::uint8_t>> bands;  // per row of cells: its cells' pixels, R, G, B
     std::vector<std::vector<bool>> changed;     // per row, per cell: changed by the last update
-    std::vector<bool> rowChanged;               // per row: some cell changed
     std::vector<LineRange> dirty;               // per scan line: the pixels the last update changed
 };
 

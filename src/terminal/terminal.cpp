@@ -128,7 +128,6 @@ std::uint8_t nearest256Pen(const std::array<std::uint8_t, 3>& rgb) {
 namespace {
 
 constexpr int frameMs = 40;  // at most 25 pictures a second
-constexpr int symbolSide = cellPixels;
 
 // SIGWINCH: a byte down a pipe wakes the wait for keys.
 int resizePipe[2] = {-1, -1};
@@ -435,9 +434,9 @@ struct TerminalBackend final : platform::Backend {
         if (runCanvases.size() <= static_cast<std::size_t>(n)) runCanvases.resize(static_cast<std::size_t>(n) + 1, nullptr);
         ChafaCanvas*& c = runCanvases[static_cast<std::size_t>(n)];
         if (!c) c = newCanvas(n, 1);
-        const int stride = area.columns * symbolSide * 3;
-        chafa_canvas_draw_all_pixels(c, CHAFA_PIXEL_RGB8, band.data() + static_cast<std::size_t>(first) * symbolSide * 3,
-                                     n * symbolSide, symbolSide, stride);
+        const int stride = area.columns * cellPixels * 3;
+        chafa_canvas_draw_all_pixels(c, CHAFA_PIXEL_RGB8, band.data() + static_cast<std::size_t>(first) * cellPixels * 3,
+                                     n * cellPixels, cellPixels, stride);
         GString* printed = chafa_canvas_print(c, termInfo);
         std::string_view line(printed->str, printed->len);
         if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
