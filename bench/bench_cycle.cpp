@@ -37,15 +37,14 @@
 namespace {
 
 // A data directory with the world map and a list of 25 cities.
-void setUpOnce() { bench::startClockOnce("solvarin-bench-cycle"); }
+driver::Run& setUpOnce() { return bench::startClockOnce("solvarin-bench-cycle"); }
 
 // Passes with the sun from the model (MODEL, the default) or from the
 // ephemeris (PRECISE).  With the clock standing still the rise and set of
 // the day are worked out in the first PRECISE pass only; at 24 hours a
 // pass (key F) every pass shows a new day.
 void passes(benchmark::State& state, bool precise, double rateHours) {
-    setUpOnce();
-    bench::timePasses(state, &driver::DisplayOptions::precise, precise, rateHours);
+    bench::timePasses(state, setUpOnce(), &driver::DisplayOptions::precise, precise, rateHours);
 }
 
 void BM_WholePass(benchmark::State& state) { passes(state, false, 0.0); }
@@ -74,7 +73,7 @@ driver::CityList listOf(const std::string& text) {
 }
 
 void zonePasses(benchmark::State& state, bool named) {
-    setUpOnce();
+    driver::Run& run = setUpOnce();
     static const char* zones[] = {"America/New_York", "America/Chicago", "America/Denver", "America/Los_Angeles",
                                   "America/Sao_Paulo", "Europe/London", "Europe/Berlin", "Europe/Moscow",
                                   "Africa/Cairo", "Africa/Lagos", "Asia/Dubai", "Asia/Kolkata",
@@ -87,16 +86,16 @@ void zonePasses(benchmark::State& state, bool named) {
         if (named) text += std::string(" @") + zones[i];
         text += "\r\n";
     }
-    const driver::CityList saved = driver::cityList();
-    driver::cityList() = listOf(text);
-    driver::displayOptions().cityTimes = named;
+    const driver::CityList saved = run.cities;
+    run.cities = listOf(text);
+    run.options.cityTimes = named;
     int pass = 2;
     for (auto _ : state) {
-        driver::runPass(pass);
+        driver::runPass(run, pass);
         if (++pass > 1000000000) pass = 2;
     }
-    driver::displayOptions().cityTimes = false;
-    driver::cityList() = saved;
+    run.options.cityTimes = false;
+    run.cities = saved;
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -130,12 +129,12 @@ void BM_StepLegend(benchmark::State& state) {
     setUpOnce();
     solar::LegendInputs in;
     in.sun = noonSun;
-    in.riseSet = solar::riseSetTimes(0.5, noonSun.latitude, noonSun.longitude, driver::cityList().observerLatitude,
-                              driver::cityList().observerLongitude);
-    in.azimuthElevation = solar::sunAzimuthElevation(noonSun.latitude, noonSun.longitude, driver::cityList().observerLatitude,
-                                              driver::cityList().observerLongitude);
+    in.riseSet = solar::riseSetTimes(0.5, noonSun.latitude, noonSun.longitude, setUpOnce().cities.observerLatitude,
+                              setUpOnce().cities.observerLongitude);
+    in.azimuthElevation = solar::sunAzimuthElevation(noonSun.latitude, noonSun.longitude, setUpOnce().cities.observerLatitude,
+                                              setUpOnce().cities.observerLongitude);
     in.legendTimeText = "88/06/12 12:00:00 EST";
-    in.observerName = driver::cityList().cities[0].name;
+    in.observerName = setUpOnce().cities.cities[0].name;
     for (auto _ : state) benchmark::DoNotOptimize(solar::drawLegend(solar::LegendMode::full, in));
 }
 BENCHMARK(BM_StepLegend)->Unit(benchmark::kMicrosecond);
@@ -247,12 +246,12 @@ Planes realSteps(const solar::SunPosition& sun, const solar::LegendInputs& in) {
 solar::LegendInputs legendInputsOf(const solar::SunPosition& sun, double day) {
     solar::LegendInputs in;
     in.sun = sun;
-    in.riseSet = solar::riseSetTimes(day - std::trunc(day), sun.latitude, sun.longitude, driver::cityList().observerLatitude,
-                              driver::cityList().observerLongitude);
-    in.azimuthElevation = solar::sunAzimuthElevation(sun.latitude, sun.longitude, driver::cityList().observerLatitude,
-                                              driver::cityList().observerLongitude);
-    in.legendTimeText = timecal::formatDateTime(day) + " " + driver::cityList().zoneName;
-    in.observerName = driver::cityList().cities[0].name;
+    in.riseSet = solar::riseSetTimes(day - std::trunc(day), sun.latitude, sun.longitude, setUpOnce().cities.observerLatitude,
+                              setUpOnce().cities.observerLongitude);
+    in.azimuthElevation = solar::sunAzimuthElevation(sun.latitude, sun.longitude, setUpOnce().cities.observerLatitude,
+                                              setUpOnce().cities.observerLongitude);
+    in.legendTimeText = timecal::formatDateTime(day) + " " + setUpOnce().cities.zoneName;
+    in.observerName = setUpOnce().cities.cities[0].name;
     return in;
 }
 

@@ -36,14 +36,13 @@ constexpr double noon1988 = 15869.208333333334;  // 12 June 1988 12:00 EST
 
 // A data directory with the world map and a list of 25 cities, and the
 // clock started on it headless.
-void setUpOnce() { bench::startClockOnce("solvarin-bench-moon"); }
+driver::Run& setUpOnce() { return bench::startClockOnce("solvarin-bench-moon"); }
 
 // Passes with or without MOON.  With the clock standing still the moon's
 // places and the day's rise and set are worked out in the first MOON pass
 // only; at 24 hours a pass (key F) every pass shows a new day.
 void passes(benchmark::State& state, bool moon, double rateHours) {
-    setUpOnce();
-    bench::timePasses(state, &driver::DisplayOptions::moon, moon, rateHours);
+    bench::timePasses(state, setUpOnce(), &driver::DisplayOptions::moon, moon, rateHours);
 }
 
 // Each pair one after the other, repeated, so that the medians of the
@@ -69,23 +68,23 @@ BENCHMARK(BM_WholePassDailyMoon)
 // in the machine's load falls on both alike: the counters are the mean
 // pass without and with MOON in microseconds and their ratio.
 void interleaved(benchmark::State& state, double rateHours) {
-    setUpOnce();
-    driver::timeBase().rateHours = rateHours;
+    driver::Run& run = setUpOnce();
+    run.time.rateHours = rateHours;
     using clock = std::chrono::steady_clock;
     std::chrono::duration<double, std::micro> without{0}, with{0};
     int pass = 2;
     for (auto _ : state) {
         for (bool moon : {false, true}) {
-            driver::displayOptions().moon = moon;
+            run.options.moon = moon;
             const auto start = clock::now();
-            driver::runPass(pass);
+            driver::runPass(run, pass);
             (moon ? with : without) += clock::now() - start;
             if (++pass > 1000000000) pass = 2;
         }
     }
-    driver::displayOptions().moon = false;
-    driver::timeBase().rateHours = 0.0;
-    driver::timeBase().accumulatedHours = 0.0;
+    run.options.moon = false;
+    run.time.rateHours = 0.0;
+    run.time.accumulatedHours = 0.0;
     const double n = static_cast<double>(state.iterations());
     state.counters["withoutMoonUs"] = without.count() / n;
     state.counters["withMoonUs"] = with.count() / n;
@@ -101,15 +100,16 @@ BENCHMARK(BM_PassPairDailyMoon)->Unit(benchmark::kMicrosecond)->Repetitions(repe
 // The moon's steps of a pass at a standing clock: its figures, and its
 // symbol drawn at the sub-lunar point.
 void BM_StepMoonOfPass(benchmark::State& state) {
-    setUpOnce();
-    const driver::DisplayMoment moment = driver::computeDisplayMoment();
-    for (auto _ : state) benchmark::DoNotOptimize(driver::moonOfPass(moment));
+    driver::Run& run = setUpOnce();
+    const driver::DisplayMoment moment = driver::computeDisplayMoment(run.time, run.cities);
+    for (auto _ : state) benchmark::DoNotOptimize(driver::moonOfPass(moment, run.cities, run.moon));
 }
 BENCHMARK(BM_StepMoonOfPass)->Unit(benchmark::kMicrosecond);
 
 void BM_StepMoonMarker(benchmark::State& state) {
-    setUpOnce();
-    const driver::MoonOfPass moon = driver::moonOfPass(driver::computeDisplayMoment());
+    driver::Run& run = setUpOnce();
+    const driver::MoonOfPass moon =
+        driver::moonOfPass(driver::computeDisplayMoment(run.time, run.cities), run.cities, run.moon);
     for (auto _ : state) driver::markMoonOfPass(moon);
 }
 BENCHMARK(BM_StepMoonMarker)->Unit(benchmark::kMicrosecond);

@@ -9,9 +9,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "driver/options.h"
 #include "driver/program.h"
-#include "driver/timebase.h"
+#include "driver/run.h"
 #include "headless/headless.h"
 #include "picture/picture.h"
 #include "platform/platform.h"
@@ -23,9 +22,10 @@ constexpr int yearFrames = 365;
 // The clock's state as solvarin-render sets it up, on the shipped world map
 // and city list, MARK CITY and the FULL legend, at noon of 1 January 1988,
 // a day a pass.
-void setUpOnce() {
+driver::Run& setUpOnce() {
+    static driver::Run run;
     static bool done = false;
-    if (done) return;
+    if (done) return run;
     done = true;
     const std::string data = std::string(SOLVARIN_SOURCE_DIR) + "/data";
     setenv("SOLVARIN_DIR", data.c_str(), 1);
@@ -35,17 +35,19 @@ void setUpOnce() {
     platform::Presentations offered;
     offered.headless = headless::makeHeadlessBackend;
     platform::initialise(1, argv, offered, platform::Presentation::none);
-    driver::prepareState();
-    driver::applyKeyword("MARK");
-    driver::applyKeyword("CITY");
-    driver::enterDisplayCycle();
+    driver::prepareState(run);
+    driver::applyKeyword(run, "MARK");
+    driver::applyKeyword(run, "CITY");
+    driver::enterDisplayCycle(run);
+    // Noon in the sample list's zone (5 hours behind universal time).
     platform::ClockReading noon;
     noon.year = 1988;
     noon.month = 1;
     noon.day = 1;
-    noon.hour = 12;
+    noon.hour = 17;
     platform::holdClock(noon);
-    driver::timeBase().rateHours = 24.0;
+    run.time.rateHours = 24.0;
+    return run;
 }
 
 int nextPass() {
@@ -54,7 +56,7 @@ int nextPass() {
 }
 
 picture::IndexedPicture frame() {
-    driver::runPass(nextPass());
+    driver::runPass(setUpOnce(), nextPass());
     return picture::shownPagePicture(platform::video());
 }
 

@@ -14,9 +14,10 @@ namespace {
 
 constexpr int columns = 133, rows = 50;
 
-void startClock() {
-    bench::startClockOnce("solvarin-bench-terminal");
-    driver::displayOptions().showCityMarks = true;
+driver::Run& startClock() {
+    driver::Run& run = bench::startClockOnce("solvarin-bench-terminal");
+    run.options.showCityMarks = true;
+    return run;
 }
 
 void BM_CellsPageUnchanged(benchmark::State& state) {
@@ -29,19 +30,19 @@ void BM_CellsPageUnchanged(benchmark::State& state) {
 BENCHMARK(BM_CellsPageUnchanged)->Unit(benchmark::kMicrosecond);
 
 void BM_CellsAfterASecond(benchmark::State& state) {
-    startClock();
-    driver::timeBase().rateHours = 1.0 / 3600;
+    driver::Run& run = startClock();
+    run.time.rateHours = 1.0 / 3600;
     terminal::CellPicture cells;
     terminal::resetCells(cells, columns, rows, true);
     terminal::updateCells(cells, platform::video(), {});
     int pass = 2;
     for (auto _ : state) {
         state.PauseTiming();
-        driver::runPass(pass++);
+        driver::runPass(run, pass++);
         state.ResumeTiming();
         benchmark::DoNotOptimize(terminal::updateCells(cells, platform::video(), {}));
     }
-    driver::timeBase().rateHours = 0.0;
+    run.time.rateHours = 0.0;
 }
 BENCHMARK(BM_CellsAfterASecond)->Unit(benchmark::kMicrosecond);
 

@@ -9,9 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "driver/options.h"
 #include "driver/program.h"
-#include "driver/timebase.h"
+#include "driver/run.h"
 #include "headless/headless.h"
 #include "platform/platform.h"
 
@@ -19,10 +18,11 @@ namespace bench {
 
 // A data directory (dirName in the temporary directory) with the world
 // map and a list of 25 cities, and the clock started on it headless; done
-// once a program.
-inline void startClockOnce(const char* dirName) {
+// once a program.  The run's record, for the passes.
+inline driver::Run& startClockOnce(const char* dirName) {
+    static driver::Run run;
     static bool done = false;
-    if (done) return;
+    if (done) return run;
     done = true;
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / dirName;
@@ -46,25 +46,27 @@ inline void startClockOnce(const char* dirName) {
     platform::Presentations offered;
     offered.headless = headless::makeHeadlessBackend;
     platform::initialise(4, argv, offered);
-    driver::startUp();
-    driver::runPass(1);  // the first pass draws the map and the cities
+    run.words = {mark, city, nocopy};
+    driver::startUp(run);
+    driver::runPass(run, 1);  // the first pass draws the map and the cities
+    return run;
 }
 
 // Timed passes with the display option `option` set to `on` and the clock
 // running at rateHours a pass; the option and the time base are put back
 // afterwards.
-inline void timePasses(benchmark::State& state, bool driver::DisplayOptions::*option, bool on,
+inline void timePasses(benchmark::State& state, driver::Run& run, bool driver::DisplayOptions::*option, bool on,
                        double rateHours) {
-    driver::displayOptions().*option = on;
-    driver::timeBase().rateHours = rateHours;
+    run.options.*option = on;
+    run.time.rateHours = rateHours;
     int pass = 2;
     for (auto _ : state) {
-        driver::runPass(pass);
+        driver::runPass(run, pass);
         if (++pass > 1000000000) pass = 2;
     }
-    driver::displayOptions().*option = false;
-    driver::timeBase().rateHours = 0.0;
-    driver::timeBase().accumulatedHours = 0.0;
+    run.options.*option = false;
+    run.time.rateHours = 0.0;
+    run.time.accumulatedHours = 0.0;
     state.SetItemsProcessed(state.iterations());
 }
 

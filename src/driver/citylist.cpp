@@ -12,11 +12,6 @@
 
 namespace driver {
 
-CityList& cityList() {
-    static CityList list;
-    return list;
-}
-
 namespace {
 
 using base::quote;
@@ -235,7 +230,7 @@ bool parseCityList(const std::vector<std::uint8_t>& bytes, CityList& list, std::
     return true;
 }
 
-void readCityList() {
+CityList readCityList() {
     const platform::DataFileLookup lookup = platform::findDataFile("solvarin.dat");
     const std::string& path = lookup.path;
     if (!lookup.error.empty())
@@ -251,10 +246,10 @@ void readCityList() {
     }
     std::string error;
     std::vector<std::string> warnings;
-    if (!parseCityList(file.bytes, cityList(), error, warnings))
+    CityList list;
+    if (!parseCityList(file.bytes, list, error, warnings))
         platform::runtimeFailure(platform::runtimeFailureStatus, "city list " + path + ": " + error);
     for (const std::string& warning : warnings) platform::warn("city list " + path + ": " + warning);
-    CityList& list = cityList();
     std::string report;
     if (!findCityListZones(list, path, report)) {
         // A name that is no zone: reported, nothing drawn.
@@ -265,18 +260,7 @@ void readCityList() {
         platform::writeLine(report.substr(from));
         platform::endProgram(1);
     }
-    if (list.zone.valid()) {
-        // The clock reads universal time, the zone's rules make it local; a
-        // virtual clock set to the zone's local time is moved to the
-        // universal time of that moment.
-        platform::setClockZone(0);
-        const platform::ClockReading c = platform::readClock();
-        const std::int64_t local = timecal::civilSeconds(c.year, c.month, c.day, c.hour, c.minute, c.second);
-        platform::shiftVirtualClock(timecal::utSecondsOfLocal(list.zone, local) - local);
-    } else {
-        // From now on the clock reads the local time of the list's zone.
-        platform::setClockZone(list.zoneHours);
-    }
+    return list;
 }
 
 }  // namespace driver

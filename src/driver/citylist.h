@@ -42,8 +42,6 @@ struct CityList {
     double observerLongitude = 0.0;  // radians
 };
 
-// The one instance, for the whole run.
-CityList& cityList();
 
 // An optionally signed decimal whole number in the 16-bit range that fills
 // the whole text (a leading + allowed); false, value unchanged, otherwise.
@@ -69,9 +67,9 @@ bool parseCityList(const std::vector<std::uint8_t>& bytes, CityList& list, std::
 bool parseCityList(const std::vector<std::uint8_t>& bytes, CityList& list, std::string& error,
                    std::vector<std::string>& warnings);
 
-// Reads "solvarin.dat" from the data directory into cityList(); any
-// failure ends the program as a run-time failure naming the file, the line
-// and the fault; the warnings go to standard error, naming the file.
-void readCityList();
+// Reads "solvarin.dat" from the data directory; any failure ends the
+// program as a run-time failure naming the file, the line and the fault;
+// the warnings go to standard error, naming the file.
+CityList readCityList();
 
 }  // namespace driver

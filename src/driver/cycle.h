@@ -15,7 +15,4 @@ struct CycleState {
     std::uint8_t pendingKey = ' ';  // the key to act on; a space means none
 };
 
-// The one instance, for the whole run.
-CycleState& cycleState();
-
 }  // namespace driver

@@ -11,17 +11,6 @@ namespace driver {
 
 namespace {
 
-// The moon's places and the rise and set of the day last shown.
-struct MoonState {
-    solar::MoonCache places;
-    solar::MoonDay day;
-};
-
-MoonState& moonState() {
-    static MoonState state;
-    return state;
-}
-
 // A time of the sun's scale as local clock time, at the offset in force
 // at that instant.
 double localClock(const timecal::LocalZone& zone, double t) {
@@ -30,9 +19,7 @@ double localClock(const timecal::LocalZone& zone, double t) {
 
 }  // namespace
 
-MoonOfPass moonOfPass(const DisplayMoment& moment) {
-    const CityList& cities = cityList();
-    MoonState& state = moonState();
+MoonOfPass moonOfPass(const DisplayMoment& moment, const CityList& cities, MoonOfPassCache& state) {
     MoonOfPass moon;
     moon.place = solar::moonPlace(timecal::sunTimeOf(moment.instant), state.places);
     moon.seen = solar::moonAzimuthElevation(moon.place, cities.observerLatitude, cities.observerLongitude);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "driver/citylist.h"
 #include "driver/timebase.h"
 #include "solar/moon.h"
 
@@ -18,10 +19,17 @@ struct MoonOfPass {
     int phaseStep = 0;                // of the symbol, 0 to 7
 };
 
+// The moon's places and the rise and set of the day last shown, kept by
+// the run from pass to pass; what it holds never changes a result.
+struct MoonOfPassCache {
+    solar::MoonCache places;
+    solar::MoonDay day;
+};
+
 // The moon's figures for the displayed moment, at its true instant.  Its
 // places are cached between passes, and the rise and set of a local day
 // are worked out once while the day lasts.
-MoonOfPass moonOfPass(const DisplayMoment& moment);
+MoonOfPass moonOfPass(const DisplayMoment& moment, const CityList& cities, MoonOfPassCache& cache);
 
 // The moon symbol at the projected sub-lunar point.
 void markMoonOfPass(const MoonOfPass& moon);

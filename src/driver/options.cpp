@@ -4,19 +4,13 @@
 #include <vector>
 
 #include "driver/citylist.h"
+#include "driver/run.h"
 #include "driver/saved_settings.h"
 #include "driver/title.h"
 #include "map/colourset_editor.h"
 #include "base/quote.h"
 
 namespace driver {
-
-DisplayOptions& displayOptions() {
-    static DisplayOptions options;
-    return options;
-}
-
-void setDefaultOptions() { displayOptions() = DisplayOptions{}; }
 
 namespace {
 
@@ -34,53 +28,53 @@ using Rest = const std::string&;
 constexpr KeywordMatch whole = KeywordMatch::wholeWord;
 
 const Keyword keywords[] = {
-    {"NORM", "NORM", whole, false, "the sunlit side in the light colours (the default)",
+    {"NORM", "NORM", whole, nullptr, "the sunlit side in the light colours (the default)",
      [](Options& o, Rest) { o.shadeSide = map::ShadeSide::day; }},
-    {"REV", "REV", whole, false, "the night side in the light colours",
+    {"REV", "REV", whole, nullptr, "the night side in the light colours",
      [](Options& o, Rest) { o.shadeSide = map::ShadeSide::night; }},
-    {"HELP", "HELP", whole, true, "list the words and keys", [](Options&, Rest) { showTitleScreen(false); }},
-    {"MAP", "MAPn", KeywordMatch::prefix, false, "the map image Mapn.ega (MAP1, the world, by default)",
+    {"HELP", "HELP", whole, [](Run&) { showTitleScreen(false); }, "list the words and keys", nullptr},
+    {"MAP", "MAPn", KeywordMatch::prefix, nullptr, "the map image Mapn.ega (MAP1, the world, by default)",
      [](Options& o, Rest rest) { o.mapNumber = mapNumberOf(rest); }},
-    {"NOMAP", "NOMAP", whole, false, "no map image (plain ocean)", [](Options& o, Rest) { o.mapNumber = 0; }},
-    {"NOLINE", "NOLINE", whole, false, "no copy of the drawn map on the second page (default)",
+    {"NOMAP", "NOMAP", whole, nullptr, "no map image (plain ocean)", [](Options& o, Rest) { o.mapNumber = 0; }},
+    {"NOLINE", "NOLINE", whole, nullptr, "no copy of the drawn map on the second page (default)",
      [](Options& o, Rest) { o.lineFlag = false; }},
-    {"LINE", "LINE", whole, false, "copy the drawn map to the second display page",
+    {"LINE", "LINE", whole, nullptr, "copy the drawn map to the second display page",
      [](Options& o, Rest) { o.lineFlag = true; }},
-    {"NOCITY", "NOCITY", whole, false, "no city names (the default)",
+    {"NOCITY", "NOCITY", whole, nullptr, "no city names (the default)",
      [](Options& o, Rest) { o.showCityNames = false; }},
-    {"CITY", "CITY", whole, false, "each city's name", [](Options& o, Rest) { o.showCityNames = true; }},
-    {"LABELS", "LABELS", whole, false, "with CITY: names kept on the map and clear of each other",
+    {"CITY", "CITY", whole, nullptr, "each city's name", [](Options& o, Rest) { o.showCityNames = true; }},
+    {"LABELS", "LABELS", whole, nullptr, "with CITY: names kept on the map and clear of each other",
      [](Options& o, Rest) { o.labels = true; }},
-    {"NOLABELS", "NOLABELS", whole, false, "names right of their marks as in 1988 (the default)",
+    {"NOLABELS", "NOLABELS", whole, nullptr, "names right of their marks as in 1988 (the default)",
      [](Options& o, Rest) { o.labels = false; }},
-    {"NOMARK", "NOMARK", whole, false, "no city marks (the default)",
+    {"NOMARK", "NOMARK", whole, nullptr, "no city marks (the default)",
      [](Options& o, Rest) { o.showCityMarks = false; }},
-    {"MARK", "MARK", whole, false, "a cross at each city", [](Options& o, Rest) { o.showCityMarks = true; }},
-    {"SOUND", "SOUND", whole, false, "a beep while the legend is drawn", [](Options& o, Rest) { o.quiet = false; }},
-    {"QUIET", "QUIET", whole, false, "no beep (the default)", [](Options& o, Rest) { o.quiet = true; }},
-    {"NOCOPY", "NOCOPY", whole, false, "no title screen", [](Options& o, Rest) { o.showTitle = false; }},
-    {"NONE", "NONE", whole, false, "no legend", [](Options& o, Rest) { o.legendMode = solar::LegendMode::none; }},
-    {"TIME", "TIME", whole, false, "the date and time as the legend",
+    {"MARK", "MARK", whole, nullptr, "a cross at each city", [](Options& o, Rest) { o.showCityMarks = true; }},
+    {"SOUND", "SOUND", whole, nullptr, "a beep while the legend is drawn", [](Options& o, Rest) { o.quiet = false; }},
+    {"QUIET", "QUIET", whole, nullptr, "no beep (the default)", [](Options& o, Rest) { o.quiet = true; }},
+    {"NOCOPY", "NOCOPY", whole, nullptr, "no title screen", [](Options& o, Rest) { o.showTitle = false; }},
+    {"NONE", "NONE", whole, nullptr, "no legend", [](Options& o, Rest) { o.legendMode = solar::LegendMode::none; }},
+    {"TIME", "TIME", whole, nullptr, "the date and time as the legend",
      [](Options& o, Rest) { o.legendMode = solar::LegendMode::time; }},
-    {"FULL", "FULL", whole, false, "the sun, the time, rise and set as the legend (default)",
+    {"FULL", "FULL", whole, nullptr, "the sun, the time, rise and set as the legend (default)",
      [](Options& o, Rest) { o.legendMode = solar::LegendMode::full; }},
-    {"CSET", "CSET", whole, true, "the colour set editor", [](Options&, Rest) { map::editColourSet(); }},
-    {"TWILIGHT", "TWILIGHT", whole, false, "civil, nautical and astronomical twilight shaded",
+    {"CSET", "CSET", whole, [](Run&) { map::editColourSet(); }, "the colour set editor", nullptr},
+    {"TWILIGHT", "TWILIGHT", whole, nullptr, "civil, nautical and astronomical twilight shaded",
      [](Options& o, Rest) { o.twilight = true; }},
-    {"NOTWILIGHT", "NOTWILIGHT", whole, false, "only day and night (the default)",
+    {"NOTWILIGHT", "NOTWILIGHT", whole, nullptr, "only day and night (the default)",
      [](Options& o, Rest) { o.twilight = false; }},
-    {"TIMES", "TIMES", whole, false, "a city's own local time by its name (@zone in the list)",
+    {"TIMES", "TIMES", whole, nullptr, "a city's own local time by its name (@zone in the list)",
      [](Options& o, Rest) { o.cityTimes = true; }},
-    {"NOTIMES", "NOTIMES", whole, false, "no city times (the default)", [](Options& o, Rest) { o.cityTimes = false; }},
-    {"PRECISE", "PRECISE", whole, false, "the sun from an ephemeris, to 0.005 degrees (1900-2199)",
+    {"NOTIMES", "NOTIMES", whole, nullptr, "no city times (the default)", [](Options& o, Rest) { o.cityTimes = false; }},
+    {"PRECISE", "PRECISE", whole, nullptr, "the sun from an ephemeris, to 0.005 degrees (1900-2199)",
      [](Options& o, Rest) { o.precise = true; }},
-    {"MODEL", "MODEL", whole, false, "the sun from the 1988 model (the default)",
+    {"MODEL", "MODEL", whole, nullptr, "the sun from the 1988 model (the default)",
      [](Options& o, Rest) { o.precise = false; }},
-    {"MOON", "MOON", whole, false, "the moon where it stands overhead, showing its phase",
+    {"MOON", "MOON", whole, nullptr, "the moon where it stands overhead, showing its phase",
      [](Options& o, Rest) { o.moon = true; }},
-    {"NOMOON", "NOMOON", whole, false, "no moon (the default)", [](Options& o, Rest) { o.moon = false; }},
-    {"SAVE", "SAVE", whole, true, "write the words and colours in force to the settings file",
-     [](Options&, Rest) { saveWord(); }},
+    {"NOMOON", "NOMOON", whole, nullptr, "no moon (the default)", [](Options& o, Rest) { o.moon = false; }},
+    {"SAVE", "SAVE", whole, [](Run& run) { saveWord(run); }, "write the words and colours in force to the settings file",
+     nullptr},
 };
 
 bool matches(const Keyword& k, const std::string& form) {
@@ -126,9 +120,18 @@ const Keyword* findKeyword(const std::string& word) {
     return nullptr;
 }
 
-void applyKeyword(const std::string& word) {
+void applyKeyword(Run& run, const std::string& word) {
     const Keyword* k = findKeyword(word);
-    if (k) k->apply(displayOptions(), keywordForm(word).substr(k->word.size()));
+    if (!k) return;
+    if (k->dialogue)
+        k->dialogue(run);
+    else
+        k->apply(run.options, keywordForm(word).substr(k->word.size()));
+}
+
+void applyOptionWord(DisplayOptions& options, const std::string& word) {
+    const Keyword* k = findKeyword(word);
+    if (k && k->apply) k->apply(options, keywordForm(word).substr(k->word.size()));
 }
 
 std::string closestKeyword(const std::string& word) {

@@ -11,6 +11,8 @@
 
 namespace driver {
 
+struct Run;
+
 struct DisplayOptions {
     map::ShadeSide shadeSide = map::ShadeSide::day;  // NORM day, REV night
     std::int16_t mapNumber = 1;    // 0: no map image
@@ -29,11 +31,6 @@ struct DisplayOptions {
     bool operator==(const DisplayOptions&) const = default;
 };
 
-// The one instance, for the whole run.
-DisplayOptions& displayOptions();
-
-void setDefaultOptions();
-
 // Longest parameter word; longer words are judged on their first 20 characters.
 constexpr std::size_t maxWordLength = 20;
 
@@ -49,9 +46,12 @@ struct Keyword {
     std::string_view word;   // upper case, as compared ("MAP" for MAPn)
     std::string_view shown;  // as the usage and the manual pages write it ("MAPn")
     KeywordMatch match;
-    bool dialogue;  // carried out at once, by the clock only (HELP, CSET, SAVE)
+    // A word carried out at once, by the clock only (HELP, CSET, SAVE):
+    // what it does with the run; null for the words that set an option.
+    void (*dialogue)(Run& run);
     std::string_view description;  // one line for the usage summary
-    // The effect; rest is what follows the keyword in the word's form.
+    // The effect on the options, rest being what follows the keyword in
+    // the word's form; null for the dialogue words.
     void (*apply)(DisplayOptions& options, const std::string& rest);
 };
 
@@ -68,10 +68,12 @@ std::string keywordForm(const std::string& word);
 // matches none.
 const Keyword* findKeyword(const std::string& word);
 
-// Applies one parameter word (cut to 20 characters by the caller): the
-// effect of the row it matches.  A word that matches no row is ignored
-// without a message.
-void applyKeyword(const std::string& word);
+// Applies one parameter word (cut to 20 characters by the caller) to the
+// run: the effect of the row it matches, a dialogue word carried out.  A
+// word that matches no row is ignored without a message.
+void applyKeyword(Run& run, const std::string& word);
+// The same for the options alone: a dialogue word does nothing.
+void applyOptionWord(DisplayOptions& options, const std::string& word);
 
 // For a word that matches no row, the known word it is most likely a slip
 // for, as the usage writes it ("CITY" for "ctiy", "MAP3" for "MPA3"); empty

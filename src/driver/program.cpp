@@ -3,20 +3,12 @@
 
 #include "driver/program.h"
 
-#include <cmath>
-#include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "driver/citylist.h"
-#include "driver/cycle.h"
 #include "driver/hardware.h"
-#include "driver/moonofpass.h"
-#include "driver/options.h"
-#include "driver/saved_settings.h"
-#include "driver/scene.h"
-#include "driver/sunofpass.h"
-#include "driver/timebase.h"
+#include "driver/run.h"
 #include "driver/title.h"
 #include "driver/usage.h"
 #include "ega/ega.h"
@@ -29,153 +21,24 @@
 
 namespace driver {
 
-CycleState& cycleState() {
-    static CycleState state;
-    return state;
-}
-
 namespace {
-
-// ---------------------------------------------------------------- trace
-
-void appendJsonString(std::string& out, const std::string& text) {
-    out += '"';
-    for (char ch : text) {
-        const auto c = static_cast<std::uint8_t>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 32 || c >= 127) {
-            // Control characters and code page 437 letters as \u escapes.
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(platform::cp437ToUnicode(c)));
-            out += buf;
-        } else {
-            out += ch;
-        }
-    }
-    out += '"';
-}
-
-void appendJsonNumber(std::string& out, double v) {
-    if (!std::isfinite(v)) {
-        out += "null";
-        return;
-    }
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    out += buf;
-}
-
-struct PassRecord {
-    int pass = 0;
-    timecal::DayNumber displayDay = 0;
-    std::string legendTimeText;
-    solar::SunPosition sun;
-    solar::RiseSetTimes riseSet;
-    solar::SunAzimuthElevation azimuthElevation;
-    std::optional<MoonOfPass> moon;  // with MOON
-    std::vector<std::string> legend;
-    bool namedZone = false;
-    std::int32_t utcOffsetSeconds = 0;
-    bool cityTimesShown = false;
-    std::vector<CityTime> cityTimes;
-};
-
-// The last pass's record, for passFiguresJson.
-PassRecord& lastPassRecord() {
-    static PassRecord record;
-    return record;
-}
-
-void appendJsonTimeOrNull(std::string& out, const std::string& text) {
-    if (text.empty()) out += "null";
-    else appendJsonString(out, text);
-}
-
-// The figures of a pass, the trace's fields from "displayDay" to
-// "elevation" and, with MOON, the moon's.
-void appendFigures(std::string& line, const PassRecord& r) {
-    line += "\"displayDay\":";
-    appendJsonNumber(line, r.displayDay);
-    line += ",\"legendTimeText\":";
-    appendJsonString(line, r.legendTimeText);
-    line += ",\"sunLatitude\":";
-    appendJsonNumber(line, r.sun.latitude);
-    line += ",\"sunLongitude\":";
-    appendJsonNumber(line, r.sun.longitude);
-    line += ",\"rise\":";
-    appendJsonString(line, r.riseSet.riseText.substr(0, 5));
-    line += ",\"set\":";
-    appendJsonString(line, r.riseSet.setText.substr(0, 5));
-    line += ",\"azimuth\":";
-    appendJsonNumber(line, r.azimuthElevation.sunAzimuth);
-    line += ",\"elevation\":";
-    appendJsonNumber(line, r.azimuthElevation.sunElevation);
-    if (!r.moon) return;
-    const MoonOfPass& m = *r.moon;
-    line += ",\"moonLatitude\":";
-    appendJsonNumber(line, m.place.subLunar.latitude);
-    line += ",\"moonLongitude\":";
-    appendJsonNumber(line, m.place.subLunar.longitude);
-    line += ",\"moonIllumination\":";
-    appendJsonNumber(line, m.place.illumination);
-    line += m.place.waxing ? ",\"moonWaxing\":true" : ",\"moonWaxing\":false";
-    line += ",\"moonRise\":";
-    appendJsonTimeOrNull(line, m.riseText);
-    line += ",\"moonSet\":";
-    appendJsonTimeOrNull(line, m.setText);
-    line += ",\"moonAzimuth\":";
-    appendJsonNumber(line, m.seen.sunAzimuth);
-    line += ",\"moonElevation\":";
-    appendJsonNumber(line, m.seen.sunElevation);
-}
-
-void writeTrace(const PassRecord& r) {
-    if (!platform::traceEnabled()) return;
-    std::string line = "{\"pass\":" + std::to_string(r.pass) + ",";
-    appendFigures(line, r);
-    line += ",\"legend\":[";
-    for (std::size_t i = 0; i < r.legend.size(); ++i) {
-        if (i) line += ',';
-        appendJsonString(line, r.legend[i]);
-    }
-    line += "]";
-    if (r.namedZone) line += ",\"utcOffsetSeconds\":" + std::to_string(r.utcOffsetSeconds);
-    if (r.cityTimesShown) {
-        line += ",\"cityTimes\":[";
-        for (std::size_t i = 0; i < r.cityTimes.size(); ++i) {
-            const CityTime& t = r.cityTimes[i];
-            line += i ? ",{\"name\":" : "{\"name\":";
-            appendJsonString(line, *t.name);
-            line += ",\"time\":";
-            appendJsonString(line, t.time);
-            line += ",\"zone\":";
-            appendJsonString(line, *t.zone);
-            line += '}';
-        }
-        line += ']';
-    }
-    line += '}';
-    platform::writeTraceLine(line);
-}
 
 // ---------------------------------------------------------------- dialogues
 
 // Key P: parameter words until an empty line, then everything is drawn again.
-void parameterDialogue() {
+void parameterDialogue(Run& run) {
     platform::setDialogue(true);
     ega::displayControl(ega::DC_TEXT);
     platform::clearScreen();
     std::string word;
-    tellSaveOnScreen(true);
+    run.settings.tellOnScreen = true;
     do {
         platform::writeText("Enter parameter (null to end) - ");
         word = platform::readLine().substr(0, maxWordLength);
-        applyKeyword(word);
+        applyKeyword(run, word);
     } while (!word.empty());
-    tellSaveOnScreen(false);
-    CycleState& c = cycleState();
+    run.settings.tellOnScreen = false;
+    CycleState& c = run.cycle;
     c.mapDrawn = false;
     ega::displayControl(ega::DC_GRAPHICS);
     ega::setWriteMode(0);
@@ -194,11 +57,26 @@ void flipPages(CycleState& c) {
     c.pageSelector = static_cast<std::int16_t>(ega::DC_DRAW_PAGE_1 + ega::DC_SHOW_PAGE_1 - c.pageSelector);
 }
 
+// The keys a pass acts on after its picture: F, R and T change the time
+// base, P opens the parameter dialogue after the time has moved on.
+void actOnKey(Run& run) {
+    CycleState& c = run.cycle;
+    if (platform::keyPressed()) c.pendingKey = platform::readKey();
+    switch (c.pendingKey) {
+        case 'f': case 'F': changeRate(run.time, c); break;
+        case 'r': case 'R': restoreClock(run.time); break;
+        case 't': case 'T': changeDisplayTime(run.time, c, run.cities); break;
+        default: break;
+    }
+    advanceTimeBase(run.time);
+    if (c.pendingKey == 'p' || c.pendingKey == 'P') parameterDialogue(run);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- start-up
 
-void startUp() {
+void startUp(Run& run) {
     if (platform::numericSupportMissing()) {
         // The numeric support refuses to run before any of the program's code.
         platform::writeLine("Numeric co-processor required");
@@ -208,51 +86,53 @@ void startUp() {
     if (checkHardware() > 1) platform::endProgram(1);
     installAbnormalEnd();
     platform::setTextAttribute(14);
-    prepareState();
+    prepareState(run);
 
     // The settings file's colours and words come first (the words after
     // --defaults stand in for a file that is not there), then the
     // command line's words, which win.
-    applySettingsColours();
-    const int defaultsAt = defaultsMarker(platform::paramCount(), platform::paramStr);
-    if (settingsInUse().read)
-        applySettingsWords();
+    applySettingsColours(run.settings);
+    const std::vector<std::string>& words = run.words;
+    const std::size_t defaultsAt = defaultsMarker(words);
+    if (run.settings.read)
+        applySettingsWords(run);
     else
-        for (int i = defaultsAt + 1; i <= platform::paramCount(); ++i)
-            applyKeyword(platform::paramStr(i).substr(0, maxWordLength));
-    for (int i = 1; i < defaultsAt; ++i) applyKeyword(platform::paramStr(i).substr(0, maxWordLength));
+        for (std::size_t i = defaultsAt + 1; i < words.size(); ++i)
+            applyKeyword(run, words[i].substr(0, maxWordLength));
+    for (std::size_t i = 0; i < defaultsAt; ++i) applyKeyword(run, words[i].substr(0, maxWordLength));
     // A normal end keeps the window's size in the settings file.
-    platform::setNormalEndHandler(saveWindowAtEnd);
+    platform::setNormalEndHandler([&run] { saveWindowAtEnd(run.settings); });
 
-    if (displayOptions().showTitle) showTitleScreen(true);
+    if (run.options.showTitle) showTitleScreen(true, !words.empty());
 
-    enterDisplayCycle();
+    enterDisplayCycle(run);
 }
 
-void prepareState() {
+void prepareState(Run& run) {
     ega::reset();
     map::reset();
 
-    setDefaultOptions();
-    cycleState().mapDrawn = false;
-    timeBase().rateHours = 0.0;
+    run.options = DisplayOptions{};
+    run.cycle = CycleState{};
+    run.time = TimeBase{};
 
-    readCityList();
+    run.cities = readCityList();
+    startClockInZone(run.cities);
 }
 
-void enterDisplayCycle() {
+void enterDisplayCycle(Run& run) {
     ega::displayControl(ega::DC_GRAPHICS);
     ega::setWriteMode(0);
     ega::enterGraphicsMode();
     ega::displayControl(ega::DC_GRAPHICS);
     ega::setWriteMode(0);
 
-    CycleState& c = cycleState();
+    CycleState& c = run.cycle;
     c.pageSelector = ega::DC_SHOW_PAGE_1;
     c.pendingKey = ' ';
-    timeBase().offsetDays = 0.0;
-    timeBase().offsetSeconds = 0.0;
-    timeBase().accumulatedHours = 0.0;
+    run.time.offsetDays = 0.0;
+    run.time.offsetSeconds = 0.0;
+    run.time.accumulatedHours = 0.0;
 }
 
 namespace {
@@ -269,16 +149,10 @@ namespace {
 
 // ---------------------------------------------------------------- one pass
 
-std::string passFiguresJson() {
-    std::string text = "{";
-    appendFigures(text, lastPassRecord());
-    return text + "}";
-}
-
-bool runPass(int pass) {
-    CycleState& c = cycleState();
-    const DisplayOptions& o = displayOptions();
-    const CityList& cities = cityList();
+bool runPass(Run& run, int pass) {
+    CycleState& c = run.cycle;
+    DisplayOptions& o = run.options;  // a map that cannot be loaded turns to none
+    const CityList& cities = run.cities;
 
     platform::beginPass(pass);
     if (isLeaveKey(c.pendingKey)) return false;
@@ -286,35 +160,34 @@ bool runPass(int pass) {
 
     PassRecord record;
     record.pass = pass;
-    const DisplayMoment moment = computeDisplayMoment();
+    const DisplayMoment moment = computeDisplayMoment(run.time, cities);
     record.displayDay = moment.displayDay;
     record.namedZone = cities.zone.valid();
     record.utcOffsetSeconds = moment.utcOffsetSeconds;
-    const std::string dateText = timecal::formatDateTime(record.displayDay);
-
-    record.legendTimeText = dateText + " " + moment.zoneText;
-    const solar::ApparentSun sun = sunOfPass(moment);
+    record.legendTimeText = timecal::formatDateTime(record.displayDay) + " " + moment.zoneText;
+    const solar::ApparentSun sun = sunOfPass(moment, o.precise, run.sun);
     record.sun = sun.subSolar;
 
     // With MOON the moon's place, before the map: names keep clear of its symbol.
-    if (o.moon) record.moon = moonOfPass(moment);
+    if (o.moon) record.moon = moonOfPass(moment, cities, run.moon);
 
     if (!c.mapDrawn) {
-        redrawStaticPicture(record.sun, record.legendTimeText, record.moon ? &record.moon->place.subLunar : nullptr);
+        redrawStaticPicture(o, cities, run.scene, record.sun, record.legendTimeText,
+                            record.moon ? &record.moon->place.subLunar : nullptr);
         c.mapDrawn = true;
         c.pageSelector = ega::DC_DRAW_PAGE_1;
         ega::displayControl(ega::DC_GRAPHICS | ega::DC_CLEAR_OVERLAY);
     }
 
-    shadeSunlitAreaOfPass(record.sun, c.pendingKey);
+    shadeSunlitAreaOfPass(o, record.sun, c.pendingKey);
 
-    const ObserverValues observer = observerOfPass(moment, sun);
+    const ObserverValues observer = observerOfPass(moment, sun, cities, o.precise, run.sun);
     record.riseSet = observer.riseSet;
     record.azimuthElevation = observer.azimuthElevation;
 
     markSunOfPass(record.sun);
     record.cityTimesShown = o.cityTimes;
-    record.cityTimes = drawCityTimesOfPass(moment.instant);
+    record.cityTimes = drawCityTimesOfPass(o, cities, run.scene, moment.instant);
     if (record.moon) markMoonOfPass(*record.moon);
 
     if (!o.quiet) platform::toneStart(440);
@@ -327,35 +200,29 @@ bool runPass(int pass) {
     legendPosition(legend.legendX, legend.legendY);
     std::vector<solar::PlacedText> legendPlaces;
     record.legend = solar::drawLegend(o.legendMode, legend, &legendPlaces);
-    handOverTextOfPage(legendPlaces);
+    handOverTextOfPage(run.scene, legendPlaces);
     ega::setWriteMode(0);
     if (!o.quiet) platform::toneStop();
 
     flipPages(c);
-
-    if (platform::keyPressed()) c.pendingKey = platform::readKey();
-    switch (c.pendingKey) {
-        case 'f': case 'F': changeRate(); break;
-        case 'r': case 'R': restoreClock(); break;
-        case 't': case 'T': changeDisplayTime(); break;
-        default: break;
-    }
-    advanceTimeBase();
-    if (c.pendingKey == 'p' || c.pendingKey == 'P') parameterDialogue();
+    actOnKey(run);
 
     writeTrace(record);
-    lastPassRecord() = std::move(record);
+    run.last = std::move(record);
     platform::pacePass();
     return true;
 }
 
 int runProgram(int argc, char** argv, const platform::Presentations& offered) {
-    if (const int status = printInformationWord(argc, argv); status >= 0) return status;
+    // The command line, read once: the words after the program's name.
+    Run run;
+    if (argc > 1) run.words.assign(argv + 1, argv + argc);
+    if (const int status = printInformationWord(run.words); status >= 0) return status;
     // The settings file is read, and its faults told, before the screen
     // is taken, so the lines stay readable.
-    loadSettings("solvarin");
-    const Settings& saved = settingsInUse().settings;
-    if (settingsInUse().read && (saved.window || saved.fullscreen)) {
+    run.settings = loadSettings("solvarin");
+    const Settings& saved = run.settings.settings;
+    if (run.settings.read && (saved.window || saved.fullscreen)) {
         platform::WindowPlacement asked;
         if (saved.window) {
             asked.width = saved.window->width;
@@ -364,11 +231,11 @@ int runProgram(int argc, char** argv, const platform::Presentations& offered) {
         asked.fullscreen = saved.fullscreen.value_or(false);
         platform::requestWindowPlacement(asked);
     }
-    reportUnknownWords(argc, argv);
+    reportUnknownWords(run.words);
     platform::initialise(argc, argv, offered);
-    startUp();
+    startUp(run);
     for (int pass = 1;; ++pass) {
-        if (!runPass(pass)) shutDown();
+        if (!runPass(run, pass)) shutDown();
         if (pass == 2147483647) pass = 1;  // the count only paces the key script
     }
 }

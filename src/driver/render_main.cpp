@@ -9,13 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/citylist.h"
-#include "driver/cycle.h"
-#include "driver/options.h"
 #include "driver/program.h"
 #include "driver/render_options.h"
-#include "driver/saved_settings.h"
-#include "driver/timebase.h"
+#include "driver/run.h"
 #include "headless/headless.h"
 #include "picture/picture.h"
 #include "platform/platform.h"
@@ -33,31 +29,16 @@ constexpr int badOptionStatus = 2;
     platform::endProgram(status);
 }
 
-platform::ClockReading readingOf(const timecal::CalendarDate& d) {
-    platform::ClockReading r;
-    r.year = d.year;
-    r.month = d.month;
-    r.day = d.day;
-    r.hour = d.hour;
-    r.minute = d.minute;
-    r.second = d.second;
-    r.hundredths = 0;
-    return r;
-}
-
-// The moment of the first frame: the clock stands still at it, and the
-// time base shows it as the T command would.
-void setMoment(const driver::RenderRequest& request) {
-    const driver::CityList& list = driver::cityList();
-    if (request.at && (request.atOffsetSeconds || list.zone.valid())) {
-        // The instant of the moment; the clock is held at its reading in
-        // the clock's own form (universal time with a named zone, the
-        // hours form's local time without).
+// The moment of the first frame: the clock stands still at its universal
+// time (the moment is local time of the list's zone unless an offset is
+// written after it), and the time base starts from it as the clock's own.
+void setMoment(driver::Run& run, const driver::RenderRequest& request) {
+    if (request.at) {
         const std::int64_t civil = timecal::civilSecondsOfDate(*request.at);
-        const std::int64_t ut = request.atOffsetSeconds ? civil - *request.atOffsetSeconds
-                                                        : timecal::utSecondsOfLocalTime(driver::localZoneOf(list), civil);
-        const timecal::CivilTime c =
-            timecal::civilTimeOf(list.zone.valid() ? ut : ut - std::int64_t{list.zoneHours} * 3600);
+        const std::int64_t ut = request.atOffsetSeconds
+                                    ? civil - *request.atOffsetSeconds
+                                    : timecal::utSecondsOfLocalTime(driver::localZoneOf(run.cities), civil);
+        const timecal::CivilTime c = timecal::civilTimeOf(ut);
         platform::ClockReading r;
         r.year = static_cast<int>(c.year);
         r.month = c.month;
@@ -66,21 +47,16 @@ void setMoment(const driver::RenderRequest& request) {
         r.minute = c.minute;
         r.second = c.second;
         platform::holdClock(r);
-        driver::timeBase().offsetDays = 0.0;
-        driver::timeBase().offsetSeconds = 0.0;
-    } else if (request.at) {
-        platform::holdClock(readingOf(*request.at));
-        driver::timeBase().offsetDays = timecal::dayNumberFromDate(*request.at) - timecal::clockDayNumber();
     } else {
         platform::holdClock(platform::readClock());
     }
-    driver::timeBase().accumulatedHours = 0.0;
-    driver::timeBase().rateHours = request.timeLapse ? request.everyHours : 0.0;
+    run.time = driver::TimeBase{};
+    run.time.rateHours = request.timeLapse ? request.everyHours : 0.0;
 }
 
 // The shown page after the next pass of the display cycle, at the size asked.
-picture::IndexedPicture nextFrame(int pass, int scale) {
-    driver::runPass(pass);
+picture::IndexedPicture nextFrame(driver::Run& run, int pass, int scale) {
+    driver::runPass(run, pass);
     return picture::enlargePicture(picture::shownPagePicture(platform::video()), scale);
 }
 
@@ -114,7 +90,7 @@ void writePng(const std::string& path, const driver::RenderRequest& request, con
     if (!picture::commitPictureFile(file, encoded, "the PNG encoder failed", error)) fail(writeFailureStatus, error);
 }
 
-void writeGif(const driver::RenderRequest& request) {
+void writeGif(driver::Run& run, const driver::RenderRequest& request) {
     picture::PictureFile file;
     std::string error;
     if (!picture::openPictureFile(request.out, file, error)) fail(writeFailureStatus, error);
@@ -122,7 +98,7 @@ void writeGif(const driver::RenderRequest& request) {
     picture::GifWriter gif;
     bool ok = true;
     for (int k = 0; ok && k < request.frames; ++k) {
-        const picture::IndexedPicture frame = nextFrame(k + 1, request.scale);
+        const picture::IndexedPicture frame = nextFrame(run, k + 1, request.scale);
         if (k == 0) ok = gif.begin(file.stream, frame.width, frame.height, platform::video().palette);
         ok = ok && gif.addFrame(frame, delay);
     }
@@ -152,34 +128,35 @@ int main(int argc, char** argv) {
     // The clock's start-up without its console: no hardware check, no
     // title screen; the settings file's colours and words, then the words
     // as on its command line.
-    driver::loadSettings("solvarin-render", !request.noConfig);
+    driver::Run run;
+    run.settings = driver::loadSettings("solvarin-render", !request.noConfig);
     platform::Presentations offered;
     offered.headless = headless::makeHeadlessBackend;
     platform::initialise(argc > 0 ? 1 : 0, argv, offered, platform::Presentation::none);
     // A file size limit makes a write fail (and be reported, the temporary
     // file removed) instead of ending the program on the spot.
     std::signal(SIGXFSZ, SIG_IGN);
-    driver::prepareState();
-    driver::applySettingsColours();
-    driver::applySettingsWords();
-    for (const std::string& word : request.words) driver::applyKeyword(word.substr(0, driver::maxWordLength));
-    driver::enterDisplayCycle();
-    setMoment(request);
+    driver::prepareState(run);
+    driver::applySettingsColours(run.settings);
+    driver::applySettingsWords(run);
+    for (const std::string& word : request.words) driver::applyKeyword(run, word.substr(0, driver::maxWordLength));
+    driver::enterDisplayCycle(run);
+    setMoment(run, request);
 
     if (request.info) {
-        if (!request.outGiven) driver::runPass(1);
-        else if (request.format == driver::PictureFormat::gif) writeGif(request);
-        else writePng(request.out, request, nextFrame(1, request.fit ? 1 : request.scale));
-        const std::string figures = driver::passFiguresJson() + "\n";
+        if (!request.outGiven) driver::runPass(run, 1);
+        else if (request.format == driver::PictureFormat::gif) writeGif(run, request);
+        else writePng(request.out, request, nextFrame(run, 1, request.fit ? 1 : request.scale));
+        const std::string figures = driver::passFiguresJson(run.last) + "\n";
         if (std::fputs(figures.c_str(), stdout) < 0 || std::fflush(stdout) != 0)
             fail(writeFailureStatus, "cannot write the figures on standard output");
     } else if (request.format == driver::PictureFormat::gif) {
-        writeGif(request);
+        writeGif(run, request);
     } else if (!request.timeLapse) {
-        writePng(request.out, request, nextFrame(1, request.fit ? 1 : request.scale));
+        writePng(request.out, request, nextFrame(run, 1, request.fit ? 1 : request.scale));
     } else {
         for (int k = 0; k < request.frames; ++k)
-            writePng(numberedName(request.out, k + 1), request, nextFrame(k + 1, request.fit ? 1 : request.scale));
+            writePng(numberedName(request.out, k + 1), request, nextFrame(run, k + 1, request.fit ? 1 : request.scale));
     }
     platform::endProgram(0);
 }

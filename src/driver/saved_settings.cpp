@@ -4,23 +4,17 @@
 #include <cstdio>
 
 #include "base/quote.h"
+#include "driver/run.h"
 #include "ega/palette.h"
 #include "platform/platform.h"
 
 namespace driver {
 
-SettingsInUse& settingsInUse() {
-    static SettingsInUse s;
-    return s;
-}
-
 namespace {
 
-bool saveOnScreen = false;
-
 // Before the screen is taken: at once.
-void report(const std::string& line) {
-    std::fprintf(stderr, "%s: %s\n", settingsInUse().program.c_str(), line.c_str());
+void report(const SettingsInUse& s, const std::string& line) {
+    std::fprintf(stderr, "%s: %s\n", s.program.c_str(), line.c_str());
 }
 
 // The file's words that the program knows and that may stand there; the
@@ -44,23 +38,22 @@ bool noSettingsFile(const Settings& s) { return !s.faults.empty() && s.faults.fr
 
 }  // namespace
 
-void loadSettings(const std::string& program, bool readFile) {
-    SettingsInUse& s = settingsInUse();
-    s = SettingsInUse{};
+SettingsInUse loadSettings(const std::string& program, bool readFile) {
+    SettingsInUse s;
     s.program = program;
     if (!readFile) {
         s.noPath = "--no-config";
-        return;
+        return s;
     }
     const platform::SettingsPlace place = platform::settingsPlace();
     s.path = place.path;
     s.noPath = place.whyNone;
-    if (s.path.empty()) return;
+    if (s.path.empty()) return s;
     const platform::SettingsFileText f = platform::readSettingsFile(s.path, maxSettingsBytes);
-    if (!f.exists) return;
+    if (!f.exists) return s;
     if (!f.readable) {
-        report(s.path + ": " + f.whyNot + "; the settings are the defaults");
-        return;
+        report(s, s.path + ": " + f.whyNot + "; the settings are the defaults");
+        return s;
     }
     s.settings = parseSettings(f.text);
     std::vector<SettingsFault> faults = s.settings.faults;
@@ -70,21 +63,21 @@ void loadSettings(const std::string& program, bool readFile) {
     std::stable_sort(faults.begin(), faults.end(),
                      [](const SettingsFault& a, const SettingsFault& b) { return a.line < b.line; });
     for (const SettingsFault& fault : faults)
-        report(s.path + (fault.line > 0 ? ":" + std::to_string(fault.line) : std::string()) + ": " + fault.message);
+        report(s, s.path + (fault.line > 0 ? ":" + std::to_string(fault.line) : std::string()) + ": " + fault.message);
     if (s.settings.unreportedFaults > 0)
-        report(s.path + ": " + std::to_string(s.settings.unreportedFaults) + " more faults not shown");
+        report(s, s.path + ": " + std::to_string(s.settings.unreportedFaults) + " more faults not shown");
+    return s;
 }
 
-void applySettingsColours() {
-    const SettingsInUse& s = settingsInUse();
+void applySettingsColours(const SettingsInUse& s) {
     if (!s.read) return;
     ega::FeaturePalette& palette = ega::featurePalette();
     for (std::size_t e = 0; e < s.settings.colours.size(); ++e)
         if (s.settings.colours[e]) palette[e] = *s.settings.colours[e];
 }
 
-void applySettingsWords() {
-    for (const std::string& w : settingsInUse().words) applyKeyword(w.substr(0, maxWordLength));
+void applySettingsWords(Run& run) {
+    for (const std::string& w : run.settings.words) applyKeyword(run, w.substr(0, maxWordLength));
 }
 
 std::vector<std::string> wordsForOptions(const DisplayOptions& options) {
@@ -141,31 +134,27 @@ bool currentText(const std::string& path, std::string& text, bool& exists, std::
 
 }  // namespace
 
-std::string saveSettings() {
-    const SettingsInUse& s = settingsInUse();
+std::string saveSettings(const SettingsInUse& s, const DisplayOptions& options) {
     if (s.path.empty()) return "settings not saved: no settings file (" + s.noPath + ")";
     std::string text, whyNot, error;
     bool exists = false;
     if (!currentText(s.path, text, exists, whyNot)) return "settings not saved: " + whyNot;
     const std::string rewritten =
-        rewriteSettings(text, {{"words", joined(wordsForOptions(displayOptions()))},
+        rewriteSettings(text, {{"words", joined(wordsForOptions(options))},
                                {"colours", coloursValue(ega::featurePalette())}});
     if (!platform::replaceFile(s.path, rewritten, error)) return "settings not saved: " + error;
     return "settings saved to " + s.path;
 }
 
-void tellSaveOnScreen(bool onScreen) { saveOnScreen = onScreen; }
-
-void saveWord() {
-    const std::string outcome = saveSettings();
-    if (saveOnScreen)
+void saveWord(Run& run) {
+    const std::string outcome = saveSettings(run.settings, run.options);
+    if (run.settings.tellOnScreen)
         platform::writeLine(outcome);
     else
         platform::reportOnStandardError(outcome);
 }
 
-void saveWindowAtEnd() {
-    const SettingsInUse& s = settingsInUse();
+void saveWindowAtEnd(const SettingsInUse& s) {
     if (s.path.empty()) return;
     const std::optional<platform::WindowPlacement> placement = platform::windowPlacement();
     if (!placement) return;

@@ -12,6 +12,8 @@
 
 namespace driver {
 
+struct Run;
+
 // The settings of this run.
 struct SettingsInUse {
     std::string program;  // the name in front of every message ("solvarin")
@@ -20,20 +22,21 @@ struct SettingsInUse {
     bool read = false;    // a file was read: its words and colours count
     std::vector<std::string> words;  // its words that may stand there, in order
     Settings settings;
+    // Whether SAVE tells its outcome on the text screen (the P dialogue)
+    // or on standard error (the command line).
+    bool tellOnScreen = false;
 };
-
-SettingsInUse& settingsInUse();
 
 // Finds and reads the settings file, unless readFile is false
 // (solvarin-render --no-config); reports on standard error, after
 // "program: ", each line that cannot be used and a file that cannot be
 // read at all.
-void loadSettings(const std::string& program, bool readFile = true);
+SettingsInUse loadSettings(const std::string& program, bool readFile = true);
 
 // Puts the file's colours into the feature palette (after the adapter's
 // reset) and applies its words.
-void applySettingsColours();
-void applySettingsWords();
+void applySettingsColours(const SettingsInUse& s);
+void applySettingsWords(Run& run);
 
 // The words that turn the option defaults into these options, in the
 // keyword table's order (MARK CITY for the marks and names).
@@ -41,15 +44,12 @@ std::vector<std::string> wordsForOptions(const DisplayOptions& options);
 
 // SAVE: the options and the colours in force written to the settings
 // file.  Returns the one line that tells how it went.
-std::string saveSettings();
+std::string saveSettings(const SettingsInUse& s, const DisplayOptions& options);
 
-// Whether SAVE tells its outcome on the text screen (the P dialogue) or on
-// standard error (the command line).
-void tellSaveOnScreen(bool onScreen);
-void saveWord();  // the word SAVE: saveSettings, its line told
+void saveWord(Run& run);  // the word SAVE: saveSettings, its line told
 
 // At a normal end: the window's size and full-screen state written to the
 // settings file, when it exists (a failure to write is reported).
-void saveWindowAtEnd();
+void saveWindowAtEnd(const SettingsInUse& s);
 
 }  // namespace driver

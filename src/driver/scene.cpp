@@ -28,8 +28,8 @@ namespace {
 // moon's symbol and the legend.  Names are drawn once with the map while
 // the sun and moon move on, so they keep clear of the markers where the
 // map is drawn.
-map::NamePlaces namePlacesOfPass(const solar::SunPosition& sun, const std::string& legendTimeText,
-                                 const solar::SunPosition* moon) {
+map::NamePlaces namePlacesOfPass(const DisplayOptions& o, const CityList& cities, const solar::SunPosition& sun,
+                                 const std::string& legendTimeText, const solar::SunPosition* moon) {
     map::NamePlaces places;
     places.obstacles.push_back(
         map::sunMarkerBox(map::projectLongitude(sun.longitude), map::projectLatitude(sun.latitude)));
@@ -40,45 +40,22 @@ map::NamePlaces namePlacesOfPass(const solar::SunPosition& sun, const std::strin
     }
     solar::LegendInputs legend;
     legend.legendTimeText = legendTimeText;
-    legend.observerName = cityList().cities[0].name;
+    legend.observerName = cities.cities[0].name;
     legendPosition(legend.legendX, legend.legendY);
-    for (const ega::PixelBox& b : solar::legendArea(displayOptions().legendMode, legend))
+    for (const ega::PixelBox& b : solar::legendArea(o.legendMode, legend))
         places.obstacles.push_back(b);
     return places;
-}
-
-// With LABELS, where each city's name was placed when the map was drawn
-// (empty: none), so that its time goes after it.
-std::array<ega::PixelBox, MaxCities>& placedNames() {
-    static std::array<ega::PixelBox, MaxCities> boxes{};
-    return boxes;
 }
 
 // The characters a city's time takes after its name: a blank and "hh:mm".
 constexpr std::size_t cityTimeCells = 6;
 
-// The cities' names as drawn with the map, on both pages alike.
-std::vector<platform::TextOverlay>& cityNames() {
-    static std::vector<platform::TextOverlay> names;
-    return names;
-}
-
-// The cities' times of the pass as text over the picture, and where they
-// were drawn (kept from pass to pass for their storage).
-std::vector<platform::TextOverlay>& cityTimeTexts() {
-    static std::vector<platform::TextOverlay> times;
-    return times;
-}
-std::vector<map::DrawnCityTime>& drawnCityTimes() {
-    static std::vector<map::DrawnCityTime> drawn;
-    return drawn;
-}
-
 int cellHeightOfSlot(int slot) { return ega::fontHeights[static_cast<std::size_t>(slot & 3)]; }
 
 // A city's name as text over the picture: where it was drawn, in the
 // drawing state's colours, beside the mark at (x, y).
-void noteCityName(const std::string& text, int nameX, int nameY, int x, int y) {
+void noteCityName(std::vector<platform::TextOverlay>& names, const std::string& text, int nameX, int nameY, int x,
+                  int y) {
     const ega::DrawState& d = ega::drawState();
     platform::TextOverlay name;
     name.text = text;
@@ -90,14 +67,14 @@ void noteCityName(const std::string& text, int nameX, int nameY, int x, int y) {
     name.label = true;
     name.markX = x;
     name.markY = y;
-    cityNames().push_back(std::move(name));
+    names.push_back(std::move(name));
 }
 
 }  // namespace
 
-void redrawStaticPicture(const solar::SunPosition& sun, const std::string& legendTimeText,
+void redrawStaticPicture(DisplayOptions& o, const CityList& list, SceneText& scene,
+                         const solar::SunPosition& sun, const std::string& legendTimeText,
                          const solar::SunPosition* moon) {
-    DisplayOptions& o = displayOptions();
     ega::DrawState& d = ega::drawState();
 
     d.colour = 15;
@@ -114,12 +91,11 @@ void redrawStaticPicture(const solar::SunPosition& sun, const std::string& legen
     ega::setColourAndFunction(255, 255);
     d.fontSlot = 2;
     d.colour = 15;
-    placedNames().fill(ega::PixelBox{});
-    cityNames().clear();
+    scene.placedNames.fill(ega::PixelBox{});
+    scene.cityNames.clear();
     if (o.showCityMarks || o.showCityNames) {
-        const CityList& list = cityList();
         map::NamePlaces places;
-        if (o.labels) places = namePlacesOfPass(sun, legendTimeText, moon);
+        if (o.labels) places = namePlacesOfPass(o, list, sun, legendTimeText, moon);
         for (int i = 0; i < list.cityCount; ++i) {
             const City& c = list.cities[static_cast<std::size_t>(i)];
             if (o.labels) {
@@ -127,15 +103,15 @@ void redrawStaticPicture(const solar::SunPosition& sun, const std::string& legen
                 const std::size_t timeRoom = o.cityTimes && c.zone.valid() ? cityTimeCells : 0;
                 const ega::PixelBox box =
                     map::markCity(o.showCityMarks, o.showCityNames, c.latitude, c.longitude, c.name, places, timeRoom);
-                placedNames()[static_cast<std::size_t>(i)] = box;
+                scene.placedNames[static_cast<std::size_t>(i)] = box;
                 if (!ega::isEmpty(box) && !c.name.empty())
-                    noteCityName(c.name, box.left, box.top, map::projectLongitude(c.longitude),
+                    noteCityName(scene.cityNames, c.name, box.left, box.top, map::projectLongitude(c.longitude),
                                  map::projectLatitude(c.latitude));
             } else {
                 map::markCity(o.showCityMarks, o.showCityNames, c.latitude, c.longitude, c.name);
                 const std::int16_t x = map::projectLongitude(c.longitude), y = map::projectLatitude(c.latitude);
                 if (o.showCityNames && !c.name.empty() && map::onScreenForMarks(x, y))
-                    noteCityName(c.name, x + 9, y - 4, x, y);
+                    noteCityName(scene.cityNames, c.name, x + 9, y - 4, x, y);
             }
         }
     }
@@ -148,8 +124,7 @@ void redrawStaticPicture(const solar::SunPosition& sun, const std::string& legen
     }
 }
 
-void shadeSunlitAreaOfPass(const solar::SunPosition& sun, std::uint8_t& pendingKey) {
-    const DisplayOptions& o = displayOptions();
+void shadeSunlitAreaOfPass(const DisplayOptions& o, const solar::SunPosition& sun, std::uint8_t& pendingKey) {
     map::shadeSunlitArea(sun.latitude, sun.longitude, o.shadeSide, pendingKey, o.twilight);
 }
 
@@ -162,14 +137,13 @@ void legendPosition(std::int16_t& x, std::int16_t& y) {
     y = map::mapGeometry().legendY;
 }
 
-std::vector<CityTime> drawCityTimesOfPass(double instant) {
-    const DisplayOptions& o = displayOptions();
+std::vector<CityTime> drawCityTimesOfPass(const DisplayOptions& o, const CityList& list, SceneText& scene,
+                                          double instant) {
     std::vector<CityTime> times;
-    std::vector<platform::TextOverlay>& overlays = cityTimeTexts();
+    std::vector<platform::TextOverlay>& overlays = scene.cityTimes;
     overlays.clear();
     if (!o.cityTimes) return times;
     times.reserve(MaxCities);
-    const CityList& list = cityList();
     std::array<map::CityTimeText, MaxCities> texts{};
     std::array<const City*, MaxCities> cityOf{};
     std::size_t n = 0;
@@ -181,7 +155,7 @@ std::vector<CityTime> drawCityTimesOfPass(double instant) {
         map::CityTimeText& t = texts[n++];
         t = {c.latitude, c.longitude, c.name.size(), times.back().time};
         // With LABELS the time follows the name where it was placed.
-        const ega::PixelBox& placed = placedNames()[static_cast<std::size_t>(i)];
+        const ega::PixelBox& placed = scene.placedNames[static_cast<std::size_t>(i)];
         if (o.labels && o.showCityNames && !ega::isEmpty(placed)) {
             t.placed = true;
             t.x = static_cast<std::int16_t>(placed.left + 8 * static_cast<int>(c.name.size() + 1));
@@ -193,7 +167,7 @@ std::vector<CityTime> drawCityTimesOfPass(double instant) {
         return times;
     }
     // The times as text over the picture too, each after its city's name.
-    std::vector<map::DrawnCityTime>& drawn = drawnCityTimes();
+    std::vector<map::DrawnCityTime>& drawn = scene.drawnCityTimes;
     map::drawCityTimes(std::span(texts.data(), n), o.showCityNames, &drawn);
     for (const map::DrawnCityTime& t : drawn) {
         const City& c = *cityOf[t.index];
@@ -216,14 +190,14 @@ std::vector<CityTime> drawCityTimesOfPass(double instant) {
 
 namespace driver {
 
-void handOverTextOfPage(const std::vector<solar::PlacedText>& legend) {
+void handOverTextOfPage(const SceneText& scene, const std::vector<solar::PlacedText>& legend) {
     if (!platform::textOverlaysWanted()) return;
     const ega::DrawState& d = ega::drawState();
     // Written over the page's list of last time, element by element, so a
     // pass that draws the same names reuses their storage.
     std::vector<platform::TextOverlay>& text = platform::textOverlaysToSet(d.drawPage);
-    const std::vector<platform::TextOverlay>& names = cityNames();
-    const std::vector<platform::TextOverlay>& times = cityTimeTexts();
+    const std::vector<platform::TextOverlay>& names = scene.cityNames;
+    const std::vector<platform::TextOverlay>& times = scene.cityTimes;
     const auto lines = static_cast<std::size_t>(
         std::count_if(legend.begin(), legend.end(), [](const solar::PlacedText& line) { return !line.text.empty(); }));
     text.resize(names.size() + times.size() + lines);

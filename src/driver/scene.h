@@ -2,26 +2,46 @@
 // the sun marker, drawn through the map subsystem.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "driver/citylist.h"
+#include "driver/options.h"
+#include "ega/ega.h"
+#include "map/citytime.h"
+#include "platform/overlays.h"
 #include "solar/legend.h"
 #include "solar/sun.h"
 
 namespace driver {
+
+// What the scene keeps from the map's drawing to the passes after it.
+struct SceneText {
+    // With LABELS, where each city's name was placed when the map was
+    // drawn (empty: none), so that its time goes after it.
+    std::array<ega::PixelBox, MaxCities> placedNames{};
+    // The cities' names as drawn with the map, on both pages alike.
+    std::vector<platform::TextOverlay> cityNames;
+    // The cities' times of the pass as text over the picture, and where
+    // they were drawn (kept from pass to pass for their storage).
+    std::vector<platform::TextOverlay> cityTimes;
+    std::vector<map::DrawnCityTime> drawnCityTimes;
+};
 
 // Loads the map image onto both pages and marks the cities (page 0, then
 // copied to page 1 when lines, marks or names are on).  With LABELS the
 // names keep clear of the sun marker where it stands in this pass (sun),
 // of the moon's symbol (moon, with MOON; else null) and of the legend this
 // pass draws (legendTimeText).
-void redrawStaticPicture(const solar::SunPosition& sun, const std::string& legendTimeText,
+void redrawStaticPicture(DisplayOptions& o, const CityList& cities, SceneText& scene,
+                         const solar::SunPosition& sun, const std::string& legendTimeText,
                          const solar::SunPosition* moon = nullptr);
 
 // Shades the sunlit area of the drawing page; a key read meanwhile is
 // stored in pendingKey.
-void shadeSunlitAreaOfPass(const solar::SunPosition& sun, std::uint8_t& pendingKey);
+void shadeSunlitAreaOfPass(const DisplayOptions& o, const solar::SunPosition& sun, std::uint8_t& pendingKey);
 
 // The sun marker at the projected sub-solar point.
 void markSunOfPass(const solar::SunPosition& sun);
@@ -34,7 +54,8 @@ struct CityTime {
     std::string time;         // "hh:mm"
     const std::string* zone;
 };
-std::vector<CityTime> drawCityTimesOfPass(double instant);
+std::vector<CityTime> drawCityTimesOfPass(const DisplayOptions& o, const CityList& cities, SceneText& scene,
+                                          double instant);
 
 // The TIME legend's place, from the map image.
 void legendPosition(std::int16_t& x, std::int16_t& y);
@@ -42,6 +63,6 @@ void legendPosition(std::int16_t& x, std::int16_t& y);
 // Hands the platform the text on the drawing page: the cities' names drawn
 // with the map and the legend just drawn, in the colours of the current
 // drawing state (a presentation may show them as text of its own).
-void handOverTextOfPage(const std::vector<solar::PlacedText>& legend);
+void handOverTextOfPage(const SceneText& scene, const std::vector<solar::PlacedText>& legend);
 
 }  // namespace driver

@@ -3,62 +3,58 @@
 #include <cmath>
 #include <string>
 
-#include "driver/citylist.h"
-#include "driver/cycle.h"
 #include "ega/ega.h"
 #include "platform/platform.h"
 #include "time/datetext.h"
+#include "time/local_zone.h"
 #include "time/numentry.h"
 
 namespace driver {
 
-TimeBase& timeBase() {
-    static TimeBase base;
-    return base;
-}
-
 namespace {
 
-// One reading of the clock: its 1988 day number (local time, or universal
-// time with a named zone) and its instant.
+// One reading of the clock: its instant (universal time, whole seconds)
+// and the local time of the list's zone then.
 struct ClockSample {
-    timecal::DayNumber day = 0.0;
     timecal::UtSeconds instant = 0.0;
+    timecal::LocalMoment local;
 };
 
-ClockSample sampleClock() {
+ClockSample sampleClock(const timecal::LocalZone& zone) {
     const platform::ClockReading c = platform::readClock();
     ClockSample s;
-    s.day = timecal::dayNumberFromDate(timecal::calendarDateOf(c));
-    const std::int64_t seconds = timecal::civilSeconds(c.year, c.month, c.day, c.hour, c.minute, c.second);
-    // With the hours form the clock reads local time; with a named zone,
-    // universal time.
-    const CityList& list = cityList();
-    s.instant = static_cast<double>(list.zone.valid() ? seconds : seconds + std::int64_t{list.zoneHours} * 3600);
+    s.instant = static_cast<double>(timecal::civilSeconds(c.year, c.month, c.day, c.hour, c.minute, c.second));
+    s.local = timecal::localMomentAt(zone, s.instant);
     return s;
 }
 
-timecal::UtSeconds instantOf(const ClockSample& clock) {
-    const TimeBase& t = timeBase();
+timecal::UtSeconds instantOf(const TimeBase& t, const ClockSample& clock) {
     return timecal::boundedInstant(clock.instant + t.offsetSeconds + t.accumulatedHours * 3600.0);
 }
 
 }  // namespace
 
-DisplayMoment computeDisplayMoment() {
-    const TimeBase& t = timeBase();
-    const CityList& list = cityList();
-    const ClockSample clock = sampleClock();
+void startClockInZone(const CityList& list) {
+    const platform::ClockReading c = platform::readClock();
+    const std::int64_t local = timecal::civilSeconds(c.year, c.month, c.day, c.hour, c.minute, c.second);
+    platform::shiftVirtualClock(timecal::utSecondsOfLocalTime(localZoneOf(list), local) - local);
+}
+
+DisplayMoment computeDisplayMoment(const TimeBase& t, const CityList& list) {
+    const timecal::LocalZone zone = localZoneOf(list);
+    const ClockSample clock = sampleClock(zone);
     DisplayMoment m;
-    m.instant = instantOf(clock);
-    if (!list.zone.valid()) {
-        m.displayDay = clock.day + t.offsetDays + t.accumulatedHours / 24.0;
+    m.instant = instantOf(t, clock);
+    if (!zone.named()) {
+        // The 1988 form moves its day number by whole calendar days (T)
+        // and hours (F) as the 1988 program did.
+        m.displayDay = clock.local.dayNumber + t.offsetDays + t.accumulatedHours / 24.0;
         m.zoneHours = list.zoneHours;
         m.utcOffsetSeconds = -std::int32_t{list.zoneHours} * 3600;
         m.zoneText = list.zoneName;
         return m;
     }
-    timecal::LocalMoment local = timecal::localMomentAt(localZoneOf(list), m.instant);
+    timecal::LocalMoment local = timecal::localMomentAt(zone, m.instant);
     m.displayDay = local.dayNumber;
     m.utcOffsetSeconds = local.offsetSeconds;
     m.zoneHours = -local.offsetSeconds / 3600.0;
@@ -66,26 +62,23 @@ DisplayMoment computeDisplayMoment() {
     return m;
 }
 
-timecal::DayNumber computeDisplayDay() { return computeDisplayMoment().displayDay; }
-
-void advanceTimeBase() {
-    TimeBase& t = timeBase();
+void advanceTimeBase(TimeBase& t) {
     if (t.rateHours != 0.0) t.accumulatedHours += t.rateHours;
 }
 
 namespace {
 
 // Back to graphics after a dialogue, with everything to be drawn again.
-void returnToGraphics() {
+void returnToGraphics(CycleState& cycle) {
     ega::displayControl(ega::DC_GRAPHICS | ega::DC_CLEAR_OVERLAY);
     ega::setWriteMode(0);
-    cycleState().pageSelector = ega::DC_DRAW_PAGE_1;
-    cycleState().mapDrawn = false;
+    cycle.pageSelector = ega::DC_DRAW_PAGE_1;
+    cycle.mapDrawn = false;
 }
 
 }  // namespace
 
-void changeRate() {
+void changeRate(TimeBase& time, CycleState& cycle) {
     platform::setDialogue(true);
     ega::displayControl(ega::DC_TEXT);
     double rate = 0.0;
@@ -98,30 +91,24 @@ void changeRate() {
         if (!(std::fabs(rate) <= maxRateHours) && timecal::entryState().errorMarks.find('^') == std::string::npos)
             timecal::markEntryField();
     } while (!timecal::finishEntryLine(35));
-    timeBase().rateHours = rate;
-    returnToGraphics();
+    time.rateHours = rate;
+    returnToGraphics(cycle);
     platform::setDialogue(false);
 }
 
-void changeDisplayTime() {
+void changeDisplayTime(TimeBase& time, CycleState& cycle, const CityList& list) {
     platform::setDialogue(true);
     ega::displayControl(ega::DC_TEXT);
     platform::clearScreen();
-    const CityList& list = cityList();
     const timecal::LocalZone zone = localZoneOf(list);
     timecal::DayNumber clockDay = 0.0;
     ClockSample clock;
     timecal::CalendarDate date;
     for (;;) {
-        clock = sampleClock();
-        std::string zoneText = list.zoneName;
-        clockDay = clock.day;
-        if (zone.named()) {
-            // The clock's local time and the zone's abbreviation now.
-            timecal::LocalMoment local = timecal::localMomentAt(zone, clock.instant);
-            clockDay = local.dayNumber;
-            zoneText = std::move(local.abbreviation);
-        }
+        clock = sampleClock(zone);
+        // The clock's local time and the zone's name or abbreviation now.
+        clockDay = clock.local.dayNumber;
+        const std::string zoneText = zone.named() ? clock.local.abbreviation : list.zoneName;
         date = timecal::dateFromDayNumber(clockDay);
         platform::writeLine(" currently " + timecal::formatDateTime(clockDay));
         platform::writeLine(" enter year month(1-12) day(1-31) hours minutes seconds " + zoneText);
@@ -140,18 +127,17 @@ void changeDisplayTime() {
         date.second = field(date.second);
         if (timecal::finishEntryLine(0)) break;
     }
-    timeBase().offsetDays = timecal::dayNumberFromDate(date) - clockDay;
+    time.offsetDays = timecal::dayNumberFromDate(date) - clockDay;
     // The entered fields are local time of the list's zone on the Gregorian
     // calendar (a time a change skips or repeats by the zone's rule).
     const std::int64_t entered = timecal::utSecondsOfLocalTime(zone, timecal::civilSecondsOfDate(date));
-    timeBase().offsetSeconds = static_cast<double>(entered) - clock.instant;
-    timeBase().accumulatedHours = 0.0;
-    returnToGraphics();
+    time.offsetSeconds = static_cast<double>(entered) - clock.instant;
+    time.accumulatedHours = 0.0;
+    returnToGraphics(cycle);
     platform::setDialogue(false);
 }
 
-void restoreClock() {
-    TimeBase& t = timeBase();
+void restoreClock(TimeBase& t) {
     t.offsetDays = 0.0;
     t.offsetSeconds = 0.0;
     t.rateHours = 0.0;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "driver/citylist.h"
+#include "driver/cycle.h"
 #include "time/calendar.h"
 #include "time/instant.h"
 
@@ -23,9 +25,10 @@ struct TimeBase {
 // The largest rate F takes either way, hours a pass (as --every).
 inline constexpr double maxRateHours = 1e6;
 
-// The displayed moment of a pass, from one reading of the clock: the day
-// number of the local clock (the 1988 calendar, as the legend's date text
-// and the model take it) and beside it the true instant.
+// The displayed moment of a pass, from one reading of the clock: the true
+// instant, and derived from it the local time of the list's zone and the
+// day number of that local clock (the 1988 calendar, as the legend's date
+// text and the model take it).
 struct DisplayMoment {
     timecal::DayNumber displayDay = 0.0;
     timecal::UtSeconds instant = 0.0;  // universal time, Gregorian calendar
@@ -33,19 +36,23 @@ struct DisplayMoment {
     std::int32_t utcOffsetSeconds = 0; // local less universal time, now
     std::string zoneText;              // the list's zone name, or the named zone's abbreviation now
 };
-DisplayMoment computeDisplayMoment();
 
-// The one instance, for the whole run.
-TimeBase& timeBase();
+// The moment of a pass from one reading of the clock: its instant moved by
+// the time base, and from it, once, the local time of the list's zone.
+DisplayMoment computeDisplayMoment(const TimeBase& time, const CityList& cities);
 
-timecal::DayNumber computeDisplayDay();
-void advanceTimeBase();
+// The clock read in the list's zone from the start: SOLVARIN_CLOCK names a
+// local time of the list's zone, so a virtual clock is moved to its
+// universal time (the real clock reads universal time already).
+void startClockInZone(const CityList& cities);
+
+void advanceTimeBase(TimeBase& time);
 
 // Key F: text-mode prompt for the hours per pass; graphics again after it.
-void changeRate();
+void changeRate(TimeBase& time, CycleState& cycle);
 // Key T: text-mode entry of an absolute date and time.
-void changeDisplayTime();
+void changeDisplayTime(TimeBase& time, CycleState& cycle, const CityList& cities);
 // Key R: back to the system clock.
-void restoreClock();
+void restoreClock(TimeBase& time);
 
 }  // namespace driver

@@ -33,7 +33,7 @@ constexpr std::int64_t titleTimeoutMs = 5000;
 
 }  // namespace
 
-void showTitleScreen(bool withTitle) {
+void showTitleScreen(bool withTitle, bool timed) {
     if (withTitle) {
         platform::clearScreen();
         platform::writeLine("                     SOLVARIN  -  the world clock of sun and shade");
@@ -55,7 +55,6 @@ void showTitleScreen(bool withTitle) {
 
     // The wait is measured on a steady time base, so midnight or a change
     // of daylight-saving time cannot stretch or cut it.
-    const bool timed = platform::paramCount() > 0;
     platform::waitForKey(timed ? titleTimeoutMs : -1);
     platform::discardKeys();  // the key that ended the wait is not acted on
 }

@@ -3,8 +3,9 @@
 
 namespace driver {
 
-// withTitle: the full screen with its beep and wait (start-up);
-// otherwise only the help lines, where the cursor stands.
-void showTitleScreen(bool withTitle);
+// withTitle: the full screen with its beep and wait (start-up), the wait
+// timed when the command line gave words; otherwise only the help lines,
+// where the cursor stands.
+void showTitleScreen(bool withTitle, bool timed = false);
 
 }  // namespace driver

@@ -112,9 +112,8 @@ std::string environmentUsage(bool renderOnly) {
 
 std::string versionText() { return std::string("solvarin ") + SOLVARIN_VERSION + "\n"; }
 
-int printInformationWord(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view word = argv[i];
+int printInformationWord(const std::vector<std::string>& words) {
+    for (const std::string& word : words) {
         if (word != "--help" && word != "--version") continue;
         const std::string text = word == "--help" ? usageText() : versionText();
         if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
@@ -126,15 +125,14 @@ int printInformationWord(int argc, char** argv) {
     return -1;
 }
 
-int defaultsMarker(int count, std::string (*param)(int)) {
-    for (int i = 1; i <= count; ++i)
-        if (param(i) == "--defaults") return i;
-    return count + 1;
+std::size_t defaultsMarker(const std::vector<std::string>& words) {
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (words[i] == "--defaults") return i;
+    return words.size();
 }
 
-void reportUnknownWords(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string word = argv[i];
+void reportUnknownWords(const std::vector<std::string>& words) {
+    for (const std::string& word : words) {
         if (findKeyword(word) || word == "--defaults") continue;
         std::fprintf(stderr, "solvarin: %s\n", unknownWordMessage(word, " ignored").c_str());
     }

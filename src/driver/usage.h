@@ -2,7 +2,9 @@
 // the report of command-line words that are no parameter word.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace driver {
 
@@ -20,17 +22,17 @@ std::string environmentUsage(bool renderOnly);
 // decides), prints its text on standard output and returns the status to
 // end with (0, or 1 when standard output cannot take it), without starting
 // the clock; otherwise returns -1.
-int printInformationWord(int argc, char** argv);
+int printInformationWord(const std::vector<std::string>& words);
 
 // Each command-line argument that matches no parameter word, with the
 // closest known word, on standard error; the clock ignores them as ever.
 // Called before the screen is taken, so the lines stay readable.
-void reportUnknownWords(int argc, char** argv);
+void reportUnknownWords(const std::vector<std::string>& words);
 
 // The command line's words after "--defaults" are applied only when no
 // settings file was read (the desktop entry's first launch).  The position
-// of "--defaults" among the parameters (numbered from 1), or count + 1
-// when there is none.
-int defaultsMarker(int count, std::string (*param)(int));
+// of "--defaults" among the words (from 0), or their count when there is
+// none.
+std::size_t defaultsMarker(const std::vector<std::string>& words);
 
 }  // namespace driver

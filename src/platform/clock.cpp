@@ -1,4 +1,4 @@
-// The system clock: real or virtual, the zone of the city list, holding one
+// The system clock: real or virtual, in universal time, holding one
 // reading, waits and the steady time base.
 
 #include <chrono>
@@ -28,7 +28,7 @@ ClockReading readClock() {
         using namespace std::chrono;
         const std::int64_t ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
         const std::int64_t msOfSecond = ((ms % 1000) + 1000) % 1000;
-        secs = (ms - msOfSecond) / 1000 - s.clockZoneSeconds;
+        secs = (ms - msOfSecond) / 1000;
         hundredths = static_cast<int>(msOfSecond / 10);
     }
     using namespace std::chrono;
@@ -46,8 +46,6 @@ ClockReading readClock() {
     r.hundredths = hundredths;
     return r;
 }
-
-void setClockZone(int zoneHours) { state().clockZoneSeconds = std::int64_t{zoneHours} * 3600; }
 
 void shiftVirtualClock(std::int64_t seconds) {
     State& s = state();

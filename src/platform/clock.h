@@ -10,22 +10,17 @@ struct ClockReading {
     int hour = 0, minute = 0, second = 0, hundredths = 0;
 };
 
-// One sample of the local clock of the city list's zone: date and time of
-// day belong to the same instant.  The operating system's clock is read as
-// universal time and setClockZone's hours are taken from it, so the
-// machine's own time zone and daylight saving play no part.  With
-// SOLVARIN_CLOCK the clock is virtual: it reads that local time and moves
-// only by the program's own waits.
+// One sample of the clock in universal time: date and time of day belong
+// to the same instant.  The operating system's clock is read as universal
+// time, so the machine's own time zone and daylight saving play no part;
+// the city list's zone is applied above, where local time is shown.  With
+// SOLVARIN_CLOCK the clock is virtual: it starts at that reading and
+// moves only by the program's own waits.
 ClockReading readClock();
 
-// The zone of the clock: hours to add to its local time for universal time
-// (the city list's zoneHours).  Until it is set the clock reads universal
-// time.
-void setClockZone(int zoneHours);
-
 // Moves a virtual clock by a number of seconds (a real clock is not
-// moved): the city list's zone turns a virtual clock set to its local time
-// into one that reads universal time.
+// moved): SOLVARIN_CLOCK names a local time of the city list's zone, and
+// once the list is read the clock is moved to the universal time of it.
 void shiftVirtualClock(std::int64_t seconds);
 
 // From now on readClock gives this reading and nothing moves it (a picture

@@ -168,7 +168,7 @@ void warn(const std::string& message) {
     reportOnStandardError(message);
 }
 
-void setNormalEndHandler(ExitHandler handler) { state().normalEndHandler = handler; }
+void setNormalEndHandler(NormalEndHandler handler) { state().normalEndHandler = std::move(handler); }
 
 void reportOnStandardError(const std::string& line) {
     State& s = state();
@@ -228,7 +228,7 @@ void giveScreenBack() {
 void finishRun(int status, bool screenOnStandardError) {
     State& s = state();
     if (status == 0 && s.normalEndHandler) {
-        const ExitHandler h = s.normalEndHandler;
+        const NormalEndHandler h = std::move(s.normalEndHandler);
         s.normalEndHandler = nullptr;
         h();
     }

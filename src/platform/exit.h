@@ -2,6 +2,7 @@
 // failures.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -45,6 +46,7 @@ void reportOnStandardError(const std::string& line);
 
 // Called once at a normal end (status 0: a leave key, or the window
 // closed), before the exit chain, while the window is still open.
-void setNormalEndHandler(ExitHandler handler);
+using NormalEndHandler = std::function<void()>;
+void setNormalEndHandler(NormalEndHandler handler);
 
 }  // namespace platform

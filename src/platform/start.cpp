@@ -196,8 +196,6 @@ void readDataSettings() { state().dataDir = envText("SOLVARIN_DIR"); }
 void initialise(int argc, char** argv, const Presentations& offered, Presentation presentation) {
     installSignalHandlers();
     State& s = state();
-    s.args.clear();
-    for (int i = 1; i < argc; ++i) s.args.emplace_back(argv[i]);
     s.presentation = presentation;
     s.snapshotPictures = offered.snapshotPictures;
     readDataSettings();
@@ -232,13 +230,5 @@ void requestWindowPlacement(const WindowPlacement& placement) { state().windowRe
 std::optional<WindowPlacement> requestedWindowPlacement() { return state().windowRequest; }
 
 std::optional<WindowPlacement> windowPlacement() { return backend().placement(); }
-
-int paramCount() { return static_cast<int>(state().args.size()); }
-
-std::string paramStr(int index) {
-    const auto& a = state().args;
-    if (index < 1 || index > static_cast<int>(a.size())) return {};
-    return a[static_cast<std::size_t>(index - 1)];
-}
 
 }  // namespace platform

@@ -33,8 +33,9 @@ struct Presentations {
     std::string (*snapshotPictures)(const std::string& base) = nullptr;
 };
 
-// Reads the SOLVARIN_* environment, keeps the command line and starts the
-// chosen presentation among those offered.  Ends the program with a plain
+// Reads the SOLVARIN_* environment and starts the chosen presentation
+// among those offered (argv[0] names the program in its messages; the
+// words after it are the program's own business).  Ends the program with a plain
 // message when it cannot start (for example no display for a window).
 void initialise(int argc, char** argv, const Presentations& offered,
                 Presentation presentation = Presentation::screen);
@@ -59,9 +60,5 @@ std::optional<WindowPlacement> windowPlacement();
 // does, for a program that needs nothing else of the platform's start: no
 // presentation, no clock, no key script (solvarin-cities).
 void readDataSettings();
-
-// Command-line parameters, numbered from 1 as on the PC.
-int paramCount();
-std::string paramStr(int index);
 
 }  // namespace platform

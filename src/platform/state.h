@@ -36,7 +36,6 @@ struct OutputFile {
 };
 
 struct State {
-    std::vector<std::string> args;
     bool headless = false;
     Presentation presentation = Presentation::screen;
     std::string programName = "solvarin";  // in the messages of run-time failures
@@ -44,14 +43,11 @@ struct State {
     std::string shotDir;
     SimulatedHardware hw;
 
-    // Clock: real, or virtual (start seconds since 1970 of the local clock,
-    // plus the milliseconds the program has waited).
+    // Clock: real, or virtual (start seconds since 1970, plus the
+    // milliseconds the program has waited).
     bool virtualClock = false;
     std::int64_t virtualSeconds = 0;
     std::int64_t virtualMs = 0;
-    // Seconds to take from universal time for the local clock of the city
-    // list's zone (0, universal time itself, until the list is read).
-    std::int64_t clockZoneSeconds = 0;
     std::chrono::steady_clock::time_point startMs{};
     // A clock held at one reading (holdClock): it wins over both clocks.
     bool clockHeld = false;
@@ -75,7 +71,7 @@ struct State {
     double passDueMs = -1;
 
     ExitHandler exitHandler = nullptr;
-    ExitHandler normalEndHandler = nullptr;
+    NormalEndHandler normalEndHandler;
     std::optional<WindowPlacement> windowRequest;  // the size and state asked of a window
     // Temporary files not yet renamed: removed when the program ends first.
     std::vector<std::string> pendingTempFiles;

@@ -104,9 +104,4 @@ CalendarDate dateFromDayNumber(DayNumber x) {
     return date;
 }
 
-DayNumber clockDayNumber() {
-    // One sample: the date and the time of day belong to the same instant.
-    return dayNumberFromDate(calendarDateOf(platform::readClock()));
-}
-
 }  // namespace timecal

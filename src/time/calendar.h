@@ -50,8 +50,4 @@ DayNumber dayNumberFromDate(const CalendarDate& date);
 // A NaN or infinite input gives 1 January 1945 00:00:00.
 CalendarDate dateFromDayNumber(DayNumber x);
 
-// The local system clock as a day number (one clock sample; the hundredths
-// of a second are dropped, so the value is always a whole second).
-DayNumber clockDayNumber();
-
 }  // namespace timecal

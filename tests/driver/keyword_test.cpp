@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "driver/options.h"
+#include "driver/run.h"
 #include "platform/platform.h"
 
 namespace {
 
 driver::DisplayOptions after(std::initializer_list<const char*> words) {
-    driver::setDefaultOptions();
-    for (const char* w : words) driver::applyKeyword(w);
-    return driver::displayOptions();
+    driver::DisplayOptions o;
+    for (const char* w : words) driver::applyOptionWord(o, w);
+    return o;
 }
 
 }  // namespace
@@ -84,7 +85,8 @@ TEST(Keywords, OnlyTheFirst20CharactersCount) {
 TEST(Keywords, HelpWritesTheHelpLinesWhereTheCursorStands) {
     platform::clearScreen();
     platform::writeLine("before");
-    after({"help"});
+    driver::Run run;
+    driver::applyKeyword(run, "help");
     const std::string text = platform::screenText();
     EXPECT_EQ(text.rfind("before\n SOLVARIN program version 2.30  88/01/17\n", 0), 0u) << text;
     EXPECT_NE(text.find("    X or Escape - return to DOS\n"), std::string::npos);

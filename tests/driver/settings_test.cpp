@@ -196,14 +196,12 @@ TEST(SettingsWords, TheWordsSavedGiveBackTheOptions) {
         {{"MAP1", "NORM", "QUIET", "NOTWILIGHT", "MODEL"}, {}},
     };
     for (const Case& c : cases) {
-        setDefaultOptions();
-        for (const std::string& w : c.given) applyKeyword(w);
-        const DisplayOptions options = displayOptions();
+        DisplayOptions options;
+        for (const std::string& w : c.given) applyOptionWord(options, w);
         const std::vector<std::string> saved = wordsForOptions(options);
         EXPECT_EQ(saved, c.saved);
-        setDefaultOptions();
-        for (const std::string& w : saved) applyKeyword(w);
-        EXPECT_TRUE(displayOptions() == options) << c.given.size();
+        DisplayOptions again;
+        for (const std::string& w : saved) applyOptionWord(again, w);
+        EXPECT_TRUE(again == options) << c.given.size();
     }
-    setDefaultOptions();
 }

@@ -1,9 +1,8 @@
-// applyKeyword over arbitrary words, against the keyword table: exactly
+// applyOptionWord over arbitrary words, against the keyword table: exactly
 // the field of the matching row changes, and a word that matches nothing
-// changes nothing.  findKeyword knows exactly the words that match a row,
-// and the word suggested for one that matches none is a known word.  CSET
-// is left out: it runs the colour set editor, which reads lines from the
-// console; so is SAVE, which writes the settings file.
+// (or a dialogue word: HELP, CSET, SAVE) changes nothing.  findKeyword
+// knows exactly the words that match a row, and the word suggested for one
+// that matches none is a known word.
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -34,7 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1) return 0;
     std::string word(reinterpret_cast<const char*>(data + 1), size - 1);
     const std::string w = upper(word.substr(0, driver::maxWordLength));
-    if (w == "CSET" || w == "SAVE") return 0;
 
     static const std::set<std::string> wholeWords = {
         "NORM",   "REV",  "HELP", "NOMAP", "NOLINE", "LINE",     "NOCITY",     "CITY",    "NOMARK", "MARK",
@@ -47,8 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Start from a varied state so that each effect can be seen.
-    driver::setDefaultOptions();
-    driver::DisplayOptions& o = driver::displayOptions();
+    driver::DisplayOptions o;
     o.shadeSide = data[0] & 1 ? map::ShadeSide::night : map::ShadeSide::day;
     o.mapNumber = static_cast<std::int16_t>(7 + (data[0] & 3));
     o.lineFlag = data[0] & 2;
@@ -100,12 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else {
             expect.mapNumber = 0;
         }
-        driver::applyKeyword(word);
-        FUZZ_CHECK(sameOptions(driver::displayOptions(), expect));
+        driver::applyOptionWord(o, word);
+        FUZZ_CHECK(sameOptions(o, expect));
         return 0;
     }
 
-    driver::applyKeyword(word);
-    FUZZ_CHECK(sameOptions(driver::displayOptions(), expect));
+    driver::applyOptionWord(o, word);
+    FUZZ_CHECK(sameOptions(o, expect));
     return 0;
 }

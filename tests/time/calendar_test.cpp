@@ -260,21 +260,4 @@ TEST(DateFromDayNumber, AnyFiniteValueGivesARealDate) {
     }
 }
 
-// The clock gives whole seconds, as one sample of date and time together.
-TEST(ClockDayNumber, IsTheClockReadingInWholeSeconds) {
-    auto asDay = [](const platform::ClockReading& r) {
-        return timecal::dayNumberFromDate(makeDate(r.year, r.month, r.day, r.hour, r.minute, r.second));
-    };
-    const double before = asDay(platform::readClock());
-    const double x = timecal::clockDayNumber();
-    const double again = timecal::clockDayNumber();
-    const double after = asDay(platform::readClock());
-    EXPECT_TRUE(x == before || x == after) << x;
-    EXPECT_GE(again, x);
-    EXPECT_LE(again, after);
-    const timecal::CalendarDate d = timecal::dateFromDayNumber(x);
-    EXPECT_TRUE(isRealDate(d));
-    EXPECT_EQ(timecal::dayNumberFromDate(d), x);
-}
-
 }  // namespace

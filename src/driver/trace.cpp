@@ -1,0 +1,121 @@
+#include "driver/trace.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/platform.h"
+
+namespace driver {
+
+namespace {
+
+void appendJsonString(std::string& out, const std::string& text) {
+    out += '"';
+    for (char ch : text) {
+        const auto c = static_cast<std::uint8_t>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 32 || c >= 127) {
+            // Control characters and code page 437 letters as \u escapes.
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(platform::cp437ToUnicode(c)));
+            out += buf;
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
+}
+
+void appendJsonNumber(std::string& out, double v) {
+    if (!std::isfinite(v)) {
+        out += "null";
+        return;
+    }
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    out += buf;
+}
+
+void appendJsonTimeOrNull(std::string& out, const std::string& text) {
+    if (text.empty()) out += "null";
+    else appendJsonString(out, text);
+}
+
+// The figures of a pass, the trace's fields from "displayDay" to
+// "elevation" and, with MOON, the moon's.
+void appendFigures(std::string& line, const PassRecord& r) {
+    line += "\"displayDay\":";
+    appendJsonNumber(line, r.displayDay);
+    line += ",\"legendTimeText\":";
+    appendJsonString(line, r.legendTimeText);
+    line += ",\"sunLatitude\":";
+    appendJsonNumber(line, r.sun.latitude);
+    line += ",\"sunLongitude\":";
+    appendJsonNumber(line, r.sun.longitude);
+    line += ",\"rise\":";
+    appendJsonString(line, r.riseSet.riseText.substr(0, 5));
+    line += ",\"set\":";
+    appendJsonString(line, r.riseSet.setText.substr(0, 5));
+    line += ",\"azimuth\":";
+    appendJsonNumber(line, r.azimuthElevation.sunAzimuth);
+    line += ",\"elevation\":";
+    appendJsonNumber(line, r.azimuthElevation.sunElevation);
+    if (!r.moon) return;
+    const MoonOfPass& m = *r.moon;
+    line += ",\"moonLatitude\":";
+    appendJsonNumber(line, m.place.subLunar.latitude);
+    line += ",\"moonLongitude\":";
+    appendJsonNumber(line, m.place.subLunar.longitude);
+    line += ",\"moonIllumination\":";
+    appendJsonNumber(line, m.place.illumination);
+    line += m.place.waxing ? ",\"moonWaxing\":true" : ",\"moonWaxing\":false";
+    line += ",\"moonRise\":";
+    appendJsonTimeOrNull(line, m.riseText);
+    line += ",\"moonSet\":";
+    appendJsonTimeOrNull(line, m.setText);
+    line += ",\"moonAzimuth\":";
+    appendJsonNumber(line, m.seen.sunAzimuth);
+    line += ",\"moonElevation\":";
+    appendJsonNumber(line, m.seen.sunElevation);
+}
+
+}  // namespace
+
+void writeTrace(const PassRecord& r) {
+    if (!platform::traceEnabled()) return;
+    std::string line = "{\"pass\":" + std::to_string(r.pass) + ",";
+    appendFigures(line, r);
+    line += ",\"legend\":[";
+    for (std::size_t i = 0; i < r.legend.size(); ++i) {
+        if (i) line += ',';
+        appendJsonString(line, r.legend[i]);
+    }
+    line += "]";
+    if (r.namedZone) line += ",\"utcOffsetSeconds\":" + std::to_string(r.utcOffsetSeconds);
+    if (r.cityTimesShown) {
+        line += ",\"cityTimes\":[";
+        for (std::size_t i = 0; i < r.cityTimes.size(); ++i) {
+            const CityTime& t = r.cityTimes[i];
+            line += i ? ",{\"name\":" : "{\"name\":";
+            appendJsonString(line, *t.name);
+            line += ",\"time\":";
+            appendJsonString(line, t.time);
+            line += ",\"zone\":";
+            appendJsonString(line, *t.zone);
+            line += '}';
+        }
+        line += ']';
+    }
+    line += '}';
+    platform::writeTraceLine(line);
+}
+
+std::string passFiguresJson(const PassRecord& r) {
+    std::string text = "{";
+    appendFigures(text, r);
+    return text + "}";
+}
+
+}  // namespace driver

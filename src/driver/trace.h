@@ -1,0 +1,41 @@
+// The record of one pass of the display cycle and the JSON forms of it: a
+// line of the trace (SOLVARIN_TRACE) a pass, and the figures that
+// solvarin-render --info prints.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/moonofpass.h"
+#include "driver/scene.h"
+#include "solar/riseset.h"
+#include "solar/sun.h"
+#include "time/calendar.h"
+
+namespace driver {
+
+struct PassRecord {
+    int pass = 0;
+    timecal::DayNumber displayDay = 0;
+    std::string legendTimeText;
+    solar::SunPosition sun;
+    solar::RiseSetTimes riseSet;
+    solar::SunAzimuthElevation azimuthElevation;
+    std::optional<MoonOfPass> moon;  // with MOON
+    std::vector<std::string> legend;
+    bool namedZone = false;
+    std::int32_t utcOffsetSeconds = 0;
+    bool cityTimesShown = false;
+    std::vector<CityTime> cityTimes;
+};
+
+// Writes the pass's line to the trace, when one is written.
+void writeTrace(const PassRecord& r);
+
+// The figures of a pass as one JSON object: the trace's fields from
+// "displayDay" to "elevation" and, with MOON, the moon's.
+std::string passFiguresJson(const PassRecord& r);
+
+}  // namespace driver
