@@ -28,7 +28,7 @@ ClockReading readClock() {
         using namespace std::chrono;
         const std::int64_t ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
         const std::int64_t msOfSecond = ((ms % 1000) + 1000) % 1000;
-        secs = (ms - msOfSecond) / 1000;
+        secs = (ms - msOfSecond) / 1000 + s.clockShiftSeconds;
         hundredths = static_cast<int>(msOfSecond / 10);
     }
     using namespace std::chrono;
@@ -50,6 +50,20 @@ ClockReading readClock() {
 void shiftVirtualClock(std::int64_t seconds) {
     State& s = state();
     if (s.virtualClock) s.virtualSeconds += seconds;
+    if (s.clockShifted) s.clockShiftSeconds += seconds;
+}
+
+void runSetClockAtPace() {
+    State& s = state();
+    if (!s.virtualClock || s.headless) return;
+    // A window or the terminal is watched as it runs: the set moment is
+    // where the clock starts, and from there it keeps the real pace (a
+    // virtual clock would race through its passes).
+    using namespace std::chrono;
+    const std::int64_t now = duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+    s.virtualClock = false;
+    s.clockShifted = true;
+    s.clockShiftSeconds = s.virtualSeconds - now;
 }
 
 void advanceVirtualClock(std::int64_t ms) {

@@ -221,6 +221,7 @@ void initialise(int argc, char** argv, const Presentations& offered, Presentatio
     openLog(s.trace, "SOLVARIN_TRACE", "the trace file");
     openLog(s.soundLog, "SOLVARIN_SOUND_LOG", "the sound log");
     s.backend = startBackend(offered, videoMode);
+    runSetClockAtPace();
     if (s.backend->holdsTerminal()) installStopHandlers();
     s.startMs = std::chrono::steady_clock::now();
 }

@@ -48,6 +48,10 @@ struct State {
     bool virtualClock = false;
     std::int64_t virtualSeconds = 0;
     std::int64_t virtualMs = 0;
+    // SOLVARIN_CLOCK outside a headless run: the real clock, moved by these
+    // seconds so that it starts at that moment and runs at the real pace.
+    bool clockShifted = false;
+    std::int64_t clockShiftSeconds = 0;
     std::chrono::steady_clock::time_point startMs{};
     // A clock held at one reading (holdClock): it wins over both clocks.
     bool clockHeld = false;
@@ -98,6 +102,9 @@ inline State& state() {
 }
 
 void advanceVirtualClock(std::int64_t ms);
+// Once the presentation is known: SOLVARIN_CLOCK outside a headless run
+// turns into the real clock moved to start at that moment.
+void runSetClockAtPace();
 std::string nonBlankScreenRows();
 void resetTextScreen();
 // The value of an environment variable, empty when unset.

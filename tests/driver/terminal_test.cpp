@@ -5,6 +5,7 @@
 // normal screen.  Skipped where tmux is missing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -197,6 +198,32 @@ TEST_F(TerminalRun, PictureDialogueAndEscape) {
     expectModesRestored();
     // Back on the normal screen, which the picture never touched.
     EXPECT_EQ(colourCount(capture()), 0u);
+}
+
+// SOLVARIN_CLOCK in the terminal sets where the clock starts, and from
+// there it keeps the real pace: the time shown never runs ahead of the
+// time that passed (a virtual clock, as in a headless run, races through
+// its passes at the pace's waits).
+TEST_F(TerminalRun, ASetClockRunsAtTheRealPace) {
+    const auto started = std::chrono::steady_clock::now();
+    start("NOCOPY FULL", "SOLVARIN_VIDEO=terminal SOLVARIN_CLOCK='1988-06-12 12:00:00' SOLVARIN_TRACE=trace.jsonl");
+    ASSERT_TRUE(pictureShown()) << capture();
+    const auto passesTraced = [&] {
+        const std::string trace = readTextFile(dir / "trace.jsonl");
+        return static_cast<int>(std::count(trace.begin(), trace.end(), '\n'));
+    };
+    for (int i = 0; i < 300 && passesTraced() < 5; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    keys("Escape");
+    ASSERT_EQ(status(), 0) << readTextFile(dir / "stderr.txt");
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const std::string trace = readTextFile(dir / "trace.jsonl");
+    const std::size_t last = trace.rfind("\"legendTimeText\":\"");
+    ASSERT_NE(last, std::string::npos) << trace.substr(0, 400);
+    // "88/06/12 12:mm:ss EST": the seconds since the set moment.
+    const std::string shown = trace.substr(last + 18 + 9, 8);
+    ASSERT_EQ(shown.substr(0, 3), "12:") << shown;
+    const int ahead = std::stoi(shown.substr(3, 2)) * 60 + std::stoi(shown.substr(6, 2));
+    EXPECT_LE(ahead, elapsed + 1.0) << shown << " after " << elapsed << " s";
 }
 
 // Ends by a signal go through the abnormal end; its lines and report are
