@@ -10,7 +10,7 @@ namespace driver {
 
 solar::ApparentSun sunOfPass(const DisplayMoment& moment, bool precise, SunOfPassCache& cache) {
     if (precise) return solar::apparentSun(timecal::sunTimeOf(moment.instant), cache.places);
-    const double t = moment.displayDay + moment.zoneHours / 24.0 - 0.5;
+    const double t = moment.modelDay - 0.5;
     solar::ApparentSun sun;
     sun.subSolar = solar::sunPosition(t);
     return sun;

@@ -23,9 +23,9 @@ struct SunOfPassCache {
     solar::AlmanacDay day;
 };
 
-// The sun at the displayed moment: the model takes the local day number
-// shifted to universal time by the zone's hours of the moment; the
-// ephemeris (PRECISE) takes the true instant.  With MODEL the distance is
+// The sun at the displayed moment: the model takes the 1988 day number of
+// universal time at the moment; the ephemeris (PRECISE) takes the true
+// instant.  With MODEL the distance is
 // left at 1 and not used.
 solar::ApparentSun sunOfPass(const DisplayMoment& moment, bool precise, SunOfPassCache& cache);
 

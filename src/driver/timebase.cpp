@@ -13,6 +13,9 @@ namespace driver {
 
 namespace {
 
+// Universal time as a local time of its own, for its 1988 day number.
+const timecal::LocalZone universalTime{};
+
 // One reading of the clock: its instant (universal time, whole seconds)
 // and the local time of the list's zone then.
 struct ClockSample {
@@ -48,16 +51,17 @@ DisplayMoment computeDisplayMoment(const TimeBase& t, const CityList& list) {
     if (!zone.named()) {
         // The 1988 form moves its day number by whole calendar days (T)
         // and hours (F) as the 1988 program did.
-        m.displayDay = clock.local.dayNumber + t.offsetDays + t.accumulatedHours / 24.0;
-        m.zoneHours = list.zoneHours;
-        m.utcOffsetSeconds = -std::int32_t{list.zoneHours} * 3600;
+        const double moved = t.offsetDays + t.accumulatedHours / 24.0;
+        m.displayDay = clock.local.dayNumber + moved;
+        m.modelDay = timecal::localMomentAt(universalTime, clock.instant).dayNumber + moved;
+        m.utcOffsetSeconds = clock.local.offsetSeconds;
         m.zoneText = list.zoneName;
         return m;
     }
     timecal::LocalMoment local = timecal::localMomentAt(zone, m.instant);
     m.displayDay = local.dayNumber;
+    m.modelDay = timecal::localMomentAt(universalTime, m.instant).dayNumber;
     m.utcOffsetSeconds = local.offsetSeconds;
-    m.zoneHours = -local.offsetSeconds / 3600.0;
     m.zoneText = std::move(local.abbreviation);
     return m;
 }

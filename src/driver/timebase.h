@@ -30,10 +30,10 @@ inline constexpr double maxRateHours = 1e6;
 // day number of that local clock (the 1988 calendar, as the legend's date
 // text and the model take it).
 struct DisplayMoment {
-    timecal::DayNumber displayDay = 0.0;
-    timecal::UtSeconds instant = 0.0;  // universal time, Gregorian calendar
-    double zoneHours = 0.0;            // hours to add to the local time for universal time, now
-    std::int32_t utcOffsetSeconds = 0; // local less universal time, now
+    timecal::UtSeconds instant = 0.0;   // universal time, Gregorian calendar
+    timecal::DayNumber displayDay = 0.0;  // the local time of the list's zone
+    timecal::DayNumber modelDay = 0.0;    // universal time, as the 1988 model takes it
+    std::int32_t utcOffsetSeconds = 0;  // local less universal time, now
     std::string zoneText;              // the list's zone name, or the named zone's abbreviation now
 };
 
