@@ -7,7 +7,7 @@
 namespace driver {
 
 const char* const newSettingsHeader =
-    "# Solvarin's settings (see FILES in solvarin(1)).  The word SAVE rewrites the\n"
+    "# Solvarin's settings (see SETTINGS in solvarin(1)).  The word SAVE rewrites the\n"
     "# words and colours lines, the end of a run the fullscreen and window lines;\n"
     "# every other line, like these, is kept as it stands.\n";
 

@@ -18,7 +18,8 @@ usage() {
 Usage: $program [--dry-run] [--size WxH] [--fit contain|cover|stretch] [WORD...]
 Renders the world clock's picture of now and sets it as the wallpaper.
 
-  --dry-run       print the commands instead of running them
+  --dry-run       check the size, fit and words, and print the commands
+                  instead of running them
   --size WxH      the picture's size (default 1920x1080)
   --fit MODE      contain, cover (the default) or stretch, as solvarin-render takes it
   --help          this text
@@ -62,9 +63,22 @@ cache="${XDG_CACHE_HOME:-$HOME/.cache}/solvarin"
 first="$cache/wallpaper-a.png" second="$cache/wallpaper-b.png"
 picture="$first"
 if [ -e "$first" ] && { [ ! -e "$second" ] || [ "$first" -nt "$second" ]; }; then picture="$second"; fi
-# A file URI: the path with % and blanks escaped.
-uri="${picture//%/%25}"
-uri="file://${uri// /%20}"
+# The path as a file URI (RFC 3986): every byte but the unreserved
+# characters and the slashes percent-encoded, so that a '#', '?', '%' or
+# blank in the cache path stays part of the path.
+fileUri() {
+    local LC_ALL=C
+    local path="$1" out="" c i
+    for ((i = 0; i < ${#path}; i++)); do
+        c="${path:i:1}"
+        case "$c" in
+            [A-Za-z0-9._~/-]) out+="$c" ;;
+            *) printf -v c '%%%02X' "'$c"; out+="$c" ;;
+        esac
+    done
+    printf 'file://%s' "$out"
+}
+uri="$(fileUri "$picture")"
 
 # The commands that set the picture on this desktop, one a line, as arrays
 # spelled out in setters (each command's words separated by the unit separator).
@@ -123,6 +137,10 @@ show() {
 
 draw=("$render" --size "$size" --fit "$fit" --out "$picture" "${words[@]}")
 if $dry; then
+    # The renderer checks the size, the fit and the words as the real run
+    # has it do, its picture going nowhere: what it refuses ends the dry
+    # run with its message and status (2) too.
+    "$render" --size "$size" --fit "$fit" --out /dev/null "${words[@]}"
     show "${draw[@]}"
 else
     mkdir -p "$cache"

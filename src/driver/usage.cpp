@@ -29,7 +29,7 @@ A word that is none of these is ignored; on the command line a line on
 standard error names it and the closest word.
 
 Keys while the clock runs:
-  F                   hours to add in every pass (0 stops; negative runs back)
+  F                   hours to add each pass (0 adds none; negative runs back)
   T                   jump to a typed date and time
   R                   back to the system clock
   P                   type words, one per line, an empty line to end

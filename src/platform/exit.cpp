@@ -90,7 +90,12 @@ void handle(int sig, void (*handler)(int)) {
 
 // The program stops: the presentation gives the terminal back, the stop
 // signal's default stops the process, and once continued the presentation
-// takes the terminal again and draws everything anew.
+// takes the terminal again and draws everything anew.  The stop goes to the
+// whole process group, as the terminal's suspend key would outside raw
+// mode: a script or "sh -c" that runs the clock stops with it, so the
+// job-control shell sees its job stopped and takes the terminal back.
+// Stopping the clock alone would leave its wrapper waiting and the shell
+// waiting for the wrapper, the terminal in nobody's hands.
 void stopHere() {
     State& s = state();
     if (s.backend) s.backend->suspendScreen();
@@ -99,7 +104,9 @@ void stopHere() {
     sigemptyset(&stop);
     sigaddset(&stop, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    ::raise(SIGTSTP);  // stopped here until SIGCONT
+    // Unblocked and at its default, the signal stops this process before
+    // kill returns; it goes on here once SIGCONT comes.
+    if (::kill(0, SIGTSTP) != 0) ::raise(SIGTSTP);
     handle(SIGTSTP, noteStop);
     continued = 0;
     if (s.backend) s.backend->resumeScreen();

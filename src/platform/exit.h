@@ -35,7 +35,7 @@ constexpr int runtimeFailureStatus = 2;
 // Ends the program, through the exit chain with status 128 + signal, if
 // an ending signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, ...) has
 // arrived since the last look; stops it on SIGTSTP (the terminal given back
-// first, taken again when continued).  The program looks wherever it waits
+// first, taken again when continued), its whole process group with it.  The program looks wherever it waits
 // or polls the keyboard; a long computation without either can look itself.
 void checkSignals();
 

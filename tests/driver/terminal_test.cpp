@@ -31,6 +31,13 @@ std::string commandOutput(const std::string& command) {
     return out;
 }
 
+// The text as one word for sh, in single quotes.
+std::string shellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 bool tmuxAvailable() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 
 // The distinct colours of a capture with escapes (foreground and
@@ -106,20 +113,23 @@ struct TerminalRun : ::testing::Test {
     // With jobControl the shell runs the program as a job of its own: when
     // it stops, the shell notes its status (in "stopped") and the terminal's
     // modes (stty.stopped), and continues it with fg once the test has
-    // written "continue".
+    // written "continue".  With wrapped the job is "sh -c" running the
+    // program and then a line of its own ("wrapper went on"), its status
+    // the program's.
     void start(const std::string& args, const std::string& environment = "SOLVARIN_VIDEO=terminal",
-               int width = 160, int height = 50, bool jobControl = false) {
+               int width = 160, int height = 50, bool jobControl = false, bool wrapped = false) {
         std::string keep;
         for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
             if (const char* v = std::getenv(name)) keep += std::string(" ") + name + "='" + v + "'";
+        std::string program = "env -u DISPLAY -u WAYLAND_DISPLAY -u SOLVARIN_VIDEO" + keep +
+                              " SOLVARIN_CONFIG= SOLVARIN_FONT_DIR='" + SOLVARIN_SOURCE_DIR + "/data/fonts' " +
+                              environment + " '" + SOLVARIN_BINARY + "' " + args + " 2> stderr.txt";
+        if (wrapped) program = "sh -c " + shellQuoted(program + "; s=$?; echo wrapper went on; exit $s");
         writeTextFile(dir / "run.sh",
                       "cd '" + dir.string() + "'\n"
                       "trap : INT\n"  // Ctrl+C is the program's alone
                       + std::string(jobControl ? "set -m\n" : "") +
-                      "stty -g > stty.before\n"
-                      "env -u DISPLAY -u WAYLAND_DISPLAY -u SOLVARIN_VIDEO" + keep + " SOLVARIN_CONFIG= SOLVARIN_FONT_DIR='" +
-                          SOLVARIN_SOURCE_DIR + "/data/fonts' " + environment + " '" + SOLVARIN_BINARY + "' " + args +
-                          " 2> stderr.txt\n" +
+                      "stty -g > stty.before\n" + program + "\n" +
                           (jobControl ? "echo $? > stopped.part\n"
                                         "stty -g > stty.stopped\n"
                                         "mv stopped.part stopped\n"
@@ -174,13 +184,21 @@ struct TerminalRun : ::testing::Test {
         EXPECT_EQ(readTextFile(dir / "stty.after"), before);
     }
 
-    // The program's process: the child of the pane's shell.
+    // The program's process: the child of the pane's shell, or under a
+    // wrapper the wrapper's child.
     pid_t programPid() {
         const std::string shell = commandOutput(tmux + " display-message -p '#{pane_pid}'");
-        const std::string children =
-            readTextFile("/proc/" + std::to_string(std::stoi(shell)) + "/task/" + std::to_string(std::stoi(shell)) +
-                         "/children");
-        return children.empty() ? -1 : std::stoi(children);
+        const fs::path binary = fs::canonical(SOLVARIN_BINARY);
+        pid_t pid = std::stoi(shell);
+        for (int depth = 0; depth < 3; ++depth) {
+            const std::string children =
+                readTextFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+            if (children.empty()) return -1;
+            pid = std::stoi(children);
+            std::error_code ec;
+            if (fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec) == binary) return pid;
+        }
+        return -1;
     }
 };
 
@@ -301,18 +319,23 @@ TEST_F(TerminalRun, PaddingOfOldTerminalsIsNeverPrinted) {
 // picture anew, and its keys work as before.  The suspend key (Ctrl+Z),
 // which in raw mode arrives as a key, stops it too.  A stop from outside
 // (SIGSTOP) cannot give the terminal back, but the program takes it again
-// when continued.
+// when continued.  Run by a wrapper ("sh -c" that goes on after it), the
+// stop takes the wrapper with it: the shell sees its job stopped and gets
+// the terminal back, and fg continues both.
 TEST_F(TerminalRun, StopGivesTheTerminalBackAndContinueTakesItAgain) {
     struct Case {
         const char* name;
         std::function<void(TerminalRun&, pid_t)> stop;
         int stoppedStatus;  // as the shell reports the stop
         bool givenBack;
+        bool wrapped;
     };
     const Case cases[] = {
-        {"SIGTSTP", [](TerminalRun&, pid_t pid) { ::kill(pid, SIGTSTP); }, 128 + SIGTSTP, true},
-        {"Ctrl+Z", [](TerminalRun& t, pid_t) { t.keys("C-z"); }, 128 + SIGTSTP, true},
-        {"SIGSTOP", [](TerminalRun&, pid_t pid) { ::kill(pid, SIGSTOP); }, 128 + SIGSTOP, false},
+        {"SIGTSTP", [](TerminalRun&, pid_t pid) { ::kill(pid, SIGTSTP); }, 128 + SIGTSTP, true, false},
+        {"Ctrl+Z", [](TerminalRun& t, pid_t) { t.keys("C-z"); }, 128 + SIGTSTP, true, false},
+        {"SIGSTOP", [](TerminalRun&, pid_t pid) { ::kill(pid, SIGSTOP); }, 128 + SIGSTOP, false, false},
+        {"Ctrl+Z under sh -c", [](TerminalRun& t, pid_t) { t.keys("C-z"); }, 128 + SIGTSTP, true, true},
+        {"SIGTSTP under sh -c", [](TerminalRun&, pid_t pid) { ::kill(pid, SIGTSTP); }, 128 + SIGTSTP, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -320,7 +343,7 @@ TEST_F(TerminalRun, StopGivesTheTerminalBackAndContinueTakesItAgain) {
         for (const char* f : {"status", "stopped", "continue"}) fs::remove(dir / f);
         // A shell with job control, as a user's: the stop hands the
         // terminal to it, it notes the modes, and fg continues the program.
-        start("NOCOPY MARK CITY FULL", "SOLVARIN_VIDEO=terminal", 160, 50, true);
+        start("NOCOPY MARK CITY FULL", "SOLVARIN_VIDEO=terminal", 160, 50, true, c.wrapped);
         ASSERT_TRUE(pictureShown()) << capture();
         const pid_t pid = programPid();
         ASSERT_GT(pid, 0);
@@ -328,7 +351,7 @@ TEST_F(TerminalRun, StopGivesTheTerminalBackAndContinueTakesItAgain) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!fs::exists(dir / "stopped") && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        ASSERT_TRUE(fs::exists(dir / "stopped"));
+        ASSERT_TRUE(fs::exists(dir / "stopped")) << "the shell never saw its job stop";
         EXPECT_EQ(std::stoi(readTextFile(dir / "stopped")), c.stoppedStatus);
         if (c.givenBack) {
             EXPECT_EQ(readTextFile(dir / "stty.stopped"), readTextFile(dir / "stty.before"));
@@ -341,6 +364,9 @@ TEST_F(TerminalRun, StopGivesTheTerminalBackAndContinueTakesItAgain) {
         keys("Escape");
         EXPECT_EQ(status(), 0) << readTextFile(dir / "stderr.txt");
         expectModesRestored();
+        if (c.wrapped) {
+            EXPECT_TRUE(textShown("wrapper went on")) << capture(false);
+        }
     }
 }
 

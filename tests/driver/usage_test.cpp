@@ -1,7 +1,8 @@
 // --help and --version: printed on standard output before anything starts
 // (no window, no city list), status 0; other words beginning with -- are
 // ignored like any unknown word, which is named on standard error.  The
-// README and the manual pages name every word and variable.
+// README and the manual pages name every word and variable, and the
+// settings file's header points to the section that describes the file.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "driver/options.h"
+#include "driver/settings.h"
 #include "platform/environment.h"
 #include "run_program.h"
 
@@ -127,6 +129,20 @@ TEST(Docs, ReadmeAndManualPagesNameEveryWordAndVariable) {
     EXPECT_FALSE(names("SOLVARIN_DIRS", "SOLVARIN_DIR"));
     EXPECT_TRUE(names(manualText(".BR MAP n ,\n"), "MAPn"));
     EXPECT_TRUE(names(manualText("\\fBMAP\\fIn\\fR"), "MAPn"));
+}
+
+// The header SAVE writes into a new settings file sends its reader to a
+// section of solvarin(1): the one about that file, which names it and SAVE.
+TEST(Docs, SettingsFileHeaderPointsToTheSettingsSection) {
+    const std::string header = driver::newSettingsHeader;
+    std::smatch section;
+    ASSERT_TRUE(std::regex_search(header, section, std::regex("see ([A-Z][A-Z ]*) in solvarin\\(1\\)"))) << header;
+    const std::string page = readTextFile(std::filesystem::path(SOLVARIN_SOURCE_DIR) / "docs" / "solvarin.1");
+    const std::size_t start = page.find("\n.SH " + section[1].str() + "\n");
+    ASSERT_NE(start, std::string::npos) << "solvarin.1 has no section " << section[1];
+    const std::string text = manualText(page.substr(start, page.find("\n.SH ", start + 1) - start));
+    EXPECT_TRUE(names(text, "solvarin.conf")) << section[1] << ":\n" << text;
+    EXPECT_TRUE(names(text, "SAVE")) << section[1] << ":\n" << text;
 }
 
 }  // namespace

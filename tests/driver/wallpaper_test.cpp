@@ -1,6 +1,7 @@
 // solvarin-wallpaper: the command each desktop gets, found from
 // XDG_CURRENT_DESKTOP; the two file names taken in turn; the picture drawn
-// by solvarin-render.  The script runs with a PATH of its own, holding only
+// by solvarin-render, which checks a dry run's values too; the file URI
+// percent-encoded.  The script runs with a PATH of its own, holding only
 // the tools it needs and the stand-ins a case gives it.
 #include <gtest/gtest.h>
 
@@ -140,6 +141,80 @@ TEST_F(Wallpaper, OptionsAndWordsReachTheRenderer) {
     const RunResult bad = run("KDE", {"--colour"});
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("unknown option '--colour'"), std::string::npos) << bad.err;
+}
+
+// A dry run has solvarin-render check what the real run hands it: a size,
+// fit or word the real run refuses ends the dry run with the same message
+// and status 2, and neither prints a command nor sets anything.
+TEST_F(Wallpaper, DryRunRefusesWhatTheRealRunRefuses) {
+    standIn("plasma-apply-wallpaperimage");
+    struct Case {
+        std::vector<std::string> args;
+        const char* named;  // in the message
+    };
+    const Case cases[] = {
+        {{"--size", "0x0"}, "\"0x0\""},
+        {{"--size", "1x1"}, "\"1x1\""},
+        {{"--size", "1920"}, "\"1920\""},
+        {{"--size", "9000x100"}, "\"9000x100\""},
+        {{"--fit", "wide"}, "\"wide\""},
+        {{"MARK", "NOSUCH"}, "\"NOSUCH\""},
+        {{"SAVE"}, "SAVE"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.args.back();
+        std::vector<std::string> dry = c.args;
+        dry.insert(dry.begin(), "--dry-run");
+        const RunResult dryRun = run("KDE", dry);
+        const RunResult realRun = run("KDE", c.args);
+        EXPECT_EQ(realRun.status, 2) << name << ": " << realRun.err;
+        EXPECT_EQ(dryRun.status, 2) << name << ": " << dryRun.err;
+        EXPECT_NE(dryRun.err.find(c.named), std::string::npos) << name << ": " << dryRun.err;
+        EXPECT_EQ(dryRun.err, realRun.err) << name;
+        EXPECT_EQ(dryRun.out, "") << name;
+        EXPECT_EQ(realRun.out, "") << name;
+        EXPECT_FALSE(fs::exists(dir / "plasma-apply-wallpaperimage.args")) << name;
+        EXPECT_FALSE(fs::exists(cache / "solvarin" / "wallpaper-a.png")) << name;
+    }
+}
+
+// GNOME and Cinnamon take a file URI: a cache path with a blank, '#', '?',
+// '%' or a letter beyond ASCII is percent-encoded in it (all but the
+// unreserved characters and '/'), in the dry run's command and in the one
+// run, while the picture goes to the path itself.
+TEST_F(Wallpaper, FileUriIsPercentEncoded) {
+    const std::string plain = dir.string();
+    if (plain.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~/") !=
+        std::string::npos)
+        GTEST_SKIP() << "the temporary directory " << plain << " has characters of its own to encode";
+    cache = dir / "a b#c?d%e \xC3\xBC~";
+    const std::string uri = "file://" + plain + "/a%20b%23c%3Fd%25e%20%C3%BC~/solvarin/wallpaper-a.png";
+    struct Case {
+        const char* desktop;
+        std::vector<std::string> keys;  // set to the URI
+    };
+    const Case cases[] = {
+        {"GNOME", {"org.gnome.desktop.background picture-uri", "org.gnome.desktop.background picture-uri-dark"}},
+        {"X-Cinnamon", {"org.cinnamon.desktop.background picture-uri"}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(cache);
+        fs::remove(dir / "gsettings.args");
+        const RunResult dry = run(c.desktop, {"--dry-run"});
+        ASSERT_EQ(dry.status, 0) << c.desktop << ": " << dry.err;
+        std::string commands;
+        for (const std::string& key : c.keys) commands += "gsettings set " + key + " " + uri + "\n";
+        EXPECT_EQ(dry.out.substr(dry.out.find('\n') + 1), commands) << c.desktop;
+
+        standIn("gsettings");
+        const RunResult real = run(c.desktop, {"--size", "320x180", "MARK"});
+        fs::remove(bin / "gsettings");
+        ASSERT_EQ(real.status, 0) << c.desktop << ": " << real.err;
+        std::string args;
+        for (const std::string& key : c.keys) args += "set " + key + " " + uri + "\n";
+        EXPECT_EQ(readTextFile(dir / "gsettings.args"), args) << c.desktop;
+        EXPECT_TRUE(fs::exists(cache / "solvarin" / "wallpaper-a.png")) << c.desktop;
+    }
 }
 
 }  // namespace

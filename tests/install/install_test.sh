@@ -28,10 +28,16 @@ done
 for size in 16 22 24 32 48 64 128 256; do
   [ -f "$prefix/share/icons/hicolor/${size}x${size}/apps/solvarin.png" ] || fail "no ${size}x${size} icon"
 done
-# Both manual pages name the version the program reports.
+# Every manual page has the one footer: the version the program reports
+# and the same date.
 version="$("$built" --version)"
-for page in solvarin.1 solvarin-render.1; do
-  grep -q "^\.TH .* \"$version\" " "$prefix/share/man/man1/$page" || fail "$page does not name $version"
+date=""
+for page in solvarin.1 solvarin-render.1 solvarin-cities.1 solvarin-wallpaper.1; do
+  name="$(basename "$page" .1 | tr '[:lower:]' '[:upper:]')"
+  th="$(grep '^\.TH ' "$prefix/share/man/man1/$page" || true)"
+  [ -n "$date" ] || date="$(sed -n 's/^\.TH [^ ]* 1 "\([^"@]*\)".*/\1/p' <<<"$th")"
+  [ -n "$date" ] && [ "$th" = ".TH $name 1 \"$date\" \"$version\" \"User Commands\"" ] \
+    || fail "$page's footer is not the others' (${date:-no date}, $version): $th"
   if command -v groff >/dev/null; then
     out="$(groff -man -ww -z "$prefix/share/man/man1/$page" 2>&1)"
     [ -z "$out" ] || fail "groff $page: $out"
