@@ -13,12 +13,13 @@
 #include "driver/cycle.h"
 #include "driver/options.h"
 #include "driver/program.h"
-#include "driver/render_options.h"
 #include "driver/saved_settings.h"
 #include "driver/timebase.h"
+#include "driver/usage.h"
 #include "headless/headless.h"
 #include "picture/picture.h"
 #include "platform/platform.h"
+#include "render/render_options.h"
 #include "time/calendar.h"
 #include "time/instant.h"
 #include "time/local_zone.h"
@@ -47,15 +48,15 @@ platform::ClockReading readingOf(const timecal::CalendarDate& d) {
 
 // The moment of the first frame: the clock stands still at it, and the
 // time base shows it as the T command would.
-void setMoment(const driver::RenderRequest& request) {
-    const driver::CityList& list = driver::cityList();
+void setMoment(const render::RenderRequest& request) {
+    const formats::CityList& list = driver::cityList();
     if (request.at && (request.atOffsetSeconds || list.zone.valid())) {
         // The instant of the moment; the clock is held at its reading in
         // the clock's own form (universal time with a named zone, the
         // hours form's local time without).
         const std::int64_t civil = timecal::civilSecondsOfDate(*request.at);
         const std::int64_t ut = request.atOffsetSeconds ? civil - *request.atOffsetSeconds
-                                                        : timecal::utSecondsOfLocalTime(driver::localZoneOf(list), civil);
+                                                        : timecal::utSecondsOfLocalTime(formats::localZoneOf(list), civil);
         const timecal::CivilTime c =
             timecal::civilTimeOf(list.zone.valid() ? ut : ut - std::int64_t{list.zoneHours} * 3600);
         platform::ClockReading r;
@@ -91,16 +92,16 @@ std::string numberedName(const std::string& out, int frame) {
     return out.substr(0, out.size() - 4) + number + out.substr(out.size() - 4);
 }
 
-picture::Fit fitOf(driver::FitMode mode) {
+picture::Fit fitOf(render::FitMode mode) {
     switch (mode) {
-        case driver::FitMode::cover: return picture::Fit::cover;
-        case driver::FitMode::stretch: return picture::Fit::stretch;
-        case driver::FitMode::contain: break;
+        case render::FitMode::cover: return picture::Fit::cover;
+        case render::FitMode::stretch: return picture::Fit::stretch;
+        case render::FitMode::contain: break;
     }
     return picture::Fit::contain;
 }
 
-void writePng(const std::string& path, const driver::RenderRequest& request, const picture::IndexedPicture& frame) {
+void writePng(const std::string& path, const render::RenderRequest& request, const picture::IndexedPicture& frame) {
     picture::PictureFile file;
     std::string error;
     if (!picture::openPictureFile(path, file, error)) fail(writeFailureStatus, error);
@@ -114,11 +115,11 @@ void writePng(const std::string& path, const driver::RenderRequest& request, con
     if (!picture::commitPictureFile(file, encoded, "the PNG encoder failed", error)) fail(writeFailureStatus, error);
 }
 
-void writeGif(const driver::RenderRequest& request) {
+void writeGif(const render::RenderRequest& request) {
     picture::PictureFile file;
     std::string error;
     if (!picture::openPictureFile(request.out, file, error)) fail(writeFailureStatus, error);
-    const int delay = driver::gifDelayHundredths(request.delayMs);
+    const int delay = render::gifDelayHundredths(request.delayMs);
     picture::GifWriter gif;
     bool ok = true;
     for (int k = 0; ok && k < request.frames; ++k) {
@@ -134,9 +135,9 @@ void writeGif(const driver::RenderRequest& request) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    driver::RenderRequest request;
+    render::RenderRequest request;
     std::string error;
-    if (!driver::parseRenderArguments(args, request, error)) {
+    if (!render::parseRenderArguments(args, request, error)) {
         std::fprintf(stderr, "solvarin-render: %s\n", error.c_str());
         return badOptionStatus;
     }
@@ -144,7 +145,7 @@ int main(int argc, char** argv) {
         std::fputs(driver::renderUsageText().c_str(), stdout);
         return 0;
     }
-    if (!driver::settleRenderFormat(request, picture::isStreamName(request.out), error)) {
+    if (!render::settleRenderFormat(request, picture::isStreamName(request.out), error)) {
         std::fprintf(stderr, "solvarin-render: %s\n", error.c_str());
         return badOptionStatus;
     }
@@ -168,12 +169,12 @@ int main(int argc, char** argv) {
 
     if (request.info) {
         if (!request.outGiven) driver::runPass(1);
-        else if (request.format == driver::PictureFormat::gif) writeGif(request);
+        else if (request.format == render::PictureFormat::gif) writeGif(request);
         else writePng(request.out, request, nextFrame(1, request.fit ? 1 : request.scale));
         const std::string figures = driver::passFiguresJson() + "\n";
         if (std::fputs(figures.c_str(), stdout) < 0 || std::fflush(stdout) != 0)
             fail(writeFailureStatus, "cannot write the figures on standard output");
-    } else if (request.format == driver::PictureFormat::gif) {
+    } else if (request.format == render::PictureFormat::gif) {
         writeGif(request);
     } else if (!request.timeLapse) {
         writePng(request.out, request, nextFrame(1, request.fit ? 1 : request.scale));

@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "driver/citylist.h"
+#include "formats/citylist.h"
 
 namespace {
 
-driver::CityList parsed(const std::string& text) {
-    driver::CityList list;
+formats::CityList parsed(const std::string& text) {
+    formats::CityList list;
     std::string error;
-    EXPECT_TRUE(driver::parseCityList({text.begin(), text.end()}, list, error)) << text << ": " << error;
+    EXPECT_TRUE(formats::parseCityList({text.begin(), text.end()}, list, error)) << text << ": " << error;
     return list;
 }
 
 TEST(CityListZones, AZoneByNameOnTheFirstLine) {
-    const driver::CityList l = parsed("America/New_York \r\n40.71 -74.01 New York\r\n");
+    const formats::CityList l = parsed("America/New_York \r\n40.71 -74.01 New York\r\n");
     EXPECT_EQ(l.namedZone, "America/New_York");
     EXPECT_EQ(l.zoneHours, 0);
     EXPECT_EQ(l.zoneName, "");
@@ -26,9 +26,9 @@ TEST(CityListZones, AZoneByNameOnTheFirstLine) {
     // The hours form as ever.
     EXPECT_EQ(parsed("5 EST\r\n40 -75 A\r\n").namedZone, "");
     for (const char* text : {"Europe/Berlin CET\r\n", "Europe/../x\r\n", "Zone-5.5\r\n"}) {
-        driver::CityList list;
+        formats::CityList list;
         std::string error;
-        EXPECT_FALSE(driver::parseCityList({text, text + std::char_traits<char>::length(text)}, list, error)) << text;
+        EXPECT_FALSE(formats::parseCityList({text, text + std::char_traits<char>::length(text)}, list, error)) << text;
         EXPECT_NE(error.find("line 1"), std::string::npos) << error;
     }
 }
@@ -50,34 +50,34 @@ TEST(CityListZones, ACitysOwnZoneAfterItsName) {
         {"1 2 @Asia/Tokyo", "@Asia/Tokyo", ""},
     };
     for (const Case& c : cases) {
-        const driver::CityList l = parsed(std::string("UTC\r\n") + c.line + "\r\n");
+        const formats::CityList l = parsed(std::string("UTC\r\n") + c.line + "\r\n");
         ASSERT_EQ(l.cityCount, 1) << c.line;
         EXPECT_EQ(l.cities[0].name, c.name) << c.line;
         EXPECT_EQ(l.cities[0].zoneName, c.zone) << c.line;
         EXPECT_EQ(l.cities[0].line, 2);
     }
-    driver::CityList list;
+    formats::CityList list;
     std::string error;
     const std::string bad = "5 EST\r\n1 2 A\r\n3 4 B @Asia/../Tokyo\r\n";
-    EXPECT_FALSE(driver::parseCityList({bad.begin(), bad.end()}, list, error));
+    EXPECT_FALSE(formats::parseCityList({bad.begin(), bad.end()}, list, error));
     EXPECT_NE(error.find("line 3"), std::string::npos) << error;
 }
 
 TEST(CityListZones, ZonesAreFoundOrReportedWithTheClosest) {
-    driver::CityList l = parsed("Asia/Kolkata\r\n28.61 77.21 Delhi\r\n35.68 139.69 Tokyo @Asia/Tokyo\r\n");
+    formats::CityList l = parsed("Asia/Kolkata\r\n28.61 77.21 Delhi\r\n35.68 139.69 Tokyo @Asia/Tokyo\r\n");
     std::string report;
-    ASSERT_TRUE(driver::findCityListZones(l, "solvarin.dat", report)) << report;
+    ASSERT_TRUE(formats::findCityListZones(l, "solvarin.dat", report)) << report;
     EXPECT_TRUE(l.zone.valid());
     EXPECT_FALSE(l.cities[0].zone.valid());
     EXPECT_TRUE(l.cities[1].zone.valid());
-    EXPECT_TRUE(driver::localZoneOf(l).named());
+    EXPECT_TRUE(formats::localZoneOf(l).named());
 
     l = parsed("5 EST\r\n28.61 77.21 Delhi\r\n35.68 139.69 Tokyo @Asia/Tokio\r\n");
-    EXPECT_FALSE(driver::findCityListZones(l, "/home/u/solvarin.dat", report));
+    EXPECT_FALSE(formats::findCityListZones(l, "/home/u/solvarin.dat", report));
     EXPECT_EQ(report.rfind("Unknown time zone \"Asia/Tokio\" on line 3 of\n/home/u/solvarin.dat\nClosest known names: Asia/Tokyo", 0),
               0u)
         << report;
-    EXPECT_FALSE(driver::localZoneOf(l).named());
+    EXPECT_FALSE(formats::localZoneOf(l).named());
 }
 
 }  // namespace
