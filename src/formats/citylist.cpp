@@ -142,11 +142,11 @@ bool readCity(TextReader& in, City& city, bool& empty, std::string& error, std::
         error = lineNumbered(e.longitudeLine) + "the longitude " + quote(e.longitude) + " is not a number";
         return false;
     }
-    // The rest of the line as code page 437 characters, at most 80 of
-    // them: read as UTF-8 where the line is valid UTF-8, else its bytes as
-    // they are (the lists of 1988, written in code page 437).
-    std::string rest = base::utf8ToCp437(e.rest).value_or(e.rest);
-    if (rest.size() > maxLineRestLength) rest.resize(maxLineRestLength);
+    // The whole rest as code page 437 characters: read as UTF-8 where the
+    // line is valid UTF-8, else its bytes as they are (the lists of 1988,
+    // written in code page 437).  The zone is taken off its end before the
+    // name is cut, however long the name.
+    const std::string rest = base::utf8ToCp437(e.rest).value_or(e.rest);
     std::string_view name = afterSeparator(rest);
     if (!splitCityZone(name, city.zoneName)) {
         error = lineNumbered(e.line) + quote(city.zoneName) + " after \"@\" is no time zone name";
@@ -156,6 +156,10 @@ bool readCity(TextReader& in, City& city, bool& empty, std::string& error, std::
     city.line = e.line;
     if (!empty && !(city.latitude >= -90.0 && city.latitude <= 90.0))
         warnings.push_back(lineNumbered(e.line) + "the latitude " + e.latitude + " is outside -90 to 90");
+    if (rest.size() > maxLineRestLength)
+        warnings.push_back(lineNumbered(e.line) + std::to_string(rest.size()) +
+                           " characters after the longitude, more than the " + std::to_string(maxLineRestLength) +
+                           " the clock reads whole; the name keeps its first " + std::to_string(maxCityNameLength));
     return true;
 }
 

@@ -29,6 +29,9 @@ struct City {
 constexpr int MaxCities = 25;
 constexpr std::size_t maxCityNameLength = 20;
 constexpr std::size_t maxZoneNameLength = 3;
+// The characters of a city line after its longitude that the clock reads
+// whole (the separator, the name and the city's zone); a longer line is
+// read with a warning.
 constexpr std::size_t maxLineRestLength = 80;
 
 struct CityList {
@@ -60,12 +63,13 @@ bool findCityListZones(CityList& list, const std::string& path, std::string& rep
 // Parses the contents of a city list.  On a fault returns false and says
 // what was wrong and on which line.  City names are read as UTF-8 where
 // their line is valid UTF-8 (base::utf8ToCp437), else as code page 437
-// bytes, and cut to 20 characters.
+// bytes, and cut to 20 characters after the city's own zone is taken off.
 bool parseCityList(const std::vector<std::uint8_t>& bytes, CityList& list, std::string& error);
 
 // The same, with what is taken as read but likely not meant, each a line
 // of its own ("line N: ..."): a file with no zone line and no city, a
-// latitude outside -90 to 90, cities after the 25th.
+// latitude outside -90 to 90, a city line longer than the clock reads
+// whole, cities after the 25th.
 bool parseCityList(const std::vector<std::uint8_t>& bytes, CityList& list, std::string& error,
                    std::vector<std::string>& warnings);
 

@@ -76,8 +76,8 @@ TEST(CityList, NamesAndZoneAreCut) {
     EXPECT_EQ(parsed("5  EST\r\n").zoneName, " ES");
     formats::CityList l = parsed("5 EST\r\n1 2 A name far longer than twenty\r\n");
     EXPECT_EQ(l.cities[0].name, "A name far longer th");
-    // A text of more than 80 characters after the numbers: the rest of the
-    // line is skipped, the next line is read as usual.
+    // A text of more than 80 characters after the numbers: the name keeps
+    // its first 20, the next line is read as usual.
     l = parsed("5 EST\r\n1 2 " + std::string(200, 'x') + "\r\n3 4 Next\r\n");
     ASSERT_EQ(l.cityCount, 2);
     EXPECT_EQ(l.cities[1].name, "Next");
@@ -185,4 +185,45 @@ TEST(CityList, WarnsOfWhatIsTakenButLikelyNotMeant) {
         ASSERT_TRUE(formats::parseCityList(bytes(c.text), list, error, warnings)) << c.what << ": " << error;
         EXPECT_EQ(warnings, c.warnings) << c.what;
     }
+}
+
+// The editor's reading of one line is the clock's: the same numbers, the
+// same zone split; the name as written (the clock's is cut to 20).
+TEST(CityLine, ReadAloneAsTheClockReadsIt) {
+    const char* const lines[] = {
+        "40.71 -74.01 New York",
+        "47.37   8.55\tZurich @Europe/Zurich",
+        "4e1 -7.5E1 Tokyo   @Asia/Tokyo  ",
+        "1 2 at @ home",
+        "1 2 user@host",
+        "-31.55 159.08 Lord Howe Island Settlement @Australia/Lord_Howe",
+        "1 2",
+        "1 2 ",
+    };
+    for (const char* line : lines) {
+        formats::CityLine alone;
+        ASSERT_EQ(formats::readCityLine(line, alone), formats::CityLineFault::none) << line;
+        const formats::CityList l = parsed(std::string("UTC\r\n") + line + "\r\n");
+        ASSERT_EQ(l.cityCount, 1) << line;
+        EXPECT_EQ(alone.latitude, l.cities[0].latitude) << line;
+        EXPECT_EQ(alone.longitude, l.cities[0].longitude) << line;
+        EXPECT_EQ(alone.zoneName, l.cities[0].zoneName) << line;
+        EXPECT_EQ(alone.name.substr(0, formats::maxCityNameLength), l.cities[0].name) << line;
+    }
+    formats::CityLine city;
+    EXPECT_EQ(formats::readCityLine("1 2 Lord Howe Island Settlement", city), formats::CityLineFault::none);
+    EXPECT_EQ(city.name, "Lord Howe Island Settlement");
+
+    struct Refusal {
+        const char* line;
+        formats::CityLineFault fault;
+    };
+    const Refusal refusals[] = {
+        {"40.71", formats::CityLineFault::numbers},
+        {"New York 40.71 -74.01", formats::CityLineFault::numbers},
+        {"40.71 inf A", formats::CityLineFault::numbers},
+        {"1 2 B @Asia/../Tokyo", formats::CityLineFault::zone},
+    };
+    for (const Refusal& r : refusals) EXPECT_EQ(formats::readCityLine(r.line, city), r.fault) << r.line;
+    EXPECT_EQ(city.zoneName, "Asia/../Tokyo");
 }

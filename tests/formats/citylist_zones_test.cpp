@@ -63,6 +63,51 @@ TEST(CityListZones, ACitysOwnZoneAfterItsName) {
     EXPECT_NE(error.find("line 3"), std::string::npos) << error;
 }
 
+// The zone stands outside the name's 20 characters however long the name:
+// it is taken off the whole line before the name is cut, and a line
+// longer than the clock reads whole is warned of with its line.
+TEST(CityListZones, TheZoneOfALongLineIsReadBeforeTheNameIsCut) {
+    const auto name = [](std::size_t length) {
+        std::string n;
+        for (std::size_t i = 0; n.size() < length; ++i) n += static_cast<char>('a' + i % 26);
+        return n;
+    };
+    const auto longLine = [](std::size_t characters) {
+        return "line 2: " + std::to_string(characters) +
+               " characters after the longitude, more than the 80 the clock reads whole; the name keeps its "
+               "first 20";
+    };
+    std::string acute;  // 40 e acute: 80 bytes of UTF-8, 40 characters
+    for (int i = 0; i < 40; ++i) acute += "\xc3\xa9";
+    struct Case {
+        const char* what;
+        std::string rest;  // after "1 2"
+        std::string zone;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"a zone cut at its last character", " " + name(68) + " @Etc/GMT+10", "Etc/GMT+10", {longLine(81)}},
+        {"a zone wholly past the 80th character", " " + name(79) + " @Pacific/Honolulu", "Pacific/Honolulu",
+         {longLine(98)}},
+        {"80 characters exactly", " " + name(68) + " @Etc/GMT+1", "Etc/GMT+1", {}},
+        {"a long name without a zone", " " + name(120), "", {longLine(121)}},
+        {"counted in characters, not bytes", " " + acute + " @Asia/Tokyo", "Asia/Tokyo", {}},
+    };
+    for (const Case& c : cases) {
+        const std::string text = "UTC\r\n1 2" + c.rest + "\r\n3 4 Next\r\n";
+        formats::CityList l;
+        std::string error;
+        std::vector<std::string> warnings;
+        ASSERT_TRUE(formats::parseCityList({text.begin(), text.end()}, l, error, warnings)) << c.what << ": " << error;
+        ASSERT_EQ(l.cityCount, 2) << c.what;
+        EXPECT_EQ(l.cities[0].zoneName, c.zone) << c.what;
+        EXPECT_EQ(l.cities[0].name.size(), 20u) << c.what;
+        EXPECT_EQ(l.cities[1].name, "Next") << c.what;
+        EXPECT_EQ(warnings, c.warnings) << c.what;
+    }
+    EXPECT_EQ(parsed("UTC\r\n1 2 " + name(68) + " @Etc/GMT+10\r\n").cities[0].name, name(20));
+}
+
 TEST(CityListZones, ZonesAreFoundOrReportedWithTheClosest) {
     formats::CityList l = parsed("Asia/Kolkata\r\n28.61 77.21 Delhi\r\n35.68 139.69 Tokyo @Asia/Tokyo\r\n");
     std::string report;
