@@ -63,11 +63,11 @@ BENCHMARK(BM_WholePassDailyPrecise)->Unit(benchmark::kMicrosecond);
 // and a named zone with 22 cities of their own zones and their times drawn
 // (TIMES).  The list is swapped in place; the picture of the cities is the
 // one drawn at start either way.
-driver::CityList listOf(const std::string& text) {
-    driver::CityList list;
+formats::CityList listOf(const std::string& text) {
+    formats::CityList list;
     std::string error;
-    if (!driver::parseCityList(std::vector<std::uint8_t>(text.begin(), text.end()), list, error) ||
-        !driver::findCityListZones(list, "bench", error))
+    if (!formats::parseCityList(std::vector<std::uint8_t>(text.begin(), text.end()), list, error) ||
+        !formats::findCityListZones(list, "bench", error))
         std::abort();
     return list;
 }

@@ -1,71 +1,17 @@
-// The city list file "solvarin.dat": the user's time zone and the cities
-// to mark; the first city is the observer.
+// The city list in the clock: "solvarin.dat" read from the data directory
+// into the run's list (the reader and the record are formats/citylist.h).
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <string>
-#include <vector>
-
-#include "time/local_zone.h"
-#include "time/zone.h"
+#include "formats/citylist.h"
 
 namespace driver {
 
-struct City {
-    double latitude = 0.0;   // degrees, north positive
-    double longitude = 0.0;  // degrees, east positive
-    std::string name;        // at most 20 characters
-    // The city's own zone, written after the name as " @Asia/Tokyo"; empty
-    // when the line names none.  Found by findCityListZones.
-    std::string zoneName;
-    timecal::Zone zone;
-    int line = 0;  // of the file, for reports
-};
-
-constexpr int MaxCities = 25;
-constexpr std::size_t maxCityNameLength = 20;
-constexpr std::size_t maxZoneNameLength = 3;
-constexpr std::size_t maxLineRestLength = 80;
-
-struct CityList {
-    std::int16_t zoneHours = 0;  // hours to add to the local time to get universal time
-    std::string zoneName;        // at most 3 characters
-    // A zone of the tz database named on the first line instead of the
-    // hours ("America/New_York"); empty for the hours form.  Found by
-    // findCityListZones; with it zoneHours and zoneName are not used.
-    std::string namedZone;
-    timecal::Zone zone;
-    std::array<City, MaxCities> cities{};  // cities[0] is entry 1, the observer
-    std::int16_t cityCount = 0;
-    double observerLatitude = 0.0;   // radians
-    double observerLongitude = 0.0;  // radians
-};
-
-
-// An optionally signed decimal whole number in the 16-bit range that fills
-// the whole text (a leading + allowed); false, value unchanged, otherwise.
-bool parseInteger16(const std::string& text, std::int16_t& value);
-
-// The list's zone as the clock takes it: the hours, or the named zone.
-timecal::LocalZone localZoneOf(const CityList& list);
-
-// Finds the zones the list names (its own and the cities').  On a name the
-// tz database lacks returns false with a report: the line, the name and
-// the closest known names, in lines of their own.
-bool findCityListZones(CityList& list, const std::string& path, std::string& report);
-
-// Parses the contents of a city list.  On a fault returns false and says
-// what was wrong and on which line.  City names are read as UTF-8 where
-// their line is valid UTF-8 (base::utf8ToCp437), else as code page 437
-// bytes, and cut to 20 characters.
-bool parseCityList(const std::vector<std::uint8_t>& bytes, CityList& list, std::string& error);
-
-// The same, with what is taken as read but likely not meant, each a line
-// of its own ("line N: ..."): a file with no zone line and no city, a
-// latitude outside -90 to 90, cities after the 25th.
-bool parseCityList(const std::vector<std::uint8_t>& bytes, CityList& list, std::string& error,
-                   std::vector<std::string>& warnings);
+// The clock's code names the list's record and limits as its own.
+using formats::City;
+using formats::CityList;
+using formats::localZoneOf;
+using formats::MaxCities;
+using formats::parseInteger16;
 
 // Reads "solvarin.dat" from the data directory; any failure ends the
 // program as a run-time failure naming the file, the line and the fault;

@@ -10,6 +10,21 @@
 
 namespace driver {
 
+// The settings file's text (formats/settings.h).
+using formats::coloursValue;
+using formats::fullscreenValue;
+using formats::maxSettingsBytes;
+using formats::maxWindowSide;
+using formats::minWindowHeight;
+using formats::minWindowWidth;
+using formats::newSettingsHeader;
+using formats::parseSettings;
+using formats::rewriteSettings;
+using formats::SettingsFault;
+using formats::SettingsWord;
+using formats::windowValue;
+using formats::WindowSize;
+
 namespace {
 
 // Before the screen is taken: at once.

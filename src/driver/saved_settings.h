@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "driver/options.h"
-#include "driver/settings.h"
+#include "formats/settings.h"
 
 namespace driver {
 
 struct Run;
+
+// The settings file's record (formats/settings.h), as the run names it.
+using formats::Settings;
 
 // The settings of this run.
 struct SettingsInUse {

@@ -110,6 +110,54 @@ std::string environmentUsage(bool renderOnly) {
     return text;
 }
 
+std::string renderUsageText() {
+    std::string text =
+        "Usage: solvarin-render [--at \"YYYY-MM-DD hh:mm:ss\"] [--out FILE]\n"
+        "                       [--scale N | --size WxH [--fit contain|cover|stretch]]\n"
+        "                       [--frames N --every HOURS [--delay MS]] [--info] [--no-config]\n"
+        "                       [--] [WORD...]\n"
+        "Writes the picture the clock shows at a moment to a PNG file, or a time-lapse\n"
+        "to an animated GIF or to numbered PNG files.\n"
+        "\n"
+        "  --at \"YYYY-MM-DD hh:mm:ss\"  the moment, local time of the city list's zone\n"
+        "                              (default: now); with Z or +hh:mm, -hh:mm after\n"
+        "                              it, universal time or local time that far ahead\n"
+        "  --out FILE                  FILE.png or FILE.gif (default solvarin.png);\n"
+        "                              - for standard output\n"
+        "  --scale N                   each pixel N x N, 1 to 16 (default 1: 640x350)\n"
+        "  --size WxH                  fitted into W x H at the screen's 4:3 shape,\n"
+        "                              centred on black (PNG only; 2x1 at least)\n"
+        "  --fit contain|cover|stretch with --size: whole and centred on black\n"
+        "                              (contain, the default); filling W x H at the\n"
+        "                              4:3 shape, cut evenly (cover); filling it\n"
+        "                              whatever its shape (stretch)\n"
+        "  --frames N --every HOURS    N frames, each HOURS later than the one before\n"
+        "                              (negative: backwards)\n"
+        "  --delay MS                  milliseconds a GIF frame is shown (default 100)\n"
+        "                              (stored in hundredths of a second, 1 at least)\n"
+        "  --info                      the moment's figures (the sun's; with MOON the\n"
+        "                              moon's) as one JSON object on standard output;\n"
+        "                              a picture only with --out\n"
+        "  --no-config                 leave out the settings file's words and colours\n"
+        "  --                          the end of the options: words only after it\n"
+        "  --help                      this text\n"
+        "\n"
+        "The words and colours of the clock's settings file (solvarin.conf, see\n"
+        "solvarin(1)) come first, unless --no-config; then the WORDs, the clock's\n"
+        "parameter words (a word that is none of them is refused):\n";
+    // The words, as many to a line as fit in 79 columns.
+    std::string line = " ";
+    for (const Keyword& k : keywordTable()) {
+        if (k.dialogue) continue;
+        if (line.size() + 1 + k.shown.size() + 1 > 79) {
+            text += line + "\n";
+            line = " ";
+        }
+        line += " " + std::string(k.shown);
+    }
+    return text + line + "\n\nEnvironment (as for solvarin):\n" + environmentUsage(true);
+}
+
 std::string versionText() { return std::string("solvarin ") + SOLVARIN_VERSION + "\n"; }
 
 int printInformationWord(const std::vector<std::string>& words) {

@@ -1,5 +1,7 @@
 // The two words for the shell, --help (a usage summary) and --version, and
-// the report of command-line words that are no parameter word.
+// the report of command-line words that are no parameter word; and the
+// usage text of solvarin-render, built from the same keyword table and
+// list of variables.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +12,10 @@ namespace driver {
 
 // The usage summary --help prints: words, keys, files, environment.
 std::string usageText();
+
+// The usage text of solvarin-render --help: its options, the parameter
+// words that need no screen, and the variables it reads.
+std::string renderUsageText();
 
 // "solvarin X.Y.Z", the project's version.
 std::string versionText();

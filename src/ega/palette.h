@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/video.h"
+
 namespace ega {
 
 // Bytes 0-15: palette registers 0-15 (6-bit colour codes, "rgbRGB" from
@@ -37,7 +39,7 @@ inline constexpr std::array<std::string_view, 8> featureNames{
 };
 
 // The letters of a colour code, from bit 5 down to bit 0, and their bits.
-inline constexpr std::string_view colourLetters = "rgbRGB";
-inline constexpr std::array<std::uint8_t, 6> colourLetterBits{0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+using platform::colourLetterBits;
+using platform::colourLetters;
 
 }  // namespace ega

@@ -21,7 +21,7 @@
 #include "base/codepage437.h"
 #include "base/numeric.h"
 #include "base/quote.h"
-#include "driver/citylist.h"
+#include "formats/citylist.h"
 #include "platform/outputs.h"
 #include "time/zone.h"
 
@@ -166,10 +166,10 @@ struct Session {
         const std::string bytes = writeListFile(list);
         // The list as the clock will read it, by the clock's own reader: a
         // list it would refuse is not written.
-        driver::CityList asRead;
+        formats::CityList asRead;
         std::string error;
-        if (!driver::parseCityList(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), asRead, error) ||
-            !driver::findCityListZones(asRead, files.userList, error)) {
+        if (!formats::parseCityList(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), asRead, error) ||
+            !formats::findCityListZones(asRead, files.userList, error)) {
             for (char& c : error)
                 if (c == '\n') c = ' ';
             throw Refusal{"the clock would not read the list so changed (" + error + "); it is left as it was"};
@@ -261,7 +261,7 @@ struct Session {
             if (static_cast<unsigned char>(c) < 32) throw Refusal{"the name holds a control character"};
         const std::string cut = cutName(city.name);
         if (cut != city.name) {
-            err << "solvarin-cities: the name " << shown(city.name) << " is longer than " << maxNameCharacters
+            err << "solvarin-cities: the name " << shown(city.name) << " is longer than " << formats::maxCityNameLength
                 << " characters; cut to " << shown(cut) << "\n";
             city.name = cut;
         }

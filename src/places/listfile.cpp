@@ -1,13 +1,9 @@
 #include "places/listfile.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 
+#include "formats/citylist.h"
 #include "places/fold.h"
-#include "time/zone.h"
-
-#include "base/decimal.h"
 
 namespace places {
 
@@ -15,43 +11,22 @@ namespace {
 
 bool blank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-// The next run of characters above 32, from pos on.
-std::string_view token(std::string_view line, std::size_t& pos) {
-    while (pos < line.size() && blank(line[pos])) ++pos;
-    const std::size_t start = pos;
-    while (pos < line.size() && !blank(line[pos])) ++pos;
-    return line.substr(start, pos - start);
-}
-
+// A city line by the clock's own reading of one, with the name as written.
 bool parseCityLine(std::string_view text, ListLine& line, std::string& error) {
-    std::size_t pos = 0;
-    const std::string_view lat = token(text, pos);
-    const std::string_view lon = token(text, pos);
-    if (!base::parseDecimal(lat, line.latitude) || !base::parseDecimal(lon, line.longitude)) {
-        error = "not a city line (latitude, longitude and name)";
-        return false;
+    formats::CityLine read;
+    switch (formats::readCityLine(text, read)) {
+        case formats::CityLineFault::numbers:
+            error = "not a city line (latitude, longitude and name)";
+            return false;
+        case formats::CityLineFault::zone:
+            error = "the zone \"" + read.zoneName + "\" is not a zone name";
+            return false;
+        case formats::CityLineFault::none: break;
     }
-    // The separator after the longitude, then the name, and the city's own
-    // zone after a blank and "@" when one follows, split as the clock
-    // splits it.
-    std::string_view rest = pos < text.size() ? text.substr(pos + 1) : std::string_view();
-    std::size_t end = rest.size();
-    while (end > 0 && (rest[end - 1] == ' ' || rest[end - 1] == '\t')) --end;
-    const std::size_t at = end == 0 ? std::string_view::npos : rest.rfind('@', end - 1);
-    if (at != std::string_view::npos && at > 0 && rest[at - 1] == ' ' && at + 1 < end) {
-        const std::string_view zone = rest.substr(at + 1, end - at - 1);
-        if (zone.find_first_of(" \t") == std::string_view::npos) {
-            if (!timecal::isZoneNameForm(zone)) {
-                error = "the zone \"" + std::string(zone) + "\" is not a zone name";
-                return false;
-            }
-            line.zone = std::string(zone);
-            std::size_t nameEnd = at - 1;
-            while (nameEnd > 0 && (rest[nameEnd - 1] == ' ' || rest[nameEnd - 1] == '\t')) --nameEnd;
-            rest = rest.substr(0, nameEnd);
-        }
-    }
-    line.name = std::string(rest);
+    line.latitude = read.latitude;
+    line.longitude = read.longitude;
+    line.name = std::move(read.name);
+    line.zone = std::move(read.zoneName);
     line.city = true;
     return true;
 }
@@ -137,8 +112,8 @@ std::optional<std::size_t> findCity(const ListFile& list, std::string_view name)
 }
 
 bool addCity(ListFile& list, ListLine city, bool asObserver, std::string& error) {
-    if (cityCount(list) >= maxListCities) {
-        error = "the list holds " + std::to_string(maxListCities) + " cities, as many as the clock marks";
+    if (cityCount(list) >= static_cast<std::size_t>(formats::MaxCities)) {
+        error = "the list holds " + std::to_string(formats::MaxCities) + " cities, as many as the clock marks";
         return false;
     }
     if (findCity(list, city.name)) {
@@ -165,7 +140,7 @@ void moveToFront(ListFile& list, std::size_t index) {
 }
 
 std::string cutName(std::string_view name) {
-    std::string cut(firstCodePoints(name, maxNameCharacters));
+    std::string cut(firstCodePoints(name, formats::maxCityNameLength));
     while (!cut.empty() && blank(cut.back())) cut.pop_back();
     return cut;
 }

@@ -1,7 +1,8 @@
 // The city list file read for editing: its zone line and its lines kept as
-// written, each city line also read into latitude, longitude, name and the
-// city's own zone, so that an edit changes only the lines it means to and
-// writes new lines in the list's own line ends.
+// written, each city line also read, by the clock's reader of a city line
+// (formats/citylist.h), into latitude, longitude, name and the city's own
+// zone, so that an edit changes only the lines it means to and writes new
+// lines in the list's own line ends.
 #pragma once
 
 #include <cstddef>
@@ -11,9 +12,6 @@
 #include <vector>
 
 namespace places {
-
-constexpr std::size_t maxListCities = 25;
-constexpr std::size_t maxNameCharacters = 20;
 
 struct ListLine {
     std::string text;  // as written, without its line end
@@ -49,13 +47,15 @@ std::size_t cityCount(const ListFile& list);
 std::optional<std::size_t> findCity(const ListFile& list, std::string_view name);
 
 // Adds a city at the end, or first with asObserver.  false with a reason
-// when the list holds 25 cities already or a city of that name.
+// when the list holds as many cities as the clock marks
+// (formats::MaxCities) already or a city of that name.
 bool addCity(ListFile& list, ListLine city, bool asObserver, std::string& error);
 
 // Makes the city at index the first city of the list (the observer).
 void moveToFront(ListFile& list, std::size_t index);
 
-// A name as the clock can hold it: its first 20 characters, blanks trimmed.
+// A name as the clock can hold it: its first formats::maxCityNameLength
+// characters, blanks trimmed.
 std::string cutName(std::string_view name);
 
 }  // namespace places

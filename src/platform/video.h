@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace platform {
 
@@ -15,6 +16,12 @@ constexpr std::uint16_t pageBytes = 28000;
 
 // The palette a mode set loads: 0-5, 20, 7, 56-63, border 0.
 constexpr std::array<std::uint8_t, 17> defaultPalette{0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63, 0};
+
+// The letters of a palette register's 6-bit colour code, from bit 5 down
+// to bit 0, and their bits: what the colour set editor shows and the
+// settings file holds.
+inline constexpr std::string_view colourLetters = "rgbRGB";
+inline constexpr std::array<std::uint8_t, 6> colourLetterBits{0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
 
 // The adapter's display memory and its display side: four planes of 64 KiB,
 // the video mode (3 text, 16 graphics), the shown page and the palette.

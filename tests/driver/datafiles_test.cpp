@@ -207,6 +207,14 @@ TEST_F(DataFiles, CityListWarningsNameTheFileAndTheLine) {
     EXPECT_EQ(r.err, file + "line 2: the latitude 95 is outside -90 to 90\n" + file +
                          "line 27: 2 cities after the 25th are not shown\n");
     EXPECT_EQ(zoneShown(), "EST");
+
+    // A line longer than the clock reads whole: its zone is still its own.
+    writeTextFile(config / "solvarin.dat", "5 EST\r\n40 -75 A\r\n21.31 -157.86 Honolulu" + std::string(71, '.') +
+                                               " @Pacific/Honolulu\r\n");
+    r = runFromHome(places);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, file + "line 3: 98 characters after the longitude, more than the 80 the clock reads whole; "
+                            "the name keeps its first 20\n");
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "driver/options.h"
-#include "driver/settings.h"
+#include "formats/settings.h"
 #include "platform/environment.h"
 #include "run_program.h"
 
@@ -134,7 +134,7 @@ TEST(Docs, ReadmeAndManualPagesNameEveryWordAndVariable) {
 // The header SAVE writes into a new settings file sends its reader to a
 // section of solvarin(1): the one about that file, which names it and SAVE.
 TEST(Docs, SettingsFileHeaderPointsToTheSettingsSection) {
-    const std::string header = driver::newSettingsHeader;
+    const std::string header = formats::newSettingsHeader;
     std::smatch section;
     ASSERT_TRUE(std::regex_search(header, section, std::regex("see ([A-Z][A-Z ]*) in solvarin\\(1\\)"))) << header;
     const std::string page = readTextFile(std::filesystem::path(SOLVARIN_SOURCE_DIR) / "docs" / "solvarin.1");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "check.h"
+#include "formats/citylist.h"
 #include "places/listfile.h"
 
 namespace {
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto at = places::findCity(added, "fuzz town");
         FUZZ_CHECK(at && added.lines[*at].zone == "Etc/UTC" && added.lines[*at].name == "Fuzz Town");
     } else {
-        FUZZ_CHECK(before >= places::maxListCities || places::findCity(list, "Fuzz Town"));
+        FUZZ_CHECK(before >= static_cast<std::size_t>(formats::MaxCities) || places::findCity(list, "Fuzz Town"));
     }
     return 0;
 }

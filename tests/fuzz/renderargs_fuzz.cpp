@@ -10,7 +10,7 @@
 
 #include "check.h"
 #include "driver/options.h"
-#include "driver/render_options.h"
+#include "render/render_options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> args(1);
@@ -18,25 +18,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (data[i] == 0) args.emplace_back();
         else args.back().push_back(static_cast<char>(data[i]));
     }
-    driver::RenderRequest r;
+    render::RenderRequest r;
     std::string error;
-    const bool ok = driver::parseRenderArguments(args, r, error);
+    const bool ok = render::parseRenderArguments(args, r, error);
     if (!ok) {
         FUZZ_CHECK(!error.empty());
         FUZZ_CHECK(error.find_first_of("\n\r") == std::string::npos);
         return 0;
     }
     if (r.help) return 0;
-    FUZZ_CHECK(r.scale >= 1 && r.scale <= driver::maxScale);
-    FUZZ_CHECK(!r.fit || (r.fitWidth >= driver::minFitWidth && r.fitWidth <= driver::maxFitSide &&
-                          r.fitHeight >= driver::minFitHeight && r.fitHeight <= driver::maxFitSide));
-    const int hundredths = driver::gifDelayHundredths(r.delayMs);
+    FUZZ_CHECK(r.scale >= 1 && r.scale <= render::maxScale);
+    FUZZ_CHECK(!r.fit || (r.fitWidth >= render::minFitWidth && r.fitWidth <= render::maxFitSide &&
+                          r.fitHeight >= render::minFitHeight && r.fitHeight <= render::maxFitSide));
+    const int hundredths = render::gifDelayHundredths(r.delayMs);
     FUZZ_CHECK(hundredths >= 1 && hundredths <= 65535 && std::abs(hundredths * 10 - r.delayMs) <= 10);
     FUZZ_CHECK(!(r.fit && r.scale != 1));
-    FUZZ_CHECK(r.fit || r.fitMode == driver::FitMode::contain);
-    FUZZ_CHECK(r.frames >= 1 && r.frames <= driver::maxFrames);
-    FUZZ_CHECK(r.everyHours >= -driver::maxEveryHours && r.everyHours <= driver::maxEveryHours);
-    FUZZ_CHECK(r.delayMs >= 0 && r.delayMs <= driver::maxDelayMs);
+    FUZZ_CHECK(r.fit || r.fitMode == render::FitMode::contain);
+    FUZZ_CHECK(r.frames >= 1 && r.frames <= render::maxFrames);
+    FUZZ_CHECK(r.everyHours >= -render::maxEveryHours && r.everyHours <= render::maxEveryHours);
+    FUZZ_CHECK(r.delayMs >= 0 && r.delayMs <= render::maxDelayMs);
     FUZZ_CHECK(!r.out.empty());
     // --info: the figures of one moment on standard output, a picture
     // only with --out (and then not on standard output).
@@ -61,11 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(*r.atOffsetSeconds >= -18 * 3600 && *r.atOffsetSeconds <= 18 * 3600 && *r.atOffsetSeconds % 60 == 0);
     }
     for (bool stream : {false, true}) {
-        driver::RenderRequest settled = r;
+        render::RenderRequest settled = r;
         std::string why;
-        if (driver::settleRenderFormat(settled, stream, why)) {
-            FUZZ_CHECK(settled.format != driver::PictureFormat::unknown);
-            FUZZ_CHECK(!(settled.format == driver::PictureFormat::gif && settled.fit));
+        if (render::settleRenderFormat(settled, stream, why)) {
+            FUZZ_CHECK(settled.format != render::PictureFormat::unknown);
+            FUZZ_CHECK(!(settled.format == render::PictureFormat::gif && settled.fit));
         } else {
             FUZZ_CHECK(!why.empty() && why.find_first_of("\n\r") == std::string::npos);
         }

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "check.h"
-#include "driver/settings.h"
+#include "formats/settings.h"
 
-using namespace driver;
+using namespace formats;
 
 namespace {
 

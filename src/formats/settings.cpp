@@ -1,10 +1,11 @@
-#include "driver/settings.h"
+#include "formats/settings.h"
 
 #include <cstring>
 
 #include "base/quote.h"
+#include "platform/video.h"
 
-namespace driver {
+namespace formats {
 
 const char* const newSettingsHeader =
     "# Solvarin's settings (see SETTINGS in solvarin(1)).  The word SAVE rewrites the\n"
@@ -108,9 +109,9 @@ bool colourCodeOf(std::string_view letters, std::uint8_t& code) {
     code = 0;
     if (letters == "-") return true;
     for (char c : letters) {
-        const std::size_t k = ega::colourLetters.find(c);
+        const std::size_t k = platform::colourLetters.find(c);
         if (k == std::string_view::npos) return false;
-        code = static_cast<std::uint8_t>(code | ega::colourLetterBits[k]);
+        code = static_cast<std::uint8_t>(code | platform::colourLetterBits[k]);
     }
     return true;
 }
@@ -226,14 +227,14 @@ Settings parseSettings(std::string_view text) {
     return r.s;
 }
 
-std::string coloursValue(const ega::FeaturePalette& palette) {
+std::string coloursValue(const std::array<std::uint8_t, 17>& palette) {
     std::string out;
     for (std::size_t e = 0; e < 16; ++e) {
         if (e) out += ' ';
         out += std::to_string(e) + ':';
         std::string letters;
-        for (std::size_t k = 0; k < ega::colourLetters.size(); ++k)
-            if (palette[e] & ega::colourLetterBits[k]) letters += ega::colourLetters[k];
+        for (std::size_t k = 0; k < platform::colourLetters.size(); ++k)
+            if (palette[e] & platform::colourLetterBits[k]) letters += platform::colourLetters[k];
         out += letters.empty() ? "-" : letters;
     }
     return out;
@@ -295,4 +296,4 @@ std::string rewriteSettings(std::string_view text, const std::vector<SettingsEnt
     return out;
 }
 
-}  // namespace driver
+}  // namespace formats

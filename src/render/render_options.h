@@ -1,5 +1,6 @@
 // The command line of solvarin-render: the moment, the output file, the
-// picture's size, a time-lapse, and the parameter words.
+// picture's size, a time-lapse, and the parameter words.  (Its --help text
+// is driver::renderUsageText, beside the clock's.)
 #pragma once
 
 #include <optional>
@@ -10,7 +11,7 @@
 
 #include "time/calendar.h"
 
-namespace driver {
+namespace render {
 
 enum class PictureFormat { unknown, png, gif };
 
@@ -69,7 +70,4 @@ bool settleRenderFormat(RenderRequest& request, bool outputIsStream, std::string
 // The moment of --at, read as SOLVARIN_CLOCK is (base::parseDateTime).
 std::optional<timecal::CalendarDate> parseMoment(const std::string& text);
 
-// The usage text of --help.
-std::string renderUsageText();
-
-}  // namespace driver
+}  // namespace render

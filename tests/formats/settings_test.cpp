@@ -1,13 +1,10 @@
 // The settings file's text: what a file says, what is reported and left
-// out, and rewriting that keeps every line it does not own; the words SAVE
-// writes for the options in force.
+// out, and rewriting that keeps every line it does not own.
 #include <gtest/gtest.h>
 
-#include "driver/options.h"
-#include "driver/saved_settings.h"
-#include "driver/settings.h"
+#include "formats/settings.h"
 
-using namespace driver;
+using namespace formats;
 
 namespace {
 
@@ -129,10 +126,13 @@ TEST(SettingsText, NoSettingsFileAtAll) {
 }
 
 TEST(SettingsText, ColoursAsTheFileHoldsThem) {
-    EXPECT_EQ(coloursValue(ega::initialFeaturePalette),
+    // The adapter's palette at the start of a run, and its border.
+    const std::array<std::uint8_t, 17> initial{0x00, 0x01, 0x10, 0x09, 0x04, 0x09, 0x02, 0x3F, 0x08,
+                                               0x39, 0x02, 0x01, 0x3C, 0x09, 0x3A, 0x3F, 0x00};
+    EXPECT_EQ(coloursValue(initial),
               "0:- 1:B 2:g 3:bB 4:R 5:bB 6:G 7:rgbRGB 8:b 9:rgbB 10:G 11:B 12:rgbR 13:bB 14:rgbG 15:rgbRGB");
     // Every code reads back as itself.
-    ega::FeaturePalette p{};
+    std::array<std::uint8_t, 17> p{};
     for (unsigned first = 0; first < 64; first += 16) {
         for (unsigned e = 0; e < 16; ++e) p[e] = static_cast<std::uint8_t>(first + e);
         const Settings s = parseSettings("colours = " + coloursValue(p));
@@ -178,30 +178,4 @@ TEST(SettingsText, RewriteOfANewOrEmptyText) {
     EXPECT_TRUE(parseSettings(fresh).faults.empty());
     // A byte order mark stays in front of a first line that is rewritten.
     EXPECT_EQ(rewriteSettings("\xEF\xBB\xBFwords = A\n", {{"words", "B"}}), "\xEF\xBB\xBFwords = B\n");
-}
-
-TEST(SettingsWords, TheWordsSavedGiveBackTheOptions) {
-    struct Case {
-        std::vector<std::string> given;
-        std::vector<std::string> saved;  // in the keyword table's order, defaults left out
-    };
-    const Case cases[] = {
-        {{}, {}},
-        {{"mark", "CITY", "REV"}, {"REV", "CITY", "MARK"}},
-        {{"MAP3", "NONE", "TWILIGHT", "PRECISE", "LINE", "SOUND", "NOCOPY"},
-         {"MAP3", "LINE", "SOUND", "NOCOPY", "NONE", "TWILIGHT", "PRECISE"}},
-        {{"NOMAP", "TIME", "MARK", "NOMARK", "FULL"}, {"NOMAP"}},
-        {{"MAP-2", "TIME"}, {"MAP-2", "TIME"}},
-        {{"TIMES", "MOON"}, {"TIMES", "MOON"}},
-        {{"MAP1", "NORM", "QUIET", "NOTWILIGHT", "MODEL"}, {}},
-    };
-    for (const Case& c : cases) {
-        DisplayOptions options;
-        for (const std::string& w : c.given) applyOptionWord(options, w);
-        const std::vector<std::string> saved = wordsForOptions(options);
-        EXPECT_EQ(saved, c.saved);
-        DisplayOptions again;
-        for (const std::string& w : saved) applyOptionWord(again, w);
-        EXPECT_TRUE(again == options) << c.given.size();
-    }
 }

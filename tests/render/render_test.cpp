@@ -11,9 +11,9 @@
 #include <set>
 #include <thread>
 
-#include "driver/render_options.h"
+#include "driver/run_program.h"
 #include "picture/picture_reader.h"
-#include "run_program.h"
+#include "render/render_options.h"
 
 namespace {
 
@@ -402,7 +402,7 @@ TEST_F(Render, GifDelaysAreWholeHundredthsOneAtLeast) {
     // 0 would be shown by viewers at a speed of their own choosing.
     const Case cases[] = {{0, 1},   {1, 1},    {4, 1},    {5, 1},    {14, 1},         {15, 2},
                           {25, 2},  {26, 3},   {35, 4},   {100, 10}, {655349, 65535}, {655350, 65535}};
-    for (const Case& c : cases) EXPECT_EQ(driver::gifDelayHundredths(c.ms), c.hundredths) << c.ms << " ms";
+    for (const Case& c : cases) EXPECT_EQ(render::gifDelayHundredths(c.ms), c.hundredths) << c.ms << " ms";
     // And in the file.
     for (const char* ms : {"1", "4"}) {
         RunResult r = render({"--at", "1988-06-12 12:00:00", "--frames", "2", "--every", "1", "--delay", ms,

@@ -4,23 +4,23 @@
 #include <string>
 #include <vector>
 
-#include "driver/citylist.h"
+#include "formats/citylist.h"
 
 namespace {
 
 std::vector<std::uint8_t> bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
-driver::CityList parsed(const std::string& text) {
-    driver::CityList list;
+formats::CityList parsed(const std::string& text) {
+    formats::CityList list;
     std::string error;
-    EXPECT_TRUE(driver::parseCityList(bytes(text), list, error)) << error;
+    EXPECT_TRUE(formats::parseCityList(bytes(text), list, error)) << error;
     return list;
 }
 
 std::string refusal(const std::string& text) {
-    driver::CityList list;
+    formats::CityList list;
     std::string error;
-    EXPECT_FALSE(driver::parseCityList(bytes(text), list, error));
+    EXPECT_FALSE(formats::parseCityList(bytes(text), list, error));
     return error;
 }
 
@@ -29,7 +29,7 @@ const std::string threeCities = "5 EST\r\n40 -75 Philadelphia\r\n51.5 -0.12 Lond
 }  // namespace
 
 TEST(CityList, ZoneAndCitiesInFileOrder) {
-    driver::CityList l = parsed(threeCities);
+    formats::CityList l = parsed(threeCities);
     EXPECT_EQ(l.zoneHours, 5);
     EXPECT_EQ(l.zoneName, "EST");
     ASSERT_EQ(l.cityCount, 3);
@@ -58,7 +58,7 @@ TEST(CityList, CountingAndLineEnds) {
         {"empty file", "", 0},
     };
     for (const Case& c : cases) {
-        driver::CityList l = parsed(c.text);
+        formats::CityList l = parsed(c.text);
         EXPECT_EQ(l.cityCount, c.count) << c.what;
     }
 }
@@ -66,7 +66,7 @@ TEST(CityList, CountingAndLineEnds) {
 TEST(CityList, MoreThan25CitiesKeepsTheFirst25) {
     std::string text = "0 UTC\r\n";
     for (int i = 1; i <= 30; ++i) text += std::to_string(i) + " " + std::to_string(-i) + " City" + std::to_string(i) + "\r\n";
-    driver::CityList l = parsed(text);
+    formats::CityList l = parsed(text);
     EXPECT_EQ(l.cityCount, 25);
     EXPECT_EQ(l.cities[24].name, "City25");
 }
@@ -74,10 +74,10 @@ TEST(CityList, MoreThan25CitiesKeepsTheFirst25) {
 TEST(CityList, NamesAndZoneAreCut) {
     // Two blanks: the zone name starts with a blank and loses its last letter.
     EXPECT_EQ(parsed("5  EST\r\n").zoneName, " ES");
-    driver::CityList l = parsed("5 EST\r\n1 2 A name far longer than twenty\r\n");
+    formats::CityList l = parsed("5 EST\r\n1 2 A name far longer than twenty\r\n");
     EXPECT_EQ(l.cities[0].name, "A name far longer th");
-    // A text of more than 80 characters after the numbers: the rest of the
-    // line is skipped, the next line is read as usual.
+    // A text of more than 80 characters after the numbers: the name keeps
+    // its first 20, the next line is read as usual.
     l = parsed("5 EST\r\n1 2 " + std::string(200, 'x') + "\r\n3 4 Next\r\n");
     ASSERT_EQ(l.cityCount, 2);
     EXPECT_EQ(l.cities[1].name, "Next");
@@ -85,14 +85,14 @@ TEST(CityList, NamesAndZoneAreCut) {
 }
 
 TEST(CityList, NoCitiesPutsTheObserverAtZero) {
-    driver::CityList l = parsed("-1 CET\r\n");
+    formats::CityList l = parsed("-1 CET\r\n");
     EXPECT_EQ(l.zoneHours, -1);
     EXPECT_EQ(l.observerLatitude, 0.0);
     EXPECT_EQ(l.observerLongitude, 0.0);
 }
 
 TEST(CityList, NumbersMayStandOnLaterLinesAndTakeExponents) {
-    driver::CityList l = parsed("5 EST\r\n4e1\r\n-7.5E1 Far\r\n");
+    formats::CityList l = parsed("5 EST\r\n4e1\r\n-7.5E1 Far\r\n");
     ASSERT_EQ(l.cityCount, 1);
     EXPECT_DOUBLE_EQ(l.cities[0].latitude, 40);
     EXPECT_DOUBLE_EQ(l.cities[0].longitude, -75);
@@ -142,7 +142,7 @@ TEST(CityList, NamesAreReadAsUtf8WhereTheLineIsUtf8) {
         {"thirty characters of two bytes each", "1 2 " + thirtyAcute + "\r\n", std::string(20, '\x82')},
     };
     for (const Case& c : cases) {
-        const driver::CityList l = parsed("5 EST\r\n" + c.line);
+        const formats::CityList l = parsed("5 EST\r\n" + c.line);
         ASSERT_EQ(l.cityCount, 1) << c.what;
         EXPECT_EQ(l.cities[0].name, c.name) << c.what;
     }
@@ -179,10 +179,51 @@ TEST(CityList, WarnsOfWhatIsTakenButLikelyNotMeant) {
         {"words after the 25th", cities25 + "x y z\r\n", {"line 27: 1 city after the 25th is not shown"}},
     };
     for (const Case& c : cases) {
-        driver::CityList list;
+        formats::CityList list;
         std::string error;
         std::vector<std::string> warnings;
-        ASSERT_TRUE(driver::parseCityList(bytes(c.text), list, error, warnings)) << c.what << ": " << error;
+        ASSERT_TRUE(formats::parseCityList(bytes(c.text), list, error, warnings)) << c.what << ": " << error;
         EXPECT_EQ(warnings, c.warnings) << c.what;
     }
+}
+
+// The editor's reading of one line is the clock's: the same numbers, the
+// same zone split; the name as written (the clock's is cut to 20).
+TEST(CityLine, ReadAloneAsTheClockReadsIt) {
+    const char* const lines[] = {
+        "40.71 -74.01 New York",
+        "47.37   8.55\tZurich @Europe/Zurich",
+        "4e1 -7.5E1 Tokyo   @Asia/Tokyo  ",
+        "1 2 at @ home",
+        "1 2 user@host",
+        "-31.55 159.08 Lord Howe Island Settlement @Australia/Lord_Howe",
+        "1 2",
+        "1 2 ",
+    };
+    for (const char* line : lines) {
+        formats::CityLine alone;
+        ASSERT_EQ(formats::readCityLine(line, alone), formats::CityLineFault::none) << line;
+        const formats::CityList l = parsed(std::string("UTC\r\n") + line + "\r\n");
+        ASSERT_EQ(l.cityCount, 1) << line;
+        EXPECT_EQ(alone.latitude, l.cities[0].latitude) << line;
+        EXPECT_EQ(alone.longitude, l.cities[0].longitude) << line;
+        EXPECT_EQ(alone.zoneName, l.cities[0].zoneName) << line;
+        EXPECT_EQ(alone.name.substr(0, formats::maxCityNameLength), l.cities[0].name) << line;
+    }
+    formats::CityLine city;
+    EXPECT_EQ(formats::readCityLine("1 2 Lord Howe Island Settlement", city), formats::CityLineFault::none);
+    EXPECT_EQ(city.name, "Lord Howe Island Settlement");
+
+    struct Refusal {
+        const char* line;
+        formats::CityLineFault fault;
+    };
+    const Refusal refusals[] = {
+        {"40.71", formats::CityLineFault::numbers},
+        {"New York 40.71 -74.01", formats::CityLineFault::numbers},
+        {"40.71 inf A", formats::CityLineFault::numbers},
+        {"1 2 B @Asia/../Tokyo", formats::CityLineFault::zone},
+    };
+    for (const Refusal& r : refusals) EXPECT_EQ(formats::readCityLine(r.line, city), r.fault) << r.line;
+    EXPECT_EQ(city.zoneName, "Asia/../Tokyo");
 }

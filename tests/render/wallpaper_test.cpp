@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "run_program.h"
+#include "driver/run_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path script = fs::path(SOLVARIN_SOURCE_DIR) / "src/driver/solvarin-wallpaper.sh";
+const fs::path script = fs::path(SOLVARIN_SOURCE_DIR) / "src/render/solvarin-wallpaper.sh";
 
 struct Wallpaper : ::testing::Test {
     fs::path dir, bin, cache;

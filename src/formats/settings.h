@@ -21,9 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ega/palette.h"
-
-namespace driver {
+namespace formats {
 
 // A settings file larger than this is not read (it cannot be one).
 constexpr std::size_t maxSettingsBytes = 65536;
@@ -66,8 +64,10 @@ struct Settings {
 // than maxSettingsBytes, is no settings file: one fault, nothing used.
 Settings parseSettings(std::string_view text);
 
-// The values as the file holds them.
-std::string coloursValue(const ega::FeaturePalette& palette);  // "0:- 1:B 2:g ..."
+// The values as the file holds them.  The colours are the palette
+// registers' table as the adapter keeps it: entries 0 to 15, then the
+// border, which the file does not hold.
+std::string coloursValue(const std::array<std::uint8_t, 17>& palette);  // "0:- 1:B 2:g ..."
 std::string fullscreenValue(bool fullscreen);                  // "yes" or "no"
 std::string windowValue(WindowSize size);                      // "960x720"
 
@@ -87,4 +87,4 @@ std::string rewriteSettings(std::string_view text, const std::vector<SettingsEnt
 // The first lines of a settings file that does not yet exist.
 extern const char* const newSettingsHeader;
 
-}  // namespace driver
+}  // namespace formats

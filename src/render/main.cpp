@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "driver/program.h"
-#include "driver/render_options.h"
 #include "driver/run.h"
+#include "driver/usage.h"
 #include "headless/headless.h"
 #include "picture/picture.h"
 #include "platform/platform.h"
+#include "render/render_options.h"
 #include "time/calendar.h"
 #include "time/instant.h"
 #include "time/local_zone.h"
@@ -32,7 +33,7 @@ constexpr int badOptionStatus = 2;
 // The moment of the first frame: the clock stands still at its universal
 // time (the moment is local time of the list's zone unless an offset is
 // written after it), and the time base starts from it as the clock's own.
-void setMoment(driver::Run& run, const driver::RenderRequest& request) {
+void setMoment(driver::Run& run, const render::RenderRequest& request) {
     if (request.at) {
         const std::int64_t civil = timecal::civilSecondsOfDate(*request.at);
         const std::int64_t ut = request.atOffsetSeconds
@@ -67,16 +68,16 @@ std::string numberedName(const std::string& out, int frame) {
     return out.substr(0, out.size() - 4) + number + out.substr(out.size() - 4);
 }
 
-picture::Fit fitOf(driver::FitMode mode) {
+picture::Fit fitOf(render::FitMode mode) {
     switch (mode) {
-        case driver::FitMode::cover: return picture::Fit::cover;
-        case driver::FitMode::stretch: return picture::Fit::stretch;
-        case driver::FitMode::contain: break;
+        case render::FitMode::cover: return picture::Fit::cover;
+        case render::FitMode::stretch: return picture::Fit::stretch;
+        case render::FitMode::contain: break;
     }
     return picture::Fit::contain;
 }
 
-void writePng(const std::string& path, const driver::RenderRequest& request, const picture::IndexedPicture& frame) {
+void writePng(const std::string& path, const render::RenderRequest& request, const picture::IndexedPicture& frame) {
     picture::PictureFile file;
     std::string error;
     if (!picture::openPictureFile(path, file, error)) fail(writeFailureStatus, error);
@@ -90,11 +91,11 @@ void writePng(const std::string& path, const driver::RenderRequest& request, con
     if (!picture::commitPictureFile(file, encoded, "the PNG encoder failed", error)) fail(writeFailureStatus, error);
 }
 
-void writeGif(driver::Run& run, const driver::RenderRequest& request) {
+void writeGif(driver::Run& run, const render::RenderRequest& request) {
     picture::PictureFile file;
     std::string error;
     if (!picture::openPictureFile(request.out, file, error)) fail(writeFailureStatus, error);
-    const int delay = driver::gifDelayHundredths(request.delayMs);
+    const int delay = render::gifDelayHundredths(request.delayMs);
     picture::GifWriter gif;
     bool ok = true;
     for (int k = 0; ok && k < request.frames; ++k) {
@@ -110,9 +111,9 @@ void writeGif(driver::Run& run, const driver::RenderRequest& request) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    driver::RenderRequest request;
+    render::RenderRequest request;
     std::string error;
-    if (!driver::parseRenderArguments(args, request, error)) {
+    if (!render::parseRenderArguments(args, request, error)) {
         std::fprintf(stderr, "solvarin-render: %s\n", error.c_str());
         return badOptionStatus;
     }
@@ -120,7 +121,7 @@ int main(int argc, char** argv) {
         std::fputs(driver::renderUsageText().c_str(), stdout);
         return 0;
     }
-    if (!driver::settleRenderFormat(request, picture::isStreamName(request.out), error)) {
+    if (!render::settleRenderFormat(request, picture::isStreamName(request.out), error)) {
         std::fprintf(stderr, "solvarin-render: %s\n", error.c_str());
         return badOptionStatus;
     }
@@ -145,12 +146,12 @@ int main(int argc, char** argv) {
 
     if (request.info) {
         if (!request.outGiven) driver::runPass(run, 1);
-        else if (request.format == driver::PictureFormat::gif) writeGif(run, request);
+        else if (request.format == render::PictureFormat::gif) writeGif(run, request);
         else writePng(request.out, request, nextFrame(run, 1, request.fit ? 1 : request.scale));
         const std::string figures = driver::passFiguresJson(run.last) + "\n";
         if (std::fputs(figures.c_str(), stdout) < 0 || std::fflush(stdout) != 0)
             fail(writeFailureStatus, "cannot write the figures on standard output");
-    } else if (request.format == driver::PictureFormat::gif) {
+    } else if (request.format == render::PictureFormat::gif) {
         writeGif(run, request);
     } else if (!request.timeLapse) {
         writePng(request.out, request, nextFrame(run, 1, request.fit ? 1 : request.scale));
