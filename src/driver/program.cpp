@@ -365,7 +365,10 @@ int runProgram(int argc, char** argv, const platform::Presentations& offered) {
         platform::requestWindowPlacement(asked);
     }
     reportUnknownWords(argc, argv);
-    platform::initialise(argc, argv, offered);
+    if (const auto failed = platform::initialise(argc, argv, offered)) {
+        std::fputs(failed->message.c_str(), stderr);
+        platform::endProgram(failed->status);
+    }
     startUp();
     for (int pass = 1;; ++pass) {
         if (!runPass(pass)) shutDown();
