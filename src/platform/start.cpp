@@ -174,11 +174,18 @@ std::unique_ptr<Backend> startWithoutScreen(const Presentations& offered) {
     return std::make_unique<Backend>();
 }
 
+// The presentation SOLVARIN_VIDEO names.
+Failure startNamed(const PresentationEntry& e, std::unique_ptr<Backend>& started) {
+    std::string whyNot;
+    started = e.start(whyNot);
+    if (started) return std::nullopt;
+    return notStarted(e, whyNot);
+}
+
 // SOLVARIN_VIDEO unset: the first presentation chosen unasked, and where
 // it cannot start each later one that may start there, each said in a
 // line before it is tried; when none starts, the first one's failure with
-// every reason.  A program that offers none to choose unasked runs on the
-// first it offers.
+// every reason.
 Failure startUnasked(const Presentations& offered, std::unique_ptr<Backend>& started) {
     const PresentationEntry* first = nullptr;
     std::string whyNot;
@@ -199,22 +206,11 @@ Failure startUnasked(const Presentations& offered, std::unique_ptr<Backend>& sta
         whyNot += "; " + std::string(e.norInstead) + ": " + whyNotThis;
     }
     if (first) return notStarted(*first, whyNot);
-    if (offered.entries.empty()) {
-        started = std::make_unique<Backend>();
-        return std::nullopt;
-    }
-    started = offered.entries.front().start(whyNot);
-    if (started) return std::nullopt;
-    return notStarted(offered.entries.front(), whyNot);
-}
-
-// The presentation SOLVARIN_VIDEO names, or the one chosen unasked.
-Failure startBackend(const Presentations& offered, const PresentationEntry* named, std::unique_ptr<Backend>& started) {
-    if (!named) return startUnasked(offered, started);
-    std::string whyNot;
-    started = named->start(whyNot);
-    if (started) return std::nullopt;
-    return notStarted(*named, whyNot);
+    // A program that offers none to choose unasked runs on the first it
+    // offers; one that offers none at all on the do-nothing defaults.
+    if (!offered.entries.empty()) return startNamed(offered.entries.front(), started);
+    started = std::make_unique<Backend>();
+    return std::nullopt;
 }
 
 // The settings of a program with a screen and its presentation, in the
@@ -229,7 +225,7 @@ Failure startScreen(const Presentations& offered) {
     if (Failure f = openLog(s.trace, "SOLVARIN_TRACE", "the trace file")) return f;
     if (Failure f = openLog(s.soundLog, "SOLVARIN_SOUND_LOG", "the sound log")) return f;
     std::unique_ptr<Backend> started;
-    if (Failure f = startBackend(offered, named, started)) return f;
+    if (Failure f = named ? startNamed(*named, started) : startUnasked(offered, started)) return f;
     s.backend = std::move(started);
     // A presentation that holds the terminal shows the clock on it: the
     // warnings wait until it is given back, and a stop gives it back.
