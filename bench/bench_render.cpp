@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -33,8 +34,11 @@ driver::Run& setUpOnce() {
     char name[] = "solvarin-render";
     char* argv[] = {name, nullptr};
     platform::Presentations offered;
-    offered.headless = headless::makeHeadlessBackend;
-    platform::initialise(1, argv, offered, platform::Presentation::none);
+    offered.entries = {headless::presentation()};
+    if (const auto failed = platform::initialise(1, argv, offered, platform::Presentation::none)) {
+        std::fputs(failed->message.c_str(), stderr);
+        std::exit(failed->status);
+    }
     driver::prepareState(run);
     driver::applyKeyword(run, "MARK");
     driver::applyKeyword(run, "CITY");

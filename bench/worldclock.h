@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,8 +45,11 @@ inline driver::Run& startClockOnce(const char* dirName) {
     char nocopy[] = "NOCOPY";
     char* argv[] = {name, mark, city, nocopy, nullptr};
     platform::Presentations offered;
-    offered.headless = headless::makeHeadlessBackend;
-    platform::initialise(4, argv, offered);
+    offered.entries = {headless::presentation()};
+    if (const auto failed = platform::initialise(4, argv, offered)) {
+        std::fputs(failed->message.c_str(), stderr);
+        std::exit(failed->status);
+    }
     run.words = {mark, city, nocopy};
     driver::startUp(run);
     driver::runPass(run, 1);  // the first pass draws the map and the cities

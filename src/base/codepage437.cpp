@@ -1,5 +1,5 @@
-// Conversions between code page 437 and Unicode (ICU for the checking,
-// composing and decomposing of UTF-8 text).
+// Conversions between code page 437 and Unicode (ICU for the composing and
+// decomposing of UTF-8 text).
 
 #include <array>
 #include <unordered_map>
@@ -7,24 +7,11 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
-#include <unicode/utf8.h>
 
 #include "base/codepage437.h"
+#include "base/utf8.h"
 
 namespace base {
-
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
 
 std::uint8_t typedCharacterToCp437(char32_t codePoint) {
     static const auto table = [] {
@@ -59,13 +46,12 @@ int cp437CodeOf(UChar32 c) {
 
 std::optional<std::string> utf8ToCp437(std::string_view utf8) {
     if (utf8.size() > static_cast<std::size_t>(INT32_MAX)) return std::nullopt;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
     const auto length = static_cast<std::int32_t>(utf8.size());
     // Valid UTF-8 only: no overlong forms, surrogates or truncated sequences.
-    for (std::int32_t i = 0; i < length;) {
-        UChar32 c = 0;
-        U8_NEXT(bytes, i, length, c);
-        if (c < 0) return std::nullopt;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const Utf8Sequence s = decodeUtf8(utf8, pos);
+        if (s.form != Utf8Form::valid) return std::nullopt;
+        pos += s.length;
     }
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* compose = icu::Normalizer2::getNFCInstance(status);

@@ -9,6 +9,9 @@
 #include <string>
 #include <string_view>
 
+// Its users write the characters as UTF-8 (base::appendUtf8).
+#include "base/utf8.h"
+
 namespace base {
 
 inline constexpr char32_t codePage437[256] = {
@@ -38,9 +41,6 @@ inline constexpr char32_t codePage437[256] = {
 // letters and signs at their code page 437 places where it has them; 0
 // for every other character (dropped).
 std::uint8_t typedCharacterToCp437(char32_t codePoint);
-
-// Appends a code point of the Basic Multilingual Plane as UTF-8.
-void appendUtf8(std::string& out, char32_t codePoint);
 
 // Text written in UTF-8 as code page 437, one byte a character: the text
 // is first composed (a letter and its combining accent become the one

@@ -7,11 +7,10 @@
 
 int main(int argc, char** argv) {
     // The clock offers a window, the terminal and the headless run, and
-    // snapshots with their pictures.
+    // snapshots with their pictures.  SOLVARIN_VIDEO unset: a window, or
+    // the terminal where none opens.
     platform::Presentations offered;
-    offered.headless = headless::makeHeadlessBackend;
-    offered.window = window::makeWindowBackend;
-    offered.terminal = terminal::makeTerminalBackend;
+    offered.entries = {window::presentation(), terminal::presentation(), headless::presentation()};
     offered.snapshotPictures = picture::writeGraphicsSnapshot;
     return driver::runProgram(argc, argv, offered);
 }

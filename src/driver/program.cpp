@@ -232,7 +232,10 @@ int runProgram(int argc, char** argv, const platform::Presentations& offered) {
         platform::requestWindowPlacement(asked);
     }
     reportUnknownWords(run.words);
-    platform::initialise(argc, argv, offered);
+    if (const auto failed = platform::initialise(argc, argv, offered)) {
+        std::fputs(failed->message.c_str(), stderr);
+        platform::endProgram(failed->status);
+    }
     startUp(run);
     for (int pass = 1;; ++pass) {
         if (!runPass(run, pass)) shutDown();

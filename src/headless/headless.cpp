@@ -2,14 +2,30 @@
 
 #include "headless/headless.h"
 
+#include <memory>
+#include <string>
+
+#include "platform/seam.h"
+
 namespace headless {
 
 namespace {
 
 struct HeadlessBackend final : platform::Backend {};
 
+std::unique_ptr<platform::Backend> start(std::string& /*whyNot: it always starts*/) {
+    return std::make_unique<HeadlessBackend>();
+}
+
 }  // namespace
 
-std::unique_ptr<platform::Backend> makeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+platform::PresentationEntry presentation() {
+    platform::PresentationEntry e;
+    e.name = "headless";
+    e.start = start;
+    e.headless = true;
+    e.cannotStart = "cannot run headless";
+    return e;
+}
 
 }  // namespace headless

@@ -2,12 +2,12 @@
 // script, the virtual clock and the snapshots do the rest.
 #pragma once
 
-#include <memory>
-
-#include "platform/seam.h"
+#include "platform/start.h"
 
 namespace headless {
 
-std::unique_ptr<platform::Backend> makeHeadlessBackend();
+// The headless run as a program offers it (SOLVARIN_VIDEO=headless, and
+// the presentation of a program without a screen); never chosen unasked.
+platform::PresentationEntry presentation();
 
 }  // namespace headless

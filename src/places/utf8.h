@@ -1,9 +1,12 @@
-// Reading and writing UTF-8 one code point at a time.
+// UTF-8 text read one code point at a time, any bytes accepted, and cut
+// by code points; the decoding itself is base's (base/utf8.h).
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "base/utf8.h"
 
 namespace places {
 
@@ -14,7 +17,7 @@ namespace places {
 char32_t nextCodePoint(std::string_view text, std::size_t& pos);
 
 // Appends the UTF-8 form of c (U+FFFD for a value that is no code point).
-void appendUtf8(std::string& out, char32_t c);
+using base::appendUtf8;
 
 // The number of code points in text.
 std::size_t codePointCount(std::string_view text);

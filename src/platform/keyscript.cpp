@@ -7,6 +7,7 @@
 #include <map>
 
 #include "base/quote.h"
+#include "platform/pckeys.h"
 #include "platform/seam.h"
 #include "platform/state.h"
 
@@ -14,19 +15,22 @@ namespace platform {
 
 namespace {
 
+// The names of the keys that type no character, plain (one code) or
+// extended (0 and a scan code).
+std::map<std::string, std::uint8_t> keyNames(bool extended) {
+    std::map<std::string, std::uint8_t> m;
+    for (const PcKeyCode& k : pcKeys())
+        if (k.extended == extended) m.emplace(k.name, k.code);
+    return m;
+}
+
 const std::map<std::string, std::uint8_t>& plainKeyNames() {
-    static const std::map<std::string, std::uint8_t> m = {
-        {"Enter", 13}, {"Esc", 27}, {"Backspace", 8}, {"Tab", 9}};
+    static const std::map<std::string, std::uint8_t> m = keyNames(false);
     return m;
 }
 
 const std::map<std::string, std::uint8_t>& extendedKeyNames() {
-    static const std::map<std::string, std::uint8_t> m = {
-        {"Up", 72},   {"Down", 80}, {"Left", 75}, {"Right", 77}, {"Home", 71},
-        {"End", 79},  {"PgUp", 73}, {"PgDn", 81}, {"Ins", 82},   {"Del", 83},
-        {"F1", 59},   {"F2", 60},   {"F3", 61},   {"F4", 62},    {"F5", 63},
-        {"F6", 64},   {"F7", 65},   {"F8", 66},   {"F9", 67},    {"F10", 68},
-        {"F11", 133}, {"F12", 134}};
+    static const std::map<std::string, std::uint8_t> m = keyNames(true);
     return m;
 }
 

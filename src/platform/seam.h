@@ -1,9 +1,10 @@
 // The seam between the machine's services and the presentations: how the
 // screen is shown, where typed keys come from and where the tone sounds.
 // The window, terminal and headless presentations implement it in
-// libraries of their own; a program hands the ones it offers to
-// initialise (platform/start.h), and the platform reaches them only
-// through this interface.
+// libraries of their own; a program's main hands the ones it offers to
+// initialise as entries (platform/start.h: the word SOLVARIN_VIDEO names
+// each by, its factory, when it is chosen unasked), and the platform
+// reaches them only through those and this interface.
 #pragma once
 
 #include <cstdint>

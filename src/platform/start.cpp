@@ -1,5 +1,7 @@
 // Start-up: the SOLVARIN_* settings read, the command line kept and the
-// presentation the program offers started.
+// presentation the program offers started.  Nothing here ends the program:
+// what cannot start is handed back to the program's top, which ends it
+// through the end path.
 
 #include <cerrno>
 #include <chrono>
@@ -8,8 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <sstream>
-
-#include <unistd.h>
 
 #include "base/datetime.h"
 #include "base/quote.h"
@@ -31,6 +31,10 @@ std::string envText(const char* name) {
 
 namespace {
 
+using Failure = std::optional<StartFailure>;
+
+StartFailure failure(int status, const std::string& message) { return {status, "solvarin: " + message + "\n"}; }
+
 // "YYYY-MM-DD hh:mm:ss" to seconds of a virtual local clock (days counted
 // in the proleptic civil calendar, so the weekday and month lengths hold).
 bool parseClock(const std::string& text, std::int64_t& seconds) {
@@ -44,7 +48,8 @@ bool parseClock(const std::string& text, std::int64_t& seconds) {
     return true;
 }
 
-void applyHardwareList(const std::string& list) {
+// SOLVARIN_HARDWARE: simulated answers to the hardware queries.
+Failure applyHardwareList(const std::string& list) {
     State& s = state();
     std::stringstream ss(list);
     std::string item;
@@ -61,11 +66,9 @@ void applyHardwareList(const std::string& list) {
         else if (item == "ega-128k") s.hw.memoryCode = 1;
         else if (item == "ega-192k") s.hw.memoryCode = 2;
         else if (item == "ega-256k") s.hw.memoryCode = 3;
-        else {
-            std::fprintf(stderr, "solvarin: SOLVARIN_HARDWARE: unknown item %s\n", base::quote(item).c_str());
-            std::exit(1);
-        }
+        else return failure(1, "SOLVARIN_HARDWARE: unknown item " + base::quote(item));
     }
+    return std::nullopt;
 }
 
 // Pass rates the pacing can keep (passes a second); 0 is unpaced.
@@ -73,135 +76,179 @@ constexpr double minPassRate = 1e-6;
 constexpr double maxPassRate = 1e6;
 
 // SOLVARIN_CLOCK: when set, the clock is virtual and starts at that time.
-void readClockSetting() {
+Failure readClockSetting() {
     State& s = state();
     const std::string clock = envText("SOLVARIN_CLOCK");
-    if (clock.empty()) return;
-    if (!parseClock(clock, s.virtualSeconds)) {
-        std::fprintf(stderr, "solvarin: SOLVARIN_CLOCK must read \"YYYY-MM-DD hh:mm:ss\" (got %s)\n",
-                     base::quote(clock).c_str());
-        std::exit(1);
-    }
+    if (clock.empty()) return std::nullopt;
+    if (!parseClock(clock, s.virtualSeconds))
+        return failure(1, "SOLVARIN_CLOCK must read \"YYYY-MM-DD hh:mm:ss\" (got " + base::quote(clock) + ")");
     s.virtualClock = true;
     s.virtualMs = 0;
+    return std::nullopt;
 }
 
-// SOLVARIN_VIDEO, checked.  Unset: a window, or the terminal where no
-// display answers.
-std::string readVideoSetting() {
+// "a", "a" or "b", "a", "b" or "c": the words of the presentations offered.
+std::string presentationWords(const Presentations& offered) {
+    std::string words;
+    const std::size_t n = offered.entries.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0) words += i + 1 == n ? " or " : ", ";
+        words += "\"" + std::string(offered.entries[i].name) + "\"";
+    }
+    return words;
+}
+
+// SOLVARIN_VIDEO, checked: the presentation it names, or none when it is
+// unset (the presentation is then chosen unasked).
+Failure readVideoSetting(const Presentations& offered, const PresentationEntry*& named) {
+    named = nullptr;
     const std::string videoMode = envText("SOLVARIN_VIDEO");
-    if (videoMode.empty() || videoMode == "window" || videoMode == "terminal" || videoMode == "headless")
-        return videoMode;
-    std::fprintf(stderr, "solvarin: SOLVARIN_VIDEO must be \"window\", \"terminal\" or \"headless\" (got %s)\n",
-                 base::quote(videoMode).c_str());
-    std::exit(1);
+    if (videoMode.empty()) return std::nullopt;
+    for (const PresentationEntry& e : offered.entries)
+        if (e.name == videoMode) {
+            named = &e;
+            return std::nullopt;
+        }
+    return failure(1, "SOLVARIN_VIDEO must be " + presentationWords(offered) + " (got " + base::quote(videoMode) + ")");
 }
 
 // SOLVARIN_PASS_RATE in passes a second, or the fallback when unset.
-double readPassRate(double fallback) {
+Failure readPassRate(double fallback, double& passRate) {
     const std::string rate = envText("SOLVARIN_PASS_RATE");
-    if (rate.empty()) return fallback;
+    passRate = fallback;
+    if (rate.empty()) return std::nullopt;
     char* end = nullptr;
     const double r = std::strtod(rate.c_str(), &end);
     // Below the lower bound the period of a pass (1000 / N milliseconds) is
     // longer than one wait can hold; at the upper bound a millisecond of
     // the clock still comes every thousand passes.
-    if (end == rate.c_str() || *end != '\0' || !(r >= 0) || (r > 0 && r < minPassRate) || r > maxPassRate) {
-        std::fprintf(stderr,
-                     "solvarin: SOLVARIN_PASS_RATE must be 0 (as fast as the machine goes) or from 0.000001 "
-                     "to 1000000 passes a second (got %s)\n",
-                     base::quote(rate).c_str());
-        std::exit(1);
-    }
-    return r;
+    if (end == rate.c_str() || *end != '\0' || !(r >= 0) || (r > 0 && r < minPassRate) || r > maxPassRate)
+        return failure(1,
+                       "SOLVARIN_PASS_RATE must be 0 (as fast as the machine goes) or from 0.000001 to 1000000 "
+                       "passes a second (got " + base::quote(rate) + ")");
+    passRate = r;
+    return std::nullopt;
 }
 
 // SOLVARIN_KEYS: a headless run always plays a script, empty when unset.
-void readKeyScript() {
+Failure readKeyScript() {
     State& s = state();
     const char* keys = std::getenv("SOLVARIN_KEYS");
-    if (!keys && !s.headless) return;
+    if (!keys && !s.headless) return std::nullopt;
     s.scripted = true;
     std::string error;
-    if (!parseKeyScript(keys ? keys : "", s.script, error)) {
-        std::fprintf(stderr, "solvarin: SOLVARIN_KEYS: %s\n", error.c_str());
-        std::exit(3);
-    }
+    if (!parseKeyScript(keys ? keys : "", s.script, error)) return failure(3, "SOLVARIN_KEYS: " + error);
+    return std::nullopt;
 }
 
 // Opens the file the variable names, if it names one; what names the file
 // in every message about it.
-void openLog(OutputFile& file, const char* variable, const char* what) {
+Failure openLog(OutputFile& file, const char* variable, const char* what) {
     file.what = what;
     const std::string path = envText(variable);
-    if (path.empty()) return;
+    if (path.empty()) return std::nullopt;
     file.fd = openOutputFile(path);
     if (file.fd < 0) {
-        std::fprintf(stderr, "solvarin: cannot write %s %s: %s\n", what, path.c_str(), std::strerror(errno));
-        std::exit(1);
+        const int error = errno;
+        return failure(1, std::string("cannot write ") + what + " " + path + ": " + std::strerror(error));
     }
     file.path = path;
+    return std::nullopt;
 }
 
-std::unique_ptr<Backend> startHeadless(const Presentations& offered) {
-    return offered.headless ? offered.headless() : std::make_unique<Backend>();
+// Why a presentation did not start, and the advice after it:
+// "cannot open a window (no display: DISPLAY is not set)."
+StartFailure notStarted(const PresentationEntry& e, const std::string& whyNot) {
+    StartFailure f = failure(1, std::string(e.cannotStart) + " (" + whyNot + ").");
+    if (!e.advice.empty()) f.message += std::string(e.advice) + "\n";
+    return f;
 }
 
-std::unique_ptr<Backend> startWindow(const Presentations& offered, std::string& whyNot) {
-    if (offered.window) return offered.window(whyNot);
-    whyNot = "this program has no window";
-    return nullptr;
-}
-
-std::unique_ptr<Backend> startTerminal(const Presentations& offered, std::string& whyNot) {
-    if (offered.terminal) return offered.terminal(whyNot);
-    whyNot = "this program has no terminal presentation";
-    return nullptr;
-}
-
-// The backend the video setting asks for; ends the program with a plain
-// message when none can start.
-std::unique_ptr<Backend> startBackend(const Presentations& offered, const std::string& videoMode) {
-    if (videoMode == "headless") return startHeadless(offered);
+// The presentation a program without a screen runs on: the headless one
+// offered, or the do-nothing defaults.
+std::unique_ptr<Backend> startWithoutScreen(const Presentations& offered) {
     std::string whyNot;
-    if (videoMode == "terminal") {
-        std::unique_ptr<Backend> terminal = startTerminal(offered, whyNot);
-        state().warningsHeld = terminal != nullptr;
-        if (terminal) return terminal;
-        std::fprintf(stderr, "solvarin: cannot run in the terminal (%s).\n", whyNot.c_str());
-        std::exit(1);
+    for (const PresentationEntry& e : offered.entries)
+        if (e.headless)
+            if (std::unique_ptr<Backend> b = e.start(whyNot)) return b;
+    return std::make_unique<Backend>();
+}
+
+// The presentation SOLVARIN_VIDEO names.
+Failure startNamed(const PresentationEntry& e, std::unique_ptr<Backend>& started) {
+    std::string whyNot;
+    started = e.start(whyNot);
+    if (started) return std::nullopt;
+    return notStarted(e, whyNot);
+}
+
+// SOLVARIN_VIDEO unset: the first presentation chosen unasked, and where
+// it cannot start each later one that may start there, each said in a
+// line before it is tried; when none starts, the first one's failure with
+// every reason.
+Failure startUnasked(const Presentations& offered, std::unique_ptr<Backend>& started) {
+    const PresentationEntry* first = nullptr;
+    std::string whyNot;
+    for (const PresentationEntry& e : offered.entries) {
+        if (!e.unasked) continue;
+        if (!first) {
+            first = &e;
+            started = e.start(whyNot);
+            if (started) return std::nullopt;
+            continue;
+        }
+        if (e.worthTrying && !e.worthTrying()) continue;
+        std::fprintf(stderr, "solvarin: %s (%s): %s.\n", std::string(first->cannotStart).c_str(), whyNot.c_str(),
+                     std::string(e.instead).c_str());
+        std::string whyNotThis;
+        started = e.start(whyNotThis);
+        if (started) return std::nullopt;
+        whyNot += "; " + std::string(e.norInstead) + ": " + whyNotThis;
     }
-    std::unique_ptr<Backend> window = startWindow(offered, whyNot);
-    if (window) return window;
-    if (videoMode.empty() && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-        std::string whyNotTerminal;
-        std::fprintf(stderr, "solvarin: cannot open a window (%s): the clock runs in this terminal.\n",
-                     whyNot.c_str());
-        std::unique_ptr<Backend> terminal = startTerminal(offered, whyNotTerminal);
-        state().warningsHeld = terminal != nullptr;
-        if (terminal) return terminal;
-        whyNot += "; nor in the terminal: " + whyNotTerminal;
-    }
-    std::fprintf(stderr,
-                 "solvarin: cannot open a window (%s).\n"
-                 "Run it on a graphical desktop, or set SOLVARIN_VIDEO=headless to run without a window.\n",
-                 whyNot.c_str());
-    std::exit(1);
+    if (first) return notStarted(*first, whyNot);
+    // A program that offers none to choose unasked runs on the first it
+    // offers; one that offers none at all on the do-nothing defaults.
+    if (!offered.entries.empty()) return startNamed(offered.entries.front(), started);
+    started = std::make_unique<Backend>();
+    return std::nullopt;
+}
+
+// The settings of a program with a screen and its presentation, in the
+// order their faults are told.
+Failure startScreen(const Presentations& offered) {
+    State& s = state();
+    const PresentationEntry* named = nullptr;
+    if (Failure f = readVideoSetting(offered, named)) return f;
+    s.headless = named && named->headless;
+    if (Failure f = readPassRate(s.headless ? 0.0 : 10.0, s.passRate)) return f;
+    if (Failure f = readKeyScript()) return f;
+    if (Failure f = openLog(s.trace, "SOLVARIN_TRACE", "the trace file")) return f;
+    if (Failure f = openLog(s.soundLog, "SOLVARIN_SOUND_LOG", "the sound log")) return f;
+    std::unique_ptr<Backend> started;
+    if (Failure f = named ? startNamed(*named, started) : startUnasked(offered, started)) return f;
+    s.backend = std::move(started);
+    runSetClockAtPace();
+    // A presentation that holds the terminal shows the clock on it: the
+    // warnings wait until it is given back, and a stop gives it back.
+    s.warningsHeld = s.backend->holdsTerminal();
+    if (s.backend->holdsTerminal()) installStopHandlers();
+    return std::nullopt;
 }
 
 }  // namespace
 
 void readDataSettings() { state().dataDir = envText("SOLVARIN_DIR"); }
 
-void initialise(int argc, char** argv, const Presentations& offered, Presentation presentation) {
+std::optional<StartFailure> initialise(int argc, char** argv, const Presentations& offered, Presentation presentation) {
     installSignalHandlers();
     State& s = state();
     s.presentation = presentation;
     s.snapshotPictures = offered.snapshotPictures;
     readDataSettings();
     s.shotDir = envText("SOLVARIN_SHOTS");
-    if (presentation == Presentation::screen) applyHardwareList(envText("SOLVARIN_HARDWARE"));
-    readClockSetting();
+    if (presentation == Presentation::screen)
+        if (Failure f = applyHardwareList(envText("SOLVARIN_HARDWARE"))) return f;
+    if (Failure f = readClockSetting()) return f;
 
     if (presentation == Presentation::none) {
         // No screen: unpaced, no key script, nothing shown.
@@ -209,21 +256,12 @@ void initialise(int argc, char** argv, const Presentations& offered, Presentatio
         s.headless = true;
         s.scripted = false;
         s.passRate = 0.0;
-        s.backend = startHeadless(offered);
-        s.startMs = std::chrono::steady_clock::now();
-        return;
+        s.backend = startWithoutScreen(offered);
+    } else if (Failure f = startScreen(offered)) {
+        return f;
     }
-
-    const std::string videoMode = readVideoSetting();
-    if (videoMode == "headless") s.headless = true;
-    s.passRate = readPassRate(s.headless ? 0.0 : 10.0);
-    readKeyScript();
-    openLog(s.trace, "SOLVARIN_TRACE", "the trace file");
-    openLog(s.soundLog, "SOLVARIN_SOUND_LOG", "the sound log");
-    s.backend = startBackend(offered, videoMode);
-    runSetClockAtPace();
-    if (s.backend->holdsTerminal()) installStopHandlers();
     s.startMs = std::chrono::steady_clock::now();
+    return std::nullopt;
 }
 
 void requestWindowPlacement(const WindowPlacement& placement) { state().windowRequest = placement; }

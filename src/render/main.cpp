@@ -132,8 +132,11 @@ int main(int argc, char** argv) {
     driver::Run run;
     run.settings = driver::loadSettings("solvarin-render", !request.noConfig);
     platform::Presentations offered;
-    offered.headless = headless::makeHeadlessBackend;
-    platform::initialise(argc > 0 ? 1 : 0, argv, offered, platform::Presentation::none);
+    offered.entries = {headless::presentation()};
+    if (const auto failed = platform::initialise(argc > 0 ? 1 : 0, argv, offered, platform::Presentation::none)) {
+        std::fputs(failed->message.c_str(), stderr);
+        platform::endProgram(failed->status);
+    }
     // A file size limit makes a write fail (and be reported, the temporary
     // file removed) instead of ending the program on the spot.
     std::signal(SIGXFSZ, SIG_IGN);

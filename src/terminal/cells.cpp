@@ -149,6 +149,184 @@ void rowLines(const CellPicture& p, int r, int& y0, int& y1) {
     y1 = std::max(y0 + 1, (r + 1) * high / p.rows);
 }
 
+// Whether the planes' shown page is the one taken last.
+bool samePage(const CellPicture& p, const platform::VideoHardware& hw, std::size_t base) {
+    for (std::size_t k = 0; k < 4; ++k)
+        if (std::memcmp(hw.planes[k].data() + base, p.page.data() + k * platform::pageBytes, platform::pageBytes) != 0)
+            return false;
+    return true;
+}
+
+// The scan lines whose page bytes differ from the ones taken last (all of
+// them on a fresh start), each marked dirty from the first to the last
+// byte that differs in any plane.  None when the page is the same.
+std::vector<bool> markChangedLines(CellPicture& p, const platform::VideoHardware& hw, std::size_t base, bool fresh,
+                                   bool same) {
+    std::vector<bool> lines(static_cast<std::size_t>(high), fresh);
+    if (fresh) {
+        for (LineRange& r : p.dirty) r = {0, wide};
+        return lines;
+    }
+    for (int y = 0; y < high && !same; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * lineBytes;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const std::uint8_t* now = hw.planes[k].data() + base + at;
+            const std::uint8_t* was = p.page.data() + k * platform::pageBytes + at;
+            if (std::memcmp(now, was, lineBytes) == 0) continue;
+            int first = 0, last = lineBytes - 1;
+            while (now[first] == was[first]) ++first;
+            while (now[last] == was[last]) --last;
+            widen(p.dirty[static_cast<std::size_t>(y)], first * 8, (last + 1) * 8);
+            lines[static_cast<std::size_t>(y)] = true;
+        }
+    }
+    return lines;
+}
+
+// The text wanted now in place of the text taken last: the picture beneath
+// a text that came or went differs.
+void takeTexts(CellPicture& p, const std::vector<platform::TextOverlay>& wanted) {
+    auto markMissing = [&](const std::vector<platform::TextOverlay>& from, const std::vector<platform::TextOverlay>& in) {
+        for (const platform::TextOverlay& o : from)
+            if (std::find(in.begin(), in.end(), o) == in.end()) mark(footprintOf(o), p.dirty);
+    };
+    markMissing(p.texts, wanted);
+    markMissing(wanted, p.texts);
+    p.texts = wanted;
+}
+
+// The lines that differ are taken and decoded, in runs; the others are as
+// they were.  The palette is taken too.
+void takeChangedLines(CellPicture& p, const platform::VideoHardware& hw, std::size_t base,
+                      const std::vector<bool>& lines) {
+    p.page.resize(pageSize + hw.palette.size());
+    p.decoded.resize(picture::screenPixelCount);
+    for (int y = 0; y < high;) {
+        if (!lines[static_cast<std::size_t>(y)]) {
+            ++y;
+            continue;
+        }
+        int end = y + 1;
+        while (end < high && lines[static_cast<std::size_t>(end)]) ++end;
+        const std::size_t from = static_cast<std::size_t>(y) * lineBytes, size = static_cast<std::size_t>(end - y) * lineBytes;
+        for (std::size_t k = 0; k < 4; ++k)
+            std::memcpy(p.page.data() + k * platform::pageBytes + from, hw.planes[k].data() + base + from, size);
+        picture::renderGraphicsLines(hw, y, end, p.decoded.data());
+        y = end;
+    }
+    std::memcpy(p.page.data() + pageSize, hw.palette.data(), hw.palette.size());
+}
+
+// The texts whose letters lie where something changed, with all text that
+// overlaps them, marked dirty: each letter is then taken out of the same
+// picture as on a fresh start.
+std::vector<bool> textsToTakeOutAgain(CellPicture& p) {
+    std::vector<Footprint> feet;
+    std::vector<bool> again(p.texts.size(), false);
+    for (const platform::TextOverlay& o : p.texts) feet.push_back(footprintOf(o));
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (std::size_t i = 0; i < feet.size(); ++i)
+            if (!again[i] && feet[i].firstLine < feet[i].endLine && touches(feet[i], p.dirty)) {
+                again[i] = grew = true;
+                mark(feet[i], p.dirty);
+            }
+    }
+    return again;
+}
+
+// The dirty pixels taken again from the decoded page, and the letters of
+// the text there taken out of them.
+void takePixels(CellPicture& p, const platform::VideoHardware& hw) {
+    const std::vector<bool> again = textsToTakeOutAgain(p);
+    p.pixels.resize(picture::screenPixelCount);
+    for (int y = 0; y < high; ++y) {
+        const LineRange& r = p.dirty[static_cast<std::size_t>(y)];
+        if (r.lo >= r.hi) continue;
+        const std::size_t at = static_cast<std::size_t>(y) * wide;
+        std::copy(p.decoded.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(r.lo)),
+                  p.decoded.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(r.hi)),
+                  p.pixels.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(r.lo)));
+    }
+    for (std::size_t i = 0; i < p.texts.size(); ++i)
+        if (again[i]) takeOut(p.texts[i], hw, p.pixels);
+}
+
+// What is taken anew is mostly what was there (the letters taken out leave
+// their cells as they were): only the pixels that differ from the picture
+// before count as changed, and each line's dirty range is narrowed to
+// them.
+void keepOnlyChangedPixels(CellPicture& p) {
+    if (p.before.size() != p.pixels.size()) {
+        p.before = p.pixels;
+        return;
+    }
+    for (int y = 0; y < high; ++y) {
+        LineRange& r = p.dirty[static_cast<std::size_t>(y)];
+        if (r.lo >= r.hi) continue;
+        const std::uint32_t* now = p.pixels.data() + static_cast<std::size_t>(y) * wide;
+        std::uint32_t* was = p.before.data() + static_cast<std::size_t>(y) * wide;
+        while (r.lo < r.hi && now[r.lo] == was[r.lo]) ++r.lo;
+        while (r.hi > r.lo && now[r.hi - 1] == was[r.hi - 1]) --r.hi;
+        if (r.lo < r.hi) std::copy(now + r.lo, now + r.hi, was + r.lo);
+    }
+}
+
+// The pixels of the picture lines y0 to y1 (excluded) that the last update
+// changed: from the first to the last, over all of them.
+LineRange dirtyOfLines(const CellPicture& p, int y0, int y1) {
+    LineRange span;
+    for (int y = y0; y < y1; ++y) {
+        const LineRange& d = p.dirty[static_cast<std::size_t>(y)];
+        if (d.lo < d.hi) widen(span, d.lo, d.hi);
+    }
+    return span;
+}
+
+// Makes again the cells of row r whose picture pixels lie in `span`; those
+// that come out otherwise than they were are changed.
+void remakeRow(CellPicture& p, int r, int y0, int y1, const LineRange& span) {
+    const int bandWide = p.columns * cellPixels;
+    const std::size_t bandSize = static_cast<std::size_t>(p.columns) * cellBytes;
+    const auto rowBytes = static_cast<std::size_t>(bandWide) * 3;  // a cell's 8 rows lie this far apart
+    std::vector<std::uint8_t>& band = p.bands[static_cast<std::size_t>(r)];
+    const bool first = band.size() != bandSize;
+    if (first) band.assign(bandSize, 0);
+    std::vector<bool>& changed = p.changed[static_cast<std::size_t>(r)];
+    std::uint8_t cell[cellBytes];
+    for (int c = 0; c < p.columns; ++c) {
+        // The picture pixels the cell is made from.
+        const int sx0 = c * cellPixels * wide / bandWide;
+        const int sx1 = (c + 1) * cellPixels * wide / bandWide + 1;
+        if (sx1 <= span.lo || sx0 >= span.hi) continue;
+        scaleCell(p, y0, y1, c, cell);
+        std::uint8_t* at = band.data() + static_cast<std::size_t>(c) * cellPixels * 3;
+        bool same = !first;
+        for (int y = 0; y < cellPixels && same; ++y)
+            same = std::memcmp(at + static_cast<std::size_t>(y) * rowBytes, cell + static_cast<std::size_t>(y) * cellPixels * 3,
+                               cellPixels * 3) == 0;
+        if (same) continue;
+        for (int y = 0; y < cellPixels; ++y)
+            std::memcpy(at + static_cast<std::size_t>(y) * rowBytes, cell + static_cast<std::size_t>(y) * cellPixels * 3,
+                        cellPixels * 3);
+        changed[static_cast<std::size_t>(c)] = true;
+    }
+}
+
+// The cells made again where their pixels changed, row by row.
+void remakeCells(CellPicture& p) {
+    if (p.bands.size() != static_cast<std::size_t>(p.rows)) {
+        p.bands.assign(static_cast<std::size_t>(p.rows), {});
+        p.changed.assign(static_cast<std::size_t>(p.rows), std::vector<bool>(static_cast<std::size_t>(p.columns), false));
+    }
+    for (int r = 0; r < p.rows; ++r) {
+        int y0 = 0, y1 = 0;
+        rowLines(p, r, y0, y1);
+        const LineRange span = dirtyOfLines(p, y0, y1);
+        if (span.lo < span.hi) remakeRow(p, r, y0, y1, span);
+    }
+}
+
 }  // namespace
 
 std::uint32_t commonColour(const std::vector<std::uint32_t>& pixels, const std::vector<std::size_t>& at,
@@ -185,143 +363,17 @@ bool updateCells(CellPicture& p, const platform::VideoHardware& hw, const std::v
                        std::memcmp(p.page.data() + pageSize, hw.palette.data(), hw.palette.size()) != 0;
     // Most looks find the page and its text as they were (the two pages of
     // a pass hold the same picture): nothing changed, nothing to do.
-    bool same = !fresh;
-    for (std::size_t k = 0; k < 4 && same; ++k)
-        same = std::memcmp(hw.planes[k].data() + base, p.page.data() + k * platform::pageBytes, platform::pageBytes) == 0;
+    const bool same = !fresh && samePage(p, hw, base);
     for (auto& row : p.changed) std::fill(row.begin(), row.end(), false);
     p.dirty.assign(static_cast<std::size_t>(high), LineRange{});
     if (same && wanted == p.texts) return false;
 
-    std::vector<bool> pageLines(static_cast<std::size_t>(high), fresh);  // lines whose page bytes differ
-    if (fresh) {
-        for (LineRange& r : p.dirty) r = {0, wide};
-    } else {
-        // Each scan line against the one taken last: the bytes from the
-        // first to the last that differ in any plane.
-        for (int y = 0; y < high && !same; ++y) {
-            const std::size_t at = static_cast<std::size_t>(y) * lineBytes;
-            for (std::size_t k = 0; k < 4; ++k) {
-                const std::uint8_t* now = hw.planes[k].data() + base + at;
-                const std::uint8_t* was = p.page.data() + k * platform::pageBytes + at;
-                if (std::memcmp(now, was, lineBytes) == 0) continue;
-                int first = 0, last = lineBytes - 1;
-                while (now[first] == was[first]) ++first;
-                while (now[last] == was[last]) --last;
-                widen(p.dirty[static_cast<std::size_t>(y)], first * 8, (last + 1) * 8);
-                pageLines[static_cast<std::size_t>(y)] = true;
-            }
-        }
-    }
-    // Text that came or went: the picture beneath it differs.
-    if (wanted != p.texts) {
-        auto markMissing = [&](const std::vector<platform::TextOverlay>& from, const std::vector<platform::TextOverlay>& in) {
-            for (const platform::TextOverlay& o : from)
-                if (std::find(in.begin(), in.end(), o) == in.end()) mark(footprintOf(o), p.dirty);
-        };
-        markMissing(p.texts, wanted);
-        markMissing(wanted, p.texts);
-        p.texts = wanted;
-    }
-
-    // The lines that differ are taken and decoded; the others are as they were.
-    p.page.resize(pageSize + hw.palette.size());
-    p.decoded.resize(picture::screenPixelCount);
-    for (int y = 0; y < high;) {
-        if (!pageLines[static_cast<std::size_t>(y)]) {
-            ++y;
-            continue;
-        }
-        int end = y + 1;
-        while (end < high && pageLines[static_cast<std::size_t>(end)]) ++end;
-        const std::size_t from = static_cast<std::size_t>(y) * lineBytes, size = static_cast<std::size_t>(end - y) * lineBytes;
-        for (std::size_t k = 0; k < 4; ++k)
-            std::memcpy(p.page.data() + k * platform::pageBytes + from, hw.planes[k].data() + base + from, size);
-        picture::renderGraphicsLines(hw, y, end, p.decoded.data());
-        y = end;
-    }
-    std::memcpy(p.page.data() + pageSize, hw.palette.data(), hw.palette.size());
-
-    // The text whose letters lie where something changed is taken out
-    // again, with all text that overlaps it, so each letter is taken out
-    // of the same picture as on a fresh start.
-    std::vector<Footprint> feet;
-    std::vector<bool> again(p.texts.size(), false);
-    for (const platform::TextOverlay& o : p.texts) feet.push_back(footprintOf(o));
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (std::size_t i = 0; i < feet.size(); ++i)
-            if (!again[i] && feet[i].firstLine < feet[i].endLine && touches(feet[i], p.dirty)) {
-                again[i] = grew = true;
-                mark(feet[i], p.dirty);
-            }
-    }
-    p.pixels.resize(picture::screenPixelCount);
-    for (int y = 0; y < high; ++y) {
-        const LineRange& r = p.dirty[static_cast<std::size_t>(y)];
-        if (r.lo >= r.hi) continue;
-        const std::size_t at = static_cast<std::size_t>(y) * wide;
-        std::copy(p.decoded.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(r.lo)),
-                  p.decoded.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(r.hi)),
-                  p.pixels.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(r.lo)));
-    }
-    for (std::size_t i = 0; i < p.texts.size(); ++i)
-        if (again[i]) takeOut(p.texts[i], hw, p.pixels);
-    // What is taken anew is mostly what was there (the letters taken out
-    // leave their cells as they were): only the pixels that differ from the
-    // picture before count as changed.
-    const bool noneBefore = p.before.size() != p.pixels.size();
-    if (noneBefore) p.before = p.pixels;
-    for (int y = 0; y < high && !noneBefore; ++y) {
-        LineRange& r = p.dirty[static_cast<std::size_t>(y)];
-        if (r.lo >= r.hi) continue;
-        const std::uint32_t* now = p.pixels.data() + static_cast<std::size_t>(y) * wide;
-        std::uint32_t* was = p.before.data() + static_cast<std::size_t>(y) * wide;
-        while (r.lo < r.hi && now[r.lo] == was[r.lo]) ++r.lo;
-        while (r.hi > r.lo && now[r.hi - 1] == was[r.hi - 1]) --r.hi;
-        if (r.lo < r.hi) std::copy(now + r.lo, now + r.hi, was + r.lo);
-    }
-
-    if (p.rows == 0 || p.columns == 0) return true;
-    const std::size_t bandSize = static_cast<std::size_t>(p.columns) * cellBytes;
-    if (p.bands.size() != static_cast<std::size_t>(p.rows)) {
-        p.bands.assign(static_cast<std::size_t>(p.rows), {});
-        p.changed.assign(static_cast<std::size_t>(p.rows), std::vector<bool>(static_cast<std::size_t>(p.columns), false));
-    }
-    const int bandWide = p.columns * cellPixels;
-    std::uint8_t cell[cellBytes];
-    for (int r = 0; r < p.rows; ++r) {
-        int y0 = 0, y1 = 0;
-        rowLines(p, r, y0, y1);
-        LineRange span;
-        for (int y = y0; y < y1; ++y) {
-            const LineRange& d = p.dirty[static_cast<std::size_t>(y)];
-            if (d.lo < d.hi) widen(span, d.lo, d.hi);
-        }
-        if (span.lo >= span.hi) continue;
-        std::vector<std::uint8_t>& band = p.bands[static_cast<std::size_t>(r)];
-        const bool first = band.size() != bandSize;
-        if (first) band.assign(bandSize, 0);
-        std::vector<bool>& changed = p.changed[static_cast<std::size_t>(r)];
-        for (int c = 0; c < p.columns; ++c) {
-            // The picture pixels the cell is made from.
-            const int sx0 = c * cellPixels * wide / bandWide;
-            const int sx1 = (c + 1) * cellPixels * wide / bandWide + 1;
-            if (sx1 <= span.lo || sx0 >= span.hi) continue;
-            scaleCell(p, y0, y1, c, cell);
-            // A cell's 8 rows lie a band's width apart.
-            bool same = !first;
-            for (int y = 0; y < cellPixels && same; ++y)
-                same = std::memcmp(band.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(bandWide) * 3 +
-                                       static_cast<std::size_t>(c) * cellPixels * 3,
-                                   cell + static_cast<std::size_t>(y) * cellPixels * 3, cellPixels * 3) == 0;
-            if (same) continue;
-            for (int y = 0; y < cellPixels; ++y)
-                std::memcpy(band.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(bandWide) * 3 +
-                                static_cast<std::size_t>(c) * cellPixels * 3,
-                            cell + static_cast<std::size_t>(y) * cellPixels * 3, cellPixels * 3);
-            changed[static_cast<std::size_t>(c)] = true;
-        }
-    }
+    const std::vector<bool> pageLines = markChangedLines(p, hw, base, fresh, same);
+    if (wanted != p.texts) takeTexts(p, wanted);
+    takeChangedLines(p, hw, base, pageLines);
+    takePixels(p, hw);
+    keepOnlyChangedPixels(p);
+    if (p.rows > 0 && p.columns > 0) remakeCells(p);
     return true;
 }
 

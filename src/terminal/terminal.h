@@ -9,12 +9,18 @@
 #include <string>
 
 #include "platform/seam.h"
+#include "platform/start.h"
 
 namespace terminal {
 
 // The terminal of standard input and output; null with a reason when they
 // are not a terminal or it cannot be used.
 std::unique_ptr<platform::Backend> makeTerminalBackend(std::string& whyNot);
+
+// The terminal as a program offers it (SOLVARIN_VIDEO=terminal), chosen
+// unasked after another presentation failed where standard input and
+// output are a terminal.
+platform::PresentationEntry presentation();
 
 // Where the picture goes in a terminal of columns x rows cells whose cells
 // are cellWidth x cellHeight pixels (0 when the terminal does not say: a

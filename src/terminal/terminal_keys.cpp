@@ -1,74 +1,83 @@
-// Keys typed in a terminal as PC key codes.
+// Keys typed in a terminal as PC key codes, and the terminal's keyboard as
+// the backend reads it.
 
 #include "terminal/terminal_keys.h"
 
 #include <termkey.h>
 
 #include <algorithm>
-#include <array>
+#include <cerrno>
+#include <csignal>
+#include <optional>
 
-#include "platform/platform.h"
+#include <unistd.h>
+
+#include "base/codepage437.h"
+#include "base/utf8.h"
+#include "platform/pckeys.h"
 
 namespace terminal {
 
 namespace {
 
-void extended(std::deque<std::uint8_t>& keys, std::uint8_t scan) {
-    keys.push_back(0);
-    keys.push_back(scan);
+using platform::PcKey;
+
+// The PC key of a key libtermkey names by a symbol; none for the others.
+std::optional<PcKey> pcKeyOf(TermKeySym sym) {
+    switch (sym) {
+        case TERMKEY_SYM_ENTER: return PcKey::enter;
+        case TERMKEY_SYM_ESCAPE: return PcKey::escape;
+        case TERMKEY_SYM_BACKSPACE:
+        case TERMKEY_SYM_DEL: return PcKey::backspace;  // the Backspace key sends DEL on most terminals
+        case TERMKEY_SYM_TAB: return PcKey::tab;
+        case TERMKEY_SYM_UP: return PcKey::up;
+        case TERMKEY_SYM_DOWN: return PcKey::down;
+        case TERMKEY_SYM_LEFT: return PcKey::left;
+        case TERMKEY_SYM_RIGHT: return PcKey::right;
+        case TERMKEY_SYM_HOME:
+        case TERMKEY_SYM_FIND: return PcKey::home;  // Find and Select: Home and End by
+        case TERMKEY_SYM_END:                       // their VT220 names
+        case TERMKEY_SYM_SELECT: return PcKey::end;
+        case TERMKEY_SYM_PAGEUP: return PcKey::pageUp;
+        case TERMKEY_SYM_PAGEDOWN: return PcKey::pageDown;
+        case TERMKEY_SYM_INSERT: return PcKey::insert;
+        case TERMKEY_SYM_DELETE: return PcKey::del;
+        default: return std::nullopt;
+    }
+}
+
+// A typed character: its code page 437 code; Ctrl and a letter its
+// control code, as the PC keyboard gives it; Alt combinations type
+// nothing.
+void appendCharacter(const TermKeyKey& key, std::deque<std::uint8_t>& keys) {
+    if (key.modifiers & TERMKEY_KEYMOD_ALT) return;
+    const long cp = key.code.codepoint;
+    if (key.modifiers & TERMKEY_KEYMOD_CTRL) {
+        if (cp >= 'a' && cp <= 'z') keys.push_back(static_cast<std::uint8_t>(cp - 'a' + 1));
+        else if (cp >= 'A' && cp <= 'Z') keys.push_back(static_cast<std::uint8_t>(cp - 'A' + 1));
+        return;
+    }
+    if (cp < 0 || cp > 0x10FFFF) return;
+    if (const std::uint8_t code = base::typedCharacterToCp437(static_cast<char32_t>(cp))) keys.push_back(code);
 }
 
 // The PC codes of one key.  Modifiers on cursor and function keys are
-// ignored, as in the window; Alt combinations type nothing.
+// ignored, as in the window.
 void appendPcCodes(const TermKeyKey& key, std::deque<std::uint8_t>& keys) {
     switch (key.type) {
-        case TERMKEY_TYPE_UNICODE: {
-            if (key.modifiers & TERMKEY_KEYMOD_ALT) return;
-            const long cp = key.code.codepoint;
-            if (key.modifiers & TERMKEY_KEYMOD_CTRL) {
-                // Ctrl and a letter: the control code, as the PC keyboard gives it.
-                if (cp >= 'a' && cp <= 'z') keys.push_back(static_cast<std::uint8_t>(cp - 'a' + 1));
-                else if (cp >= 'A' && cp <= 'Z') keys.push_back(static_cast<std::uint8_t>(cp - 'A' + 1));
-                return;
-            }
-            if (cp < 0 || cp > 0x10FFFF) return;
-            if (const std::uint8_t code = base::typedCharacterToCp437(static_cast<char32_t>(cp))) keys.push_back(code);
+        case TERMKEY_TYPE_UNICODE: appendCharacter(key, keys); return;
+        case TERMKEY_TYPE_FUNCTION:
+            if (const std::optional<PcKey> f = platform::functionKey(key.code.number)) platform::appendPcKey(keys, *f);
             return;
-        }
-        case TERMKEY_TYPE_FUNCTION: {
-            const int n = key.code.number;
-            if (n >= 1 && n <= 10) extended(keys, static_cast<std::uint8_t>(58 + n));
-            else if (n == 11) extended(keys, 133);
-            else if (n == 12) extended(keys, 134);
-            return;
-        }
         case TERMKEY_TYPE_KEYSYM:
             if (key.modifiers & TERMKEY_KEYMOD_ALT) {
                 // Escape typed twice at once arrives as Alt+Escape.
                 if (key.code.sym == TERMKEY_SYM_ESCAPE) keys.insert(keys.end(), {27, 27});
                 return;
             }
-            switch (key.code.sym) {
-                case TERMKEY_SYM_ENTER: keys.push_back(13); return;
-                case TERMKEY_SYM_ESCAPE: keys.push_back(27); return;
-                case TERMKEY_SYM_BACKSPACE:
-                case TERMKEY_SYM_DEL: keys.push_back(8); return;  // the Backspace key sends DEL on most terminals
-                case TERMKEY_SYM_TAB: keys.push_back(9); return;
-                case TERMKEY_SYM_SPACE: keys.push_back(' '); return;
-                case TERMKEY_SYM_UP: extended(keys, 72); return;
-                case TERMKEY_SYM_DOWN: extended(keys, 80); return;
-                case TERMKEY_SYM_LEFT: extended(keys, 75); return;
-                case TERMKEY_SYM_RIGHT: extended(keys, 77); return;
-                case TERMKEY_SYM_HOME:
-                case TERMKEY_SYM_FIND: extended(keys, 71); return;  // Find and Select: Home and End by
-                case TERMKEY_SYM_END:                               // their VT220 names
-                case TERMKEY_SYM_SELECT: extended(keys, 79); return;
-                case TERMKEY_SYM_PAGEUP: extended(keys, 73); return;
-                case TERMKEY_SYM_PAGEDOWN: extended(keys, 81); return;
-                case TERMKEY_SYM_INSERT: extended(keys, 82); return;
-                case TERMKEY_SYM_DELETE: extended(keys, 83); return;
-                default: return;
-            }
+            if (key.code.sym == TERMKEY_SYM_SPACE) keys.push_back(' ');
+            else if (const std::optional<PcKey> k = pcKeyOf(key.code.sym)) platform::appendPcKey(keys, *k);
+            return;
         default:
             return;  // mouse, position and mode reports, unknown sequences
     }
@@ -85,15 +94,8 @@ constexpr unsigned char csi8 = 0x9b;  // the one-byte form of Escape [
 bool endsSequence(unsigned char c) { return c >= 0x40 && c <= 0x7f; }
 
 // The bytes a UTF-8 character has after its first byte, as libtermkey
-// counts them.
-int utf8Tail(unsigned char c) {
-    if (c < 0xc0) return 0;
-    if (c < 0xe0) return 1;
-    if (c < 0xf0) return 2;
-    if (c < 0xf8) return 3;
-    if (c < 0xfc) return 4;
-    return c < 0xfe ? 5 : 0;
-}
+// counts them (forms of five and six bytes too).
+int utf8Tail(unsigned char c) { return std::max(base::utf8SequenceLength(c) - 1, 0); }
 
 // Whether libtermkey takes a control sequence with these parameter bytes
 // and this final byte safely: only digits and semicolons, at most the 16
@@ -208,6 +210,54 @@ TermKey* newTerminalKeyReader(int fd) {
     TermKey* reader = termkey_new(fd, readerFlags);
     if (reader) termkey_set_waittime(reader, escapeWaitMs);
     return reader;
+}
+
+namespace {
+
+// Takes the keys of bytes that passed the guard; notes since when the
+// start of a sequence waits for its end.
+void takeKeys(KeyInput& in, std::string_view bytes, std::deque<std::uint8_t>& keys, bool force, std::int64_t nowMs) {
+    const bool waiting = feedTerminalKeys(in.reader, bytes, keys, force) || in.guard.holding();
+    if (waiting && !in.escapePending) in.escapeSinceMs = nowMs;
+    in.escapePending = waiting;
+}
+
+}  // namespace
+
+// The bytes are read here, not by libtermkey, so that they pass the guard
+// against the sequences it cannot take.
+void readTerminalInput(KeyInput& in, int fd, std::deque<std::uint8_t>& keys, std::int64_t nowMs) {
+    char bytes[256];
+    const ssize_t n = read(fd, bytes, sizeof bytes);
+    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+        raise(SIGHUP);  // the terminal has gone: end as on its hang-up
+        return;
+    }
+    std::string_view rest(bytes, n > 0 ? static_cast<std::size_t>(n) : 0);
+    // The suspend and quit characters, as the terminal would take them
+    // outside raw mode: the keys before them count, the character does
+    // not, and the signal is acted on at the platform's next look.
+    while (!rest.empty()) {
+        const auto special = std::find_if(rest.begin(), rest.end(), [&](char c) {
+            const int b = static_cast<unsigned char>(c);
+            return b == in.suspendChar || b == in.quitChar;
+        });
+        const std::size_t before = static_cast<std::size_t>(special - rest.begin());
+        std::string safe;
+        in.guard.pass(rest.substr(0, before), safe);
+        takeKeys(in, safe, keys, false, nowMs);
+        if (before == rest.size()) break;
+        raise(static_cast<unsigned char>(rest[before]) == in.suspendChar ? SIGTSTP : SIGQUIT);
+        rest.remove_prefix(before + 1);
+    }
+}
+
+std::int64_t escapeWaitEndsMs(const KeyInput& in) { return in.escapeSinceMs + termkey_get_waittime(in.reader); }
+
+void takeWaitingKeys(KeyInput& in, std::deque<std::uint8_t>& keys, std::int64_t nowMs) {
+    std::string held;
+    in.guard.release(held);
+    takeKeys(in, held, keys, true, nowMs);
 }
 
 std::deque<std::uint8_t> decodeTerminalBytes(const std::string& terminalType, std::string_view bytes) {

@@ -1,16 +1,15 @@
-// Internal to the platform layer: keys typed in a terminal, as the PC codes
-// the program reads.  libtermkey turns the terminal's bytes into keys (by
-// the terminal's terminfo entry and the common escape sequences); this
-// part maps those keys to PC codes, so the terminal delivers what the
-// window delivers: an extended key is 0 and then its PC scan code.
+// Internal to the terminal presentation (and its tests): keys typed in a
+// terminal, as the PC codes the program reads.  libtermkey turns the
+// terminal's bytes into keys (by the terminal's terminfo entry and the
+// common escape sequences); this part maps those keys to PC codes
+// (platform/pckeys.h), so the terminal delivers what the window delivers:
+// an extended key is 0 and then its PC scan code.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
-
-#include "base/codepage437.h"
 
 struct TermKey;  // libtermkey's reader
 
@@ -55,6 +54,32 @@ bool takeTerminalKeys(TermKey* reader, std::deque<std::uint8_t>& keys, bool forc
 // Gives the reader the bytes (as many at a time as its buffer takes) and
 // takes the keys, as takeTerminalKeys does; the same return.
 bool feedTerminalKeys(TermKey* reader, std::string_view bytes, std::deque<std::uint8_t>& keys, bool force);
+
+// The keyboard of the terminal as the backend reads it: its bytes through
+// the guard to libtermkey.
+struct KeyInput {
+    TermKey* reader = nullptr;
+    KeyByteGuard guard;
+    bool escapePending = false;      // the start of a sequence waits for its end
+    std::int64_t escapeSinceMs = 0;  // since when, in steady milliseconds
+    // The terminal's suspend and quit characters (-1: none): in raw mode
+    // they arrive as keys, and are acted on as the terminal would.
+    int suspendChar = -1, quitChar = -1;
+};
+
+// Reads what the terminal on fd sent and takes its keys (nowMs: the steady
+// clock's milliseconds).  The suspend and quit characters raise SIGTSTP and
+// SIGQUIT, for the platform's next look; a terminal that has gone raises
+// SIGHUP, as its hang-up would.
+void readTerminalInput(KeyInput& in, int fd, std::deque<std::uint8_t>& keys, std::int64_t nowMs);
+
+// When what waits for the rest of a sequence counts as typed (while
+// escapePending), in steady milliseconds.
+std::int64_t escapeWaitEndsMs(const KeyInput& in);
+
+// The wait is over: what waits for the rest of a sequence counts as typed
+// (a lone Escape is Escape).
+void takeWaitingKeys(KeyInput& in, std::deque<std::uint8_t>& keys, std::int64_t nowMs);
 
 // The PC codes of the bytes a terminal of the named terminfo type sends,
 // with a pause after them (so a trailing Escape is Escape): the same guard

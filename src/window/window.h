@@ -6,10 +6,15 @@
 #include <string>
 
 #include "platform/seam.h"
+#include "platform/start.h"
 
 namespace window {
 
 // Returns null with a reason when no window can be opened.
 std::unique_ptr<platform::Backend> makeWindowBackend(std::string& whyNot);
+
+// The window as a program offers it (SOLVARIN_VIDEO=window), chosen unasked
+// where a display answers.
+platform::PresentationEntry presentation();
 
 }  // namespace window

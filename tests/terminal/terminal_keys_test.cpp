@@ -138,6 +138,9 @@ TEST(TerminalKeys, GuardHoldsOnlyUnfinishedSequences) {
         {"unfinished sequence", {"\x1b[1;"}, "", "\x1b[1;"},
         {"garbled, split", {"\x1b[?", "1;2", "Bq"}, "q", ""},
         {"UTF-8 split over 0x9b", {"\xe2\x95", "\x9b"}, "\xe2\x95\x9b", ""},
+        // libtermkey counts five- and six-byte forms too: 0x9b is inside them.
+        {"a five-byte form over 0x9b", {"\xf8\x80\x80\x80\x9b"}, "\xf8\x80\x80\x80\x9b", ""},
+        {"a six-byte form over 0x9b", {"\xfc\x80\x80\x80\x80", "\x9b"}, "\xfc\x80\x80\x80\x80\x9b", ""},
     };
     for (const GuardCase& c : cases) {
         terminal::KeyByteGuard guard;

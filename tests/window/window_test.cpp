@@ -85,6 +85,24 @@ TEST_F(WindowFixture, TypedTextArrivesInCodePage437) {
     EXPECT_EQ(keysAfter({text("\xF0\x9F\x98\x80")}), Codes{});             // an emoji
 }
 
+// Text that is not UTF-8 as the window reads it: a whole sequence of up
+// to four bytes counts as what it spells, overlong too; a broken one is
+// passed over a byte at a time, so the key after it comes through.
+TEST_F(WindowFixture, TypedTextThatIsNotUtf8) {
+    const std::pair<const char*, Codes> cases[] = {
+        {"\xC1\xA1", Codes{'a'}},                  // overlong in two bytes
+        {"\xE0\x80\xA1", Codes{'!'}},              // and in three
+        {"\xF0\x80\x83\xA9", Codes{130}},          // é in four
+        {"\x80\xBFx", Codes{'x'}},                 // continuation bytes alone
+        {"\xC3x", Codes{'x'}},                     // cut by a letter
+        {"\xE2\x82x", Codes{'x'}},
+        {"\xED\xA0\x80y", Codes{'y'}},             // a surrogate
+        {"\xF8\x80\x80\x81\xA1z", Codes{'z'}},     // five bytes, even overlong
+        {"\xFE\xFFz", Codes{'z'}},
+    };
+    for (const auto& [bytes, codes] : cases) EXPECT_EQ(keysAfter({text(bytes)}), codes) << bytes;
+}
+
 TEST_F(WindowFixture, ControlKeysAndExtendedKeys) {
     EXPECT_EQ(keysAfter({key(SDLK_RETURN), key(SDLK_KP_ENTER), key(SDLK_ESCAPE), key(SDLK_BACKSPACE), key(SDLK_TAB)}),
               (Codes{13, 13, 27, 8, 9}));
