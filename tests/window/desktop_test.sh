@@ -114,7 +114,7 @@ start_x_and_window() {
 }
 
 # Waits (at most 30 s, and no longer than the clock runs) until the clock
-# has begun $1 more passes than its trace holds now.
+# has ended $1 more passes than its trace holds now.
 passes_go_on() {
   local until=$(( $(wc -l < "$work/trace" 2>/dev/null || echo 0) + $1 ))
   for _ in $(seq 1 300); do
@@ -133,11 +133,9 @@ wait_for_file() {
 case "$case" in
 lost)
   # What the clock is doing when the display goes: the cycle, or one of the
-  # dialogues, reached through the key script (the snapshot is taken when
-  # the dialogue first reads a key).
-  # The dialogues are opened by a key typed into the window, as a user
-  # would: a key script that waits would keep the program from looking at
-  # the window at all.
+  # dialogues.  The dialogues are opened by a key typed into the window, as
+  # a user would: a key script that waits would keep the program from
+  # looking at the window at all.
   for form in cycle F P T; do
     worst=0
     for i in $(seq 1 "$repeats"); do
@@ -199,27 +197,34 @@ saver)
   # the time that passed when the clock shows its window and runs on.
   # Milliseconds on the monotonic clock (/proc/uptime has two decimals).
   now_ms() { local up _; read -r up _ < /proc/uptime; echo $(( 10 * 10#${up/./} )); }
-  idle_ms() { DISPLAY="$display" xprintidle; }
+  # The idle time (sets idle) and the moments just before the question and
+  # just after the answer (asked, answered); a question that cannot reach
+  # the server at once is asked again, for at most 5 s.
+  idle_sample() {
+    for _ in $(seq 1 50); do
+      asked=$(now_ms)
+      idle="$(DISPLAY="$display" xprintidle 2>/dev/null)" && [[ "$idle" =~ ^[0-9]+$ ]] && { answered=$(now_ms); return 0; }
+      sleep 0.1
+    done
+    return 1
+  }
   head_start() {
-    local idle=0
+    why="xprintidle cannot reach the new server"
     for _ in $(seq 1 300); do
-      idle="$(idle_ms)" || idle=0
+      idle_sample || return 1
       [ "$idle" -ge 2000 ] && break
       sleep 0.1
     done
     why="the idle time of a new server did not reach 2 s in 30 s (it is $idle ms)"
     [ "$idle" -ge 2000 ] || return 1
-    before0=$(now_ms)
-    idle_before=$(idle_ms)
-    before1=$(now_ms)
+    idle_before=$idle before0=$asked before1=$answered
   }
   before_clock=head_start
   start_x_and_window "" -noreset -screen 0 1024x768x24 || fail "$why"
   before_clock=
   passes_go_on 5 || fail "the clock ran no passes: $(cat "$work/clock.err")"
-  after0=$(now_ms)
-  idle_after=$(idle_ms)
-  after1=$(now_ms)
+  idle_sample || fail "xprintidle cannot reach the server"
+  idle_after=$idle after0=$asked after1=$answered
   kill -0 "$cpid" 2>/dev/null || fail "the clock ended: $(cat "$work/clock.err")"
   # The counter moves on the server's clock: it grew by at least the time
   # from the first question's answer to the second question (less the
@@ -260,13 +265,22 @@ place)
   start_x_and_window "" -screen 0 1920x1080x24 || fail "$why"
   before_clock=
   first="$w"
-  # Shown, so placed; the second clock starts beside it.
-  start_clock "$display" ""
-  for _ in $(seq 1 300); do
-    [ "$(DISPLAY="$display" xdotool search --onlyvisible --name '^Solvarin$' | wc -l)" -ge 2 ] && break
-    kill -0 "$cpid" 2>/dev/null || fail "the second clock ended: $(cat "$work/clock.err")"
-    sleep 0.1
+  # Shown, so placed; the second clock starts beside it (again, at most
+  # twice, where it cannot reach the server at once).
+  shown=0
+  for attempt in 1 2 3; do
+    start_clock "$display" ""
+    for _ in $(seq 1 300); do
+      shown="$(DISPLAY="$display" xdotool search --onlyvisible --name '^Solvarin$' | wc -l)"
+      [ "$shown" -ge 2 ] && break 2
+      kill -0 "$cpid" 2>/dev/null || break
+      sleep 0.1
+    done
+    grep -q 'cannot open a window' "$work/clock.err" || fail "no second window: $(cat "$work/clock.err")"
+    echo "attempt $attempt: $(head -1 "$work/clock.err"); the second clock again" >&2
+    wait "$cpid" 2>/dev/null
   done
+  [ "$shown" -ge 2 ] || fail "no second window: $(cat "$work/clock.err")"
   positions="$(for w in $(DISPLAY="$display" xdotool search --onlyvisible --name '^Solvarin$'); do
                  DISPLAY="$display" xdotool getwindowgeometry "$w" | grep Position; done)"
   [ "$(echo "$positions" | wc -l)" = 2 ] || fail "not two windows: $positions"
