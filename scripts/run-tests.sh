@@ -8,8 +8,9 @@ bash "$root/scripts/setup-debian.sh"
 jobs="$(nproc)"
 
 echo "== normal build"
-cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOLVARIN_TESTS=ON -DSOLVARIN_BENCHMARKS=ON >/dev/null
-cmake --build "$root/build/release" -j"$jobs"
+# The run command's tree and options: after it, only the tests, the
+# benchmarks and the tools are left to build.
+bash "$root/scripts/normal-build.sh" all
 (cd "$root/build/release" && ctest --output-on-failure -j"$jobs")
 
 echo "== sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer)"

@@ -417,10 +417,18 @@ TEST_F(BadInput, EveryRunEndsWithItsStatusAndMessage) {
             EXPECT_NE(r.err.find(c.message), std::string::npos) << c.row << ": " << r.err;
         }
         // However long the input, each line of the message stays short (a
-        // data file that cannot be used adds a line of its own).
-        for (std::size_t at = 0; at < r.err.size();) {
-            const std::size_t end = std::min(r.err.find('\n', at), r.err.size());
-            EXPECT_LT(end - at, 400u) << c.row;
+        // data file that cannot be used adds a line of its own).  The
+        // places searched are named in full, so the test's directory and
+        // the build tree count as one character each, however long the
+        // temporary directory's and the checkout's names are.
+        std::string err = r.err;
+        for (const std::string& place :
+             {dir.string(), std::filesystem::path(SOLVARIN_BINARY).parent_path().parent_path().string()})
+            for (std::size_t p = err.find(place); p != std::string::npos; p = err.find(place, p + 1))
+                err.replace(p, place.size(), "@");
+        for (std::size_t at = 0; at < err.size();) {
+            const std::size_t end = std::min(err.find('\n', at), err.size());
+            EXPECT_LT(end - at, 400u) << c.row << ": " << err.substr(at, end - at);
             at = end + 1;
         }
         if (!c.traced.empty()) {

@@ -1,54 +1,130 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "driver/options.h"
 #include "driver/run.h"
 #include "platform/platform.h"
 
 namespace {
 
-driver::DisplayOptions after(std::initializer_list<const char*> words) {
+driver::DisplayOptions after(std::initializer_list<std::string> words) {
     driver::DisplayOptions o;
-    for (const char* w : words) driver::applyOptionWord(o, w);
+    for (const std::string& w : words) driver::applyOptionWord(o, w);
     return o;
 }
 
-}  // namespace
-
-TEST(Keywords, DefaultsAreTheDocumentedOnes) {
-    driver::DisplayOptions o = after({});
-    EXPECT_EQ(o.shadeSide, map::ShadeSide::day);
-    EXPECT_EQ(o.mapNumber, 1);
-    EXPECT_FALSE(o.lineFlag);
-    EXPECT_FALSE(o.showCityNames);
-    EXPECT_FALSE(o.showCityMarks);
-    EXPECT_TRUE(o.quiet);
-    EXPECT_TRUE(o.showTitle);
-    EXPECT_EQ(o.legendMode, solar::LegendMode::full);
-    EXPECT_FALSE(o.twilight);
-    EXPECT_FALSE(o.precise);
+std::string lowerCase(std::string_view word) {
+    std::string lower(word);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
 }
 
-TEST(Keywords, EachWordSetsItsField) {
-    EXPECT_EQ(after({"rev"}).shadeSide, map::ShadeSide::night);
-    EXPECT_EQ(after({"REV", "NORM"}).shadeSide, map::ShadeSide::day);  // later words override earlier ones
-    EXPECT_TRUE(after({"Line"}).lineFlag);
-    EXPECT_FALSE(after({"LINE", "noline"}).lineFlag);
-    EXPECT_TRUE(after({"CITY"}).showCityNames);
-    EXPECT_FALSE(after({"CITY", "NOCITY"}).showCityNames);
-    EXPECT_TRUE(after({"mark"}).showCityMarks);
-    EXPECT_FALSE(after({"MARK", "NOMARK"}).showCityMarks);
-    EXPECT_FALSE(after({"SOUND"}).quiet);
-    EXPECT_TRUE(after({"SOUND", "QUIET"}).quiet);
-    EXPECT_FALSE(after({"NOCOPY"}).showTitle);
-    EXPECT_EQ(after({"NONE"}).legendMode, solar::LegendMode::none);
-    EXPECT_EQ(after({"time"}).legendMode, solar::LegendMode::time);
-    EXPECT_EQ(after({"NONE", "FULL"}).legendMode, solar::LegendMode::full);
-    EXPECT_EQ(after({"NOMAP"}).mapNumber, 0);
-    EXPECT_TRUE(after({"twilight"}).twilight);
-    EXPECT_TRUE(after({"Twilight"}).twilight);
-    EXPECT_FALSE(after({"TWILIGHT", "NoTwilight"}).twilight);
-    EXPECT_TRUE(after({"Precise"}).precise);
-    EXPECT_FALSE(after({"PRECISE", "model"}).precise);
+// The words of the keyword table that set a display option (the dialogue
+// words act at once and set none), as a user types them, in two groups:
+// those the usage calls the default, and the others.  The numbered row
+// (MAPn) is named by the number its description gives as the default
+// ("MAP1"); its other numbers are MapNumbers' cases.
+struct SettingWords {
+    std::vector<std::string> defaults, others;
+};
+
+SettingWords settingWords() {
+    SettingWords words;
+    for (const driver::Keyword& k : driver::keywordTable()) {
+        if (k.dialogue) continue;
+        const bool isDefault = k.description.find("default") != std::string_view::npos;
+        std::string word(k.word);
+        if (k.match == driver::KeywordMatch::prefix) {
+            const std::size_t at = k.description.find("(" + word);
+            if (!isDefault || at == std::string_view::npos) {
+                ADD_FAILURE() << k.shown << ": its description names no default number";
+                continue;
+            }
+            for (std::size_t i = at + 1 + word.size(); i < k.description.size(); ++i) {
+                if (k.description[i] < '0' || k.description[i] > '9') break;
+                word += k.description[i];
+            }
+        }
+        (isDefault ? words.defaults : words.others).push_back(word);
+    }
+    return words;
+}
+
+bool same(const driver::DisplayOptions& a, const driver::DisplayOptions& b) { return a == b; }
+
+}  // namespace
+
+// Every word the usage (and with it the manual and README) calls the
+// default leaves the defaults as they are, in upper and lower case.
+TEST(Keywords, TheWordsCalledTheDefaultChangeNothing) {
+    const driver::DisplayOptions defaults = after({});
+    const SettingWords words = settingWords();
+    EXPECT_FALSE(words.defaults.empty());
+    for (const std::string& w : words.defaults) {
+        EXPECT_TRUE(same(after({w}), defaults)) << w << " is called the default but changes the options";
+        EXPECT_TRUE(same(after({lowerCase(w)}), defaults)) << lowerCase(w);
+    }
+}
+
+// Every other word changes the options, in either case, and no two words do
+// the same thing.
+TEST(Keywords, EveryOtherWordSetsWhatNoOtherWordSets) {
+    const driver::DisplayOptions defaults = after({});
+    const SettingWords words = settingWords();
+    for (std::size_t i = 0; i < words.others.size(); ++i) {
+        const std::string& w = words.others[i];
+        const driver::DisplayOptions o = after({w});
+        EXPECT_FALSE(same(o, defaults)) << w << " changes nothing";
+        EXPECT_TRUE(same(after({lowerCase(w)}), o)) << lowerCase(w);
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(same(after({words.others[j]}), o)) << words.others[j] << " and " << w << " do the same";
+    }
+}
+
+// A later word overrides an earlier one: each word's setting is undone by
+// exactly one of the default words (NOx by its own NOx), and two words that
+// set different things both take effect, in either order.  NOCOPY is the
+// one setting no word takes back (the title screen of 1988 had no such word).
+TEST(Keywords, EachSettingIsUndoneByItsDefaultWordAndLeavesTheOthersAlone) {
+    const driver::DisplayOptions defaults = after({});
+    const SettingWords words = settingWords();
+    const auto isWord = [&](const std::string& w) {
+        return std::find(words.defaults.begin(), words.defaults.end(), w) != words.defaults.end();
+    };
+    std::vector<std::string> undoneBy(words.others.size());
+    for (std::size_t i = 0; i < words.others.size(); ++i) {
+        const std::string& w = words.others[i];
+        std::vector<std::string> undoers;
+        for (const std::string& d : words.defaults)
+            if (same(after({w, d}), defaults)) undoers.push_back(d);
+        if (w == "NOCOPY") {
+            EXPECT_TRUE(undoers.empty()) << w << " is undone by " << undoers.front();
+            continue;
+        }
+        ASSERT_EQ(undoers.size(), 1u) << w << " is undone by " << undoers.size() << " of the default words";
+        undoneBy[i] = undoers.front();
+        if (isWord("NO" + w)) {
+            EXPECT_EQ(undoers.front(), "NO" + w) << w;
+        }
+    }
+    for (std::size_t i = 0; i < words.others.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j) {
+            const std::string &a = words.others[i], &b = words.others[j];
+            if (undoneBy[i] == undoneBy[j] && !undoneBy[i].empty()) {
+                // Two values of one setting: the later one stands.
+                EXPECT_TRUE(same(after({a, b}), after({b}))) << a << " then " << b;
+                EXPECT_TRUE(same(after({b, a}), after({a}))) << b << " then " << a;
+                continue;
+            }
+            const driver::DisplayOptions both = after({a, b});
+            EXPECT_TRUE(same(after({b, a}), both)) << a << " and " << b << " depend on their order";
+            EXPECT_FALSE(same(both, after({a}))) << a << " takes back " << b;
+            EXPECT_FALSE(same(both, after({b}))) << b << " takes back " << a;
+        }
 }
 
 TEST(Keywords, MapNumbers) {
@@ -65,14 +141,8 @@ TEST(Keywords, MapNumbers) {
 TEST(Keywords, UnknownWordsChangeNothingAndWriteNothing) {
     platform::clearScreen();
     const driver::DisplayOptions before = after({});
-    for (const char* w : {"LINEX", "FULLSCREEN", "", "NOR", "HELPME", "NORM ", "PRECISELY", "MODE"}) {
-        driver::DisplayOptions o = after({w});
-        EXPECT_EQ(o.shadeSide, before.shadeSide) << w;
-        EXPECT_EQ(o.lineFlag, before.lineFlag) << w;
-        EXPECT_EQ(o.legendMode, before.legendMode) << w;
-        EXPECT_EQ(o.mapNumber, before.mapNumber) << w;
-        EXPECT_EQ(o.precise, before.precise) << w;
-    }
+    for (const char* w : {"LINEX", "FULLSCREEN", "", "NOR", "HELPME", "NORM ", "PRECISELY", "MODE"})
+        EXPECT_TRUE(same(after({w}), before)) << w;
     EXPECT_EQ(platform::screenText(), std::string(25, '\n'));
 }
 

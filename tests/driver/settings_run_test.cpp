@@ -8,6 +8,7 @@
 #include <functional>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "picture/picture_reader.h"
@@ -180,13 +181,48 @@ void asOrdinaryUser() {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(126);
 }
 
+// Whether an ordinary user can reach a path (search every directory above
+// it), asked of a child that has become one.
+bool ordinaryUserReaches(const fs::path& path) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        asOrdinaryUser();
+        ::_exit(::access(path.c_str(), F_OK) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 TEST_F(Settings, AFileThatMayNotBeReadIsNamedAndTheDefaultsUsed) {
     writeTextFile(conf, "words = MARK\n");
     fs::permissions(conf, fs::perms::none);
     // No trace and no snapshot: the directory is not the user's.
     auto env = headlessEnv("{pass 2}{Esc}");
     env["SOLVARIN_CONFIG"] = conf.string();
-    const RunResult r = waitForSolvarin(startSolvarin(dir, {"NOCOPY", "SAVE"}, env, dir, SOLVARIN_BINARY, asOrdinaryUser));
+    std::string binary = SOLVARIN_BINARY;
+    if (::geteuid() == 0) {
+        // Root may read the file, so the program runs as an ordinary user:
+        // from a copy in the test's directory, with the fonts beside it, as
+        // the build and source trees may lie where that user cannot go (a
+        // checkout in a private home or a mktemp -d directory).
+        using fs::perms;
+        fs::permissions(dir, perms::others_read | perms::others_exec, fs::perm_options::add);
+        if (!ordinaryUserReaches(dir))
+            GTEST_SKIP() << "an ordinary user (uid 65534) cannot reach " << dir << ": a directory above it is closed";
+        fs::create_directory(dir / "bin");
+        fs::copy_file(SOLVARIN_BINARY, dir / "bin" / "solvarin");
+        fs::copy(fs::path(SOLVARIN_SOURCE_DIR) / "data" / "fonts", dir / "fonts", fs::copy_options::recursive);
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir)) {
+            if (e.path() == conf) continue;
+            const bool enter = e.is_directory() || e.path() == dir / "bin" / "solvarin";
+            fs::permissions(e.path(), enter ? perms::others_read | perms::others_exec : perms::others_read,
+                            fs::perm_options::add);
+        }
+        binary = (dir / "bin" / "solvarin").string();
+        env["SOLVARIN_FONT_DIR"] = (dir / "fonts").string();
+    }
+    const RunResult r =
+        waitForSolvarin(startSolvarin(dir, {"NOCOPY", "SAVE"}, env, dir, binary.c_str(), asOrdinaryUser));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("solvarin: " + conf.string() + ": cannot open: Permission denied; the settings are the defaults"),
               std::string::npos)

@@ -4,10 +4,13 @@
 #   lost    the X server ends during the cycle and during each dialogue
 #           (F, P, T): the clock ends with status 1 and the one line
 #           "solvarin: the display ... went away", every time;
-#   saver   the screen saver's idle time keeps growing while the clock runs
-#           in a window (SDL's default resets it every 30 s);
+#   saver   the screen saver's idle time keeps growing while the clock starts
+#           and runs in a window (SDL's default resets it when the video
+#           starts, when the first events are read and every 30 s after);
 #   icon    the window carries the shipped icon (_NET_WM_ICON);
-#   place   two clocks are placed by the window manager, not one on the other;
+#   place   two clocks are placed by the window manager, not one on the other
+#           (a window manager that never takes the screen is a failure that
+#           says so);
 #   screen  DISPLAY=:N.1 opens the window on screen 1;
 #   size    on a 3840x2160 screen the first size is 1920x1440.
 #
@@ -26,6 +29,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+why=""
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_DIRS="$work/none" SOLVARIN_CONFIG=
@@ -55,20 +59,25 @@ start_x() {
   fail "no X server could be started: $(cat "$work/xvfb.log")"
 }
 
-# Starts the clock on $1 (a display name) with the key script $2; sets cpid.
+# Starts the clock on $1 (a display name) with the key script $2, its
+# trace in $work/trace; sets cpid.
 start_clock() {
+  rm -f "$work/trace"
   (cd "$data" && DISPLAY="$1" SOLVARIN_VIDEO=window SOLVARIN_SHOTS="$work" SOLVARIN_KEYS="$2" \
-     exec "$program" NOCOPY MARK CITY) 2>"$work/clock.err" &
+     SOLVARIN_TRACE="$work/trace" exec "$program" NOCOPY MARK CITY) 2>"$work/clock.err" &
   cpid=$!
   pids+=("$cpid")
 }
 
 # Waits (at most 30 s, and no longer than the clock of $cpid runs) for the
-# clock's window on display $1; prints its id.
+# clock's window on display $1 to be shown; prints its id.  The window is
+# named as it is made, hidden, at SDL's size; it is shown once its size,
+# icon and hints are set (and, with a window manager, once that has placed
+# it), so a shown window is the one the cases look at.
 window_of() {
   local w
   for _ in $(seq 1 300); do
-    w="$(DISPLAY="$1" xdotool search --name '^Solvarin$' 2>/dev/null | tail -1)"
+    w="$(DISPLAY="$1" xdotool search --onlyvisible --name '^Solvarin$' 2>/dev/null | tail -1)"
     [ -n "$w" ] && { echo "$w"; return 0; }
     kill -0 "$cpid" 2>/dev/null || return 1
     sleep 0.1
@@ -78,20 +87,40 @@ window_of() {
 
 # Starts an X server (the arguments after the first) and the clock on it
 # (on screen $1 of it: "" or ".1"), and waits for the clock's window; sets
-# w.  A server the clock cannot reach at once (a loaded machine full of
-# other servers, some of them being killed) is replaced, at most twice:
-# what these cases test is the window, not the start.
+# w.  Where before_clock names a function, it runs on the new server
+# before the clock starts, and its failure (with its reason in why) asks
+# for a new server.  A server the clock cannot reach at once (a loaded
+# machine full of other servers, some of them being killed) is replaced,
+# at most twice: what these cases test is the window, not the start.  On
+# failure why says what went wrong.
 start_x_and_window() {
   local screen="$1"
   shift
   for attempt in 1 2 3; do
     start_x "$@"
-    start_clock "$display$screen" ""
-    w="$(window_of "$display$screen")" && return 0
-    grep -q 'cannot open a window' "$work/clock.err" || return 1
-    echo "attempt $attempt: $(head -1 "$work/clock.err"); a new server" >&2
+    if [ -n "${before_clock:-}" ] && ! "$before_clock"; then
+      echo "attempt $attempt: $why; a new server" >&2
+    else
+      start_clock "$display$screen" ""
+      w="$(window_of "$display$screen")" && return 0
+      why="no window: $(cat "$work/clock.err")"
+      grep -q 'cannot open a window' "$work/clock.err" || return 1
+      echo "attempt $attempt: $(head -1 "$work/clock.err"); a new server" >&2
+      { kill -9 "$cpid" && wait "$cpid"; } 2>/dev/null
+    fi
     { kill -9 "$xpid" && wait "$xpid"; } 2>/dev/null
-    wait "$cpid" 2>/dev/null
+  done
+  return 1
+}
+
+# Waits (at most 30 s, and no longer than the clock runs) until the clock
+# has ended $1 more passes than its trace holds now.
+passes_go_on() {
+  local until=$(( $(wc -l < "$work/trace" 2>/dev/null || echo 0) + $1 ))
+  for _ in $(seq 1 300); do
+    [ "$(wc -l < "$work/trace" 2>/dev/null || echo 0)" -ge "$until" ] && return 0
+    kill -0 "$cpid" 2>/dev/null || return 1
+    sleep 0.1
   done
   return 1
 }
@@ -104,11 +133,9 @@ wait_for_file() {
 case "$case" in
 lost)
   # What the clock is doing when the display goes: the cycle, or one of the
-  # dialogues, reached through the key script (the snapshot is taken when
-  # the dialogue first reads a key).
-  # The dialogues are opened by a key typed into the window, as a user
-  # would: a key script that waits would keep the program from looking at
-  # the window at all.
+  # dialogues.  The dialogues are opened by a key typed into the window, as
+  # a user would: a key script that waits would keep the program from
+  # looking at the window at all.
   for form in cycle F P T; do
     worst=0
     for i in $(seq 1 "$repeats"); do
@@ -162,40 +189,99 @@ lost)
   ;;
 saver)
   command -v xprintidle >/dev/null || { echo "no xprintidle: skipped"; exit 77; }
-  start_x_and_window "" -screen 0 1024x768x24 || fail "no window: $(cat "$work/clock.err")"
-  # Past SDL's 30-second reset of the idle counter.
-  sleep 33
-  idle="$(DISPLAY="$display" xprintidle)"
+  # The server's idle counter runs from its start (-noreset: a server
+  # keeps it when its last client, here xprintidle, leaves).  A clock that
+  # holds the screen saver off as SDL does by default resets it when its
+  # video starts and again when it first reads its events; so the counter
+  # that has grown for 2 s before the clock starts must have grown by all
+  # the time that passed when the clock shows its window and runs on.
+  # Milliseconds on the monotonic clock (/proc/uptime has two decimals).
+  now_ms() { local up _; read -r up _ < /proc/uptime; echo $(( 10 * 10#${up/./} )); }
+  # The idle time (sets idle) and the moments just before the question and
+  # just after the answer (asked, answered); a question that cannot reach
+  # the server at once is asked again, for at most 5 s.
+  idle_sample() {
+    for _ in $(seq 1 50); do
+      asked=$(now_ms)
+      idle="$(DISPLAY="$display" xprintidle 2>/dev/null)" && [[ "$idle" =~ ^[0-9]+$ ]] && { answered=$(now_ms); return 0; }
+      sleep 0.1
+    done
+    return 1
+  }
+  head_start() {
+    why="xprintidle cannot reach the new server"
+    for _ in $(seq 1 300); do
+      idle_sample || return 1
+      [ "$idle" -ge 2000 ] && break
+      sleep 0.1
+    done
+    why="the idle time of a new server did not reach 2 s in 30 s (it is $idle ms)"
+    [ "$idle" -ge 2000 ] || return 1
+    idle_before=$idle before0=$asked before1=$answered
+  }
+  before_clock=head_start
+  start_x_and_window "" -noreset -screen 0 1024x768x24 || fail "$why"
+  before_clock=
+  passes_go_on 5 || fail "the clock ran no passes: $(cat "$work/clock.err")"
+  idle_sample || fail "xprintidle cannot reach the server"
+  idle_after=$idle after0=$asked after1=$answered
   kill -0 "$cpid" 2>/dev/null || fail "the clock ended: $(cat "$work/clock.err")"
-  [ "$idle" -ge 31000 ] || fail "the idle time is $idle ms after 33 s: the clock holds the screen saver off"
-  echo "idle time after 33 s with the clock open: $idle ms"
+  # The counter moves on the server's clock: it grew by at least the time
+  # from the first question's answer to the second question (less the
+  # coarse clocks' steps), and a reset took back at least its 2 s.
+  grown=$(( idle_after - idle_before )) passed=$(( after0 - before1 ))
+  [ "$grown" -ge $(( passed - 50 )) ] \
+    || fail "the idle time grew by $grown ms in $passed to $(( after1 - before0 )) ms while the clock started and ran: the clock resets the screen saver"
+  echo "idle time with the clock open: $idle_after ms, grown by $grown ms in $passed ms"
   ;;
 icon)
-  start_x_and_window "" -screen 0 1024x768x24 || fail "no window: $(cat "$work/clock.err")"
+  start_x_and_window "" -screen 0 1024x768x24 || fail "$why"
   icon="$(DISPLAY="$display" xprop -id "$w" _NET_WM_ICON)"
   [[ "$icon" == *"Icon (64 x 64)"* ]] || fail "no 64x64 icon: ${icon:0:200}"
   echo "the window carries the 64x64 icon"
   ;;
 place)
   command -v openbox >/dev/null || { echo "no openbox: skipped"; exit 77; }
-  start_x -screen 0 1920x1080x24
-  # The window manager reads its own themes from the system's data.
-  DISPLAY="$display" XDG_DATA_DIRS=/usr/local/share:/usr/share openbox >"$work/openbox.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 1 300); do
-    DISPLAY="$display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
+  # The window manager on the new server, managing its screen (it has
+  # named its check window) before any clock starts.  One that ends first
+  # could not reach the server, which is replaced; one that runs for 60 s
+  # without taking the screen fails the case.
+  window_manager() {
+    # It reads its own themes from the system's data.
+    DISPLAY="$display" XDG_DATA_DIRS=/usr/local/share:/usr/share openbox >"$work/openbox.log" 2>&1 &
+    local wm=$!
+    pids+=("$wm")
+    for _ in $(seq 1 600); do
+      DISPLAY="$display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+      if ! kill -0 "$wm" 2>/dev/null; then
+        why="openbox ended without taking the screen: $(tr '\n' ' ' < "$work/openbox.log")"
+        return 1
+      fi
+      sleep 0.1
+    done
+    fail "openbox did not take the screen in 60 s: $(tr '\n' ' ' < "$work/openbox.log")"
+  }
+  before_clock=window_manager
+  start_x_and_window "" -screen 0 1920x1080x24 || fail "$why"
+  before_clock=
+  first="$w"
+  # Shown, so placed; the second clock starts beside it (again, at most
+  # twice, where it cannot reach the server at once).
+  shown=0
+  for attempt in 1 2 3; do
+    start_clock "$display" ""
+    for _ in $(seq 1 300); do
+      shown="$(DISPLAY="$display" xdotool search --onlyvisible --name '^Solvarin$' | wc -l)"
+      [ "$shown" -ge 2 ] && break 2
+      kill -0 "$cpid" 2>/dev/null || break
+      sleep 0.1
+    done
+    grep -q 'cannot open a window' "$work/clock.err" || fail "no second window: $(cat "$work/clock.err")"
+    echo "attempt $attempt: $(head -1 "$work/clock.err"); the second clock again" >&2
+    wait "$cpid" 2>/dev/null
   done
-  start_clock "$display" ""
-  first="$(window_of "$display")" || fail "no first window: $(cat "$work/clock.err")"
-  sleep 0.5
-  start_clock "$display" ""
-  for _ in $(seq 1 300); do
-    [ "$(DISPLAY="$display" xdotool search --name '^Solvarin$' | wc -l)" -ge 2 ] && break
-    sleep 0.1
-  done
-  sleep 0.5
-  positions="$(for w in $(DISPLAY="$display" xdotool search --name '^Solvarin$'); do
+  [ "$shown" -ge 2 ] || fail "no second window: $(cat "$work/clock.err")"
+  positions="$(for w in $(DISPLAY="$display" xdotool search --onlyvisible --name '^Solvarin$'); do
                  DISPLAY="$display" xdotool getwindowgeometry "$w" | grep Position; done)"
   [ "$(echo "$positions" | wc -l)" = 2 ] || fail "not two windows: $positions"
   [ "$(echo "$positions" | sort -u | wc -l)" = 2 ] || fail "the second clock opened over the first: $positions"
@@ -204,14 +290,13 @@ place)
   echo "placed apart: $(echo $positions)"
   ;;
 screen)
-  start_x_and_window .1 -screen 0 1280x1024x24 -screen 1 1024x768x24 || fail "no window: $(cat "$work/clock.err")"
+  start_x_and_window .1 -screen 0 1280x1024x24 -screen 1 1024x768x24 || fail "$why"
   where="$(DISPLAY="$display.1" xdotool getwindowgeometry "$w")"
   echo "$where" | grep -q '(screen: 1)' || fail "not on screen 1: $where"
   echo "on screen 1"
   ;;
 size)
-  start_x_and_window "" -screen 0 3840x2160x24 || fail "no window: $(cat "$work/clock.err")"
-  sleep 0.3
+  start_x_and_window "" -screen 0 3840x2160x24 || fail "$why"
   geometry="$(DISPLAY="$display" xdotool getwindowgeometry "$w" | grep Geometry)"
   echo "$geometry" | grep -q '1920x1440' || fail "first size on 3840x2160: $geometry"
   echo "first size on 3840x2160: 1920x1440"
