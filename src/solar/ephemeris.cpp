@@ -108,6 +108,9 @@ EphemerisNode nodeAt(double t) {
 
     // Apparent less mean sidereal time (UT1 taken as UTC).
     node.equationOfEquinoxes = eraAnpm(eraGst06(jd1, t, jd1, tt, npb) - eraGmst06(jd1, t, jd1, tt));
+    node.finite = std::isfinite(node.position[0]) && std::isfinite(node.position[1]) &&
+                  std::isfinite(node.position[2]) && std::isfinite(node.equationOfEquinoxes) &&
+                  std::isfinite(node.ttMinusUt);
     return node;
 }
 
@@ -124,11 +127,15 @@ ApparentSun sunFrom(const double (&position)[3], double equationOfEquinoxes, dou
     sun.subSolar.latitude = declination * base::radToDeg;
     sun.subSolar.longitude = eraAnpm(rightAscension - siderealTime) * base::radToDeg;
     sun.distance = eraPm(p);
-    if (!std::isfinite(sun.subSolar.latitude) || !std::isfinite(sun.subSolar.longitude) ||
-        !std::isfinite(sun.distance) || sun.distance <= 0.0) {
-        sun.subSolar = sunPosition(t);
-        sun.distance = 1.0;
-    }
+    return sun;
+}
+
+// The sun where the ephemeris gives no finite place (times far beyond its
+// series): the model's sub-solar point, at one astronomical unit.
+ApparentSun modelSun(double t) {
+    ApparentSun sun;
+    sun.subSolar = sunPosition(t);
+    sun.distance = 1.0;
     return sun;
 }
 
@@ -140,31 +147,43 @@ constexpr double interpolationLimit = 1e15;
 ApparentSun apparentSunAt(double t) {
     if (!std::isfinite(t)) t = 0.5;
     const EphemerisNode node = nodeAt(t);
-    return sunFrom(node.position, node.equationOfEquinoxes, node.ttMinusUt, t);
+    if (!node.finite) return modelSun(t);
+    // Far enough out the sidereal time's series overflow too.
+    const ApparentSun sun = sunFrom(node.position, node.equationOfEquinoxes, node.ttMinusUt, t);
+    if (!std::isfinite(sun.subSolar.latitude) || !std::isfinite(sun.subSolar.longitude) ||
+        !std::isfinite(sun.distance) || sun.distance <= 0.0)
+        return modelSun(t);
+    return sun;
 }
 
 namespace {
 
 // The interpolated place at t (cubic through the places at k - 1, k, k + 1
-// and k + 2, k <= t < k + 1), in terrestrial time.
-void interpolatedPlace(double t, double ttMinusUt, EphemerisCache& cache, double (&position)[3],
+// and k + 2, k <= t < k + 1), in terrestrial time; false when one of the
+// four places is not finite.  Within the interpolation limit the node
+// times are apart in doubles, so the weights are finite and so is the
+// place from four finite ones.
+bool interpolatedPlace(double t, double ttMinusUt, EphemerisCache& cache, double (&position)[3],
                        double& equationOfEquinoxes) {
     const auto n = nodeWeights(t, ttMinusUt, 1.0, cache, nodeAt);
     position[0] = position[1] = position[2] = 0.0;
     equationOfEquinoxes = 0.0;
     for (int j = 0; j < 4; ++j) {
         const double w = n.weight[j];
-        for (int i = 0; i < 3; ++i) position[i] += w * n.node[j]->position[i];
-        equationOfEquinoxes += w * n.node[j]->equationOfEquinoxes;
+        for (int i = 0; i < 3; ++i) position[i] += w * n.node[j].position[i];
+        equationOfEquinoxes += w * n.node[j].equationOfEquinoxes;
     }
+    return n.finite;
 }
 
 // Height of the sun's centre over the almanac horizon at t, degrees: the
 // interpolated place turned by the sidereal time into the earth-fixed
 // frame, seen from the observer.
 double heightOverHorizon(double t, double ttMinusUt, const Observer& o, EphemerisCache& cache) {
+    // A place that is not finite gives a NaN height, in which the search
+    // finds no crossing.
     double p[3], equationOfEquinoxes = 0.0;
-    interpolatedPlace(t, ttMinusUt, cache, p, equationOfEquinoxes);
+    (void)interpolatedPlace(t, ttMinusUt, cache, p, equationOfEquinoxes);
     const double jd1 = julianDateOfEpoch;
     const double siderealTime = eraGmst06(jd1, t, jd1, t + ttMinusUt) + equationOfEquinoxes;
     const double c = std::cos(siderealTime), sn = std::sin(siderealTime);
@@ -183,7 +202,7 @@ ApparentSun apparentSun(double t, EphemerisCache& cache) {
     if (std::fabs(t) >= interpolationLimit) return apparentSunAt(t);
     const double ttMinusUt = (ERFA_TTMTAI + leapSeconds(julianDateOfEpoch, t)) / ERFA_DAYSEC;
     double position[3], equationOfEquinoxes = 0.0;
-    interpolatedPlace(t, ttMinusUt, cache, position, equationOfEquinoxes);
+    if (!interpolatedPlace(t, ttMinusUt, cache, position, equationOfEquinoxes)) return modelSun(t);
     return sunFrom(position, equationOfEquinoxes, ttMinusUt, t);
 }
 
