@@ -23,6 +23,7 @@
 #include "ega/ega.h"
 #include "headless/headless.h"
 #include "map/citytime.h"
+#include "map/legend.h"
 #include "map/marks.h"
 #include "map/projection.h"
 #include "map/shading.h"
@@ -136,7 +137,7 @@ void BM_StepLegend(benchmark::State& state) {
                                               driver::cityList().observerLongitude);
     in.legendTimeText = "88/06/12 12:00:00 EST";
     in.observerName = driver::cityList().cities[0].name;
-    for (auto _ : state) benchmark::DoNotOptimize(solar::drawLegend(solar::LegendMode::full, in));
+    for (auto _ : state) benchmark::DoNotOptimize(map::drawLegend(solar::LegendMode::full, in));
 }
 BENCHMARK(BM_StepLegend)->Unit(benchmark::kMicrosecond);
 
@@ -237,7 +238,7 @@ Planes realSteps(const solar::SunPosition& sun, const solar::LegendInputs& in) {
     std::uint8_t key = ' ';
     ega::displayControl(11);
     map::shadeSunlitArea(sun.latitude, sun.longitude, map::ShadeSide::day, key);
-    solar::drawLegend(solar::LegendMode::full, in);
+    map::drawLegend(solar::LegendMode::full, in);
     Planes out;
     for (unsigned p = 0; p < 4; ++p)
         out[p].assign(ega::frameBuffer()[p].begin() + 32768, ega::frameBuffer()[p].begin() + 32768 + 28000);

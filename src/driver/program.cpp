@@ -20,6 +20,7 @@
 #include "driver/title.h"
 #include "driver/usage.h"
 #include "ega/ega.h"
+#include "map/legend.h"
 #include "map/mapfile.h"
 #include "platform/platform.h"
 #include "solar/legend.h"
@@ -325,8 +326,8 @@ bool runPass(int pass) {
     legend.legendTimeText = record.legendTimeText;
     legend.observerName = cities.cities[0].name;
     legendPosition(legend.legendX, legend.legendY);
-    std::vector<solar::PlacedText> legendPlaces;
-    record.legend = solar::drawLegend(o.legendMode, legend, &legendPlaces);
+    std::vector<map::PlacedText> legendPlaces;
+    record.legend = map::drawLegend(o.legendMode, legend, &legendPlaces);
     handOverTextOfPage(legendPlaces);
     ega::setWriteMode(0);
     if (!o.quiet) platform::toneStop();

@@ -11,6 +11,7 @@
 #include "ega/font.h"
 #include "map/mapfile.h"
 #include "map/citytime.h"
+#include "map/legend.h"
 #include "map/marks.h"
 #include "map/moonmark.h"
 #include "map/projection.h"
@@ -42,7 +43,7 @@ map::NamePlaces namePlacesOfPass(const solar::SunPosition& sun, const std::strin
     legend.legendTimeText = legendTimeText;
     legend.observerName = cityList().cities[0].name;
     legendPosition(legend.legendX, legend.legendY);
-    for (const ega::PixelBox& b : solar::legendArea(displayOptions().legendMode, legend))
+    for (const ega::PixelBox& b : map::legendArea(displayOptions().legendMode, legend))
         places.obstacles.push_back(b);
     return places;
 }
@@ -216,7 +217,7 @@ std::vector<CityTime> drawCityTimesOfPass(double instant) {
 
 namespace driver {
 
-void handOverTextOfPage(const std::vector<solar::PlacedText>& legend) {
+void handOverTextOfPage(const std::vector<map::PlacedText>& legend) {
     if (!platform::textOverlaysWanted()) return;
     const ega::DrawState& d = ega::drawState();
     // Written over the page's list of last time, element by element, so a
@@ -225,11 +226,11 @@ void handOverTextOfPage(const std::vector<solar::PlacedText>& legend) {
     const std::vector<platform::TextOverlay>& names = cityNames();
     const std::vector<platform::TextOverlay>& times = cityTimeTexts();
     const auto lines = static_cast<std::size_t>(
-        std::count_if(legend.begin(), legend.end(), [](const solar::PlacedText& line) { return !line.text.empty(); }));
+        std::count_if(legend.begin(), legend.end(), [](const map::PlacedText& line) { return !line.text.empty(); }));
     text.resize(names.size() + times.size() + lines);
     std::copy(times.begin(), times.end(), std::copy(names.begin(), names.end(), text.begin()));
     std::size_t i = names.size() + times.size();
-    for (const solar::PlacedText& line : legend) {
+    for (const map::PlacedText& line : legend) {
         if (line.text.empty()) continue;
         text[i++] = platform::TextOverlay{.text = line.text,
                                           .x = line.x,

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "solar/legend.h"
+#include "map/legend.h"
 #include "solar/sun.h"
 
 namespace driver {
@@ -42,6 +42,6 @@ void legendPosition(std::int16_t& x, std::int16_t& y);
 // Hands the platform the text on the drawing page: the cities' names drawn
 // with the map and the legend just drawn, in the colours of the current
 // drawing state (a presentation may show them as text of its own).
-void handOverTextOfPage(const std::vector<solar::PlacedText>& legend);
+void handOverTextOfPage(const std::vector<map::PlacedText>& legend);
 
 }  // namespace driver
