@@ -102,7 +102,8 @@ void redrawStaticPicture(const solar::SunPosition& sun, const std::string& legen
     ega::DrawState& d = ega::drawState();
 
     d.colour = 15;
-    if (map::loadMap(o.mapNumber) == map::MapLoadResult::missingAtFirstLoad) {
+    const map::MapLoad load = map::loadMap(o.mapNumber);
+    if (load.result == map::MapLoadResult::missingAtFirstLoad) {
         // No map image at start: the one failure that ends without the
         // abnormal-end lines.
         removeAbnormalEnd();
@@ -110,6 +111,12 @@ void redrawStaticPicture(const solar::SunPosition& sun, const std::string& legen
         platform::writeLine("Invalid Map Number");
         platform::endProgram(1);
     }
+    if (load.result == map::MapLoadResult::failed)
+        platform::runtimeFailure(platform::runtimeFailureStatus, load.failure);
+    // The faces the picture's texts are drawn in: the names' and the legend's.
+    for (const int slot : {2, 0})
+        if (const ega::FontLoad face = ega::loadFontSlot(slot); !face.ok)
+            platform::runtimeFailure(platform::runtimeFailureStatus, face.failure);
 
     d.planeMask = 15;
     ega::setColourAndFunction(255, 255);
