@@ -112,9 +112,11 @@ const solar::SunPosition noonSun = solar::sunPosition(15869.208333333334);
 void BM_StepShading(benchmark::State& state) {
     setUpOnce();
     std::uint8_t key = ' ';
+    map::RowSines rowSines;
     for (auto _ : state) {
         ega::displayControl(11);
-        map::shadeSunlitArea(noonSun.latitude, noonSun.longitude, map::ShadeSide::day, key);
+        map::shadeSunlitArea(noonSun.latitude, noonSun.longitude, map::ShadeSide::day,
+                             {platform::keyPressed, platform::readKey}, key, rowSines);
     }
 }
 BENCHMARK(BM_StepShading)->Unit(benchmark::kMicrosecond);
@@ -236,8 +238,10 @@ void plainText(Planes& planes, int x, int y, const std::string& text) {
 // shading, the FULL legend, on the drawing page.
 Planes realSteps(const solar::SunPosition& sun, const solar::LegendInputs& in) {
     std::uint8_t key = ' ';
+    map::RowSines rowSines;
     ega::displayControl(11);
-    map::shadeSunlitArea(sun.latitude, sun.longitude, map::ShadeSide::day, key);
+    map::shadeSunlitArea(sun.latitude, sun.longitude, map::ShadeSide::day, {platform::keyPressed, platform::readKey},
+                         key, rowSines);
     map::drawLegend(solar::LegendMode::full, in);
     Planes out;
     for (unsigned p = 0; p < 4; ++p)

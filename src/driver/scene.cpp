@@ -158,7 +158,10 @@ void redrawStaticPicture(const solar::SunPosition& sun, const std::string& legen
 
 void shadeSunlitAreaOfPass(const solar::SunPosition& sun, std::uint8_t& pendingKey) {
     const DisplayOptions& o = displayOptions();
-    map::shadeSunlitArea(sun.latitude, sun.longitude, o.shadeSide, pendingKey, o.twilight);
+    // The rows' sines, kept from pass to pass for the map's geometry.
+    static map::RowSines rowSines;
+    map::shadeSunlitArea(sun.latitude, sun.longitude, o.shadeSide, {platform::keyPressed, platform::readKey},
+                         pendingKey, rowSines, o.twilight);
 }
 
 void markSunOfPass(const solar::SunPosition& sun) {

@@ -21,7 +21,7 @@
 #include <string_view>
 
 #include "ega/palette.h"
-#include "platform/platform.h"
+#include "platform/video.h"
 
 namespace ega {
 

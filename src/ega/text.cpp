@@ -17,6 +17,7 @@
 
 #include "ega/font.h"
 #include "ega/internal.h"
+#include "platform/files.h"
 
 namespace ega {
 

@@ -21,6 +21,7 @@
 #include "map/shading.h"
 #include "picture/picture.h"
 #include "platform/exit.h"
+#include "platform/keys.h"
 #include "picture/render.h"
 #include "solar/sun.h"
 
@@ -46,7 +47,9 @@ bool drawPicture(double t, std::vector<std::uint32_t>& pixels) {
     ega::displayControl(ega::DC_GRAPHICS | ega::DC_CLEAR_OVERLAY);  // draw on the shown page 0, its overlay cleared
     const solar::SunPosition sun = solar::sunPosition(t);
     std::uint8_t key = ' ';
-    map::shadeSunlitArea(sun.latitude, sun.longitude, map::ShadeSide::day, key);
+    map::RowSines rowSines;
+    map::shadeSunlitArea(sun.latitude, sun.longitude, map::ShadeSide::day, {platform::keyPressed, platform::readKey},
+                         key, rowSines);
     map::drawSunMarker(map::projectLongitude(sun.longitude), map::projectLatitude(sun.latitude));
     ega::setWriteMode(0);
     int width = 0, height = 0;
