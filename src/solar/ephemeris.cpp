@@ -170,8 +170,8 @@ bool interpolatedPlace(double t, double ttMinusUt, EphemerisCache& cache, double
     equationOfEquinoxes = 0.0;
     for (int j = 0; j < 4; ++j) {
         const double w = n.weight[j];
-        for (int i = 0; i < 3; ++i) position[i] += w * n.node[j].position[i];
-        equationOfEquinoxes += w * n.node[j].equationOfEquinoxes;
+        for (int i = 0; i < 3; ++i) position[i] += w * n.node[j]->position[i];
+        equationOfEquinoxes += w * n.node[j]->equationOfEquinoxes;
     }
     return n.finite;
 }
@@ -212,15 +212,101 @@ SunAzimuthElevation topocentricAzimuthElevation(const ApparentSun& sun, double o
     return seenFrom(o, sun.subSolar.latitude, sun.subSolar.longitude, sun.distance);
 }
 
+namespace {
+
+// The search for the day's rise and set runs on x, days from the day's
+// middle (the day is [-0.5, 0.5)), over height(x), the sun's centre over
+// the almanac horizon in degrees.
+
+// The sun's kind on a day it neither rises nor sets: where it stands at
+// the middle.
+template <class Height>
+AlmanacDay::Kind stayingKind(const Height& height) {
+    return height(0.0) >= 0.0 ? AlmanacDay::Kind::sunUp : AlmanacDay::Kind::sunDown;
+}
+
+// The crossing between lo and hi (the sun rising or setting between them),
+// narrowed by halving to well under a second.
+template <class Height>
+double narrowedCrossing(const Height& height, double lo, double hi, bool rising) {
+    for (int k = 0; k < 24; ++k) {
+        const double mid = 0.5 * (lo + hi);
+        // Keep the crossing inside [lo, hi].
+        if ((height(mid) >= 0.0) == rising) hi = mid;
+        else lo = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+// The crossings over halfDays half days from `from`, in steps of 10
+// minutes: the sun's centre cannot go below the horizon and back between
+// two samples unless it grazes it by a few thousandths of a degree.
+// visit(x, rising) is called for each, in time order.
+template <class Height, class Visit>
+void scanCrossings(const Height& height, double from, int halfDays, Visit visit) {
+    constexpr int stepsPerHalfDay = 72;
+    double xa = from;
+    double ha = height(xa);
+    for (int i = 1; i <= stepsPerHalfDay * halfDays; ++i) {
+        const double xb = from + i / (2.0 * stepsPerHalfDay);
+        const double hb = height(xb);
+        const bool rising = ha < 0.0 && hb >= 0.0;
+        if (rising || (ha >= 0.0 && hb < 0.0)) visit(narrowedCrossing(height, xa, xb, rising), rising);
+        xa = xb;
+        ha = hb;
+    }
+}
+
+constexpr double noEvent = std::numeric_limits<double>::quiet_NaN();
+
+// The day's first rise and first set (NaN for one it lacks), and whether
+// the sun crosses the horizon at all.
+struct DayCrossings {
+    double rise = noEvent, set = noEvent;
+    bool any = false;
+};
+
+template <class Height>
+DayCrossings crossingsOfDay(const Height& height) {
+    DayCrossings day;
+    scanCrossings(height, -0.5, 2, [&](double x, bool rising) {
+        day.any = true;
+        double& first = rising ? day.rise : day.set;
+        if (std::isnan(first)) first = x;
+    });
+    return day;
+}
+
+// A rise or set the day lacks, taken as the nearest in the half days
+// around it: the last before the day or the first after it (NaN when
+// neither has one).
+template <class Height>
+void nearestMissingEvents(const Height& height, DayCrossings& day) {
+    double riseBefore = noEvent, setBefore = noEvent, riseAfter = noEvent, setAfter = noEvent;
+    scanCrossings(height, -1.0, 1, [&](double x, bool rising) { (rising ? riseBefore : setBefore) = x; });
+    scanCrossings(height, 0.5, 1, [&](double x, bool rising) {
+        double& after = rising ? riseAfter : setAfter;
+        if (std::isnan(after)) after = x;
+    });
+    const auto nearest = [](double before, double after) {
+        if (std::isnan(before)) return after;
+        if (std::isnan(after)) return before;
+        return -0.5 - before <= after - 0.5 ? before : after;
+    };
+    if (std::isnan(day.rise)) day.rise = nearest(riseBefore, riseAfter);
+    if (std::isnan(day.set)) day.set = nearest(setBefore, setAfter);
+}
+
+}  // namespace
+
 AlmanacDay almanacDay(double dayStart, double observerLatitude, double observerLongitude, EphemerisCache& cache) {
     AlmanacDay day;
     day.dayStart = dayStart;
     day.observerLatitude = observerLatitude;
     day.observerLongitude = observerLongitude;
 
-    // x counts days from the day's middle: the day is [-0.5, 0.5).  TT - UT
-    // is taken as at the middle (a leap second in the day moves an event
-    // by a thousandth of a second).
+    // TT - UT is taken as at the middle (a leap second in the day moves an
+    // event by a thousandth of a second).
     const double middle = dayStart + 0.5;
     const double ttMinusUt = (ERFA_TTMTAI + leapSeconds(julianDateOfEpoch, middle)) / ERFA_DAYSEC;
     const Observer o = observerAt(observerLatitude, observerLongitude);
@@ -228,69 +314,19 @@ AlmanacDay almanacDay(double dayStart, double observerLatitude, double observerL
     if (!(std::fabs(middle) < interpolationLimit)) {
         // Minutes cannot be told apart this far out (nor a NaN day): no
         // search, the sun stays where it stands at the middle.
-        day.kind = height(0.0) >= 0.0 ? AlmanacDay::Kind::sunUp : AlmanacDay::Kind::sunDown;
+        day.kind = stayingKind(height);
         return day;
     }
 
-    // Steps of 10 minutes: the sun's centre cannot go below the horizon and
-    // back between two samples unless it grazes it by a few thousandths of
-    // a degree.  Each crossing is then narrowed by halving to well under a
-    // second.  visit(x, rising) is called for each, in time order.
-    constexpr int stepsPerHalfDay = 72;
-    const auto scan = [&](double from, int halfDays, auto visit) {
-        double xa = from;
-        double ha = height(xa);
-        for (int i = 1; i <= stepsPerHalfDay * halfDays; ++i) {
-            const double xb = from + i / (2.0 * stepsPerHalfDay);
-            const double hb = height(xb);
-            const bool rising = ha < 0.0 && hb >= 0.0;
-            if (rising || (ha >= 0.0 && hb < 0.0)) {
-                double lo = xa, hi = xb;
-                for (int k = 0; k < 24; ++k) {
-                    const double mid = 0.5 * (lo + hi);
-                    // Keep the crossing inside [lo, hi].
-                    if ((height(mid) >= 0.0) == rising) hi = mid;
-                    else lo = mid;
-                }
-                visit(0.5 * (lo + hi), rising);
-            }
-            xa = xb;
-            ha = hb;
-        }
-    };
-
-    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-    double rise = nan, set = nan;
-    bool crossing = false;
-    scan(-0.5, 2, [&](double x, bool rising) {
-        crossing = true;
-        double& first = rising ? rise : set;
-        if (std::isnan(first)) first = x;
-    });
-    if (!crossing) {
-        day.kind = height(0.0) >= 0.0 ? AlmanacDay::Kind::sunUp : AlmanacDay::Kind::sunDown;
+    DayCrossings crossings = crossingsOfDay(height);
+    if (!crossings.any) {
+        day.kind = stayingKind(height);
         return day;
     }
-    if (std::isnan(rise) || std::isnan(set)) {
-        // The nearest in the half days around: the last before the day,
-        // the first after it.
-        double riseBefore = nan, setBefore = nan, riseAfter = nan, setAfter = nan;
-        scan(-1.0, 1, [&](double x, bool rising) { (rising ? riseBefore : setBefore) = x; });
-        scan(0.5, 1, [&](double x, bool rising) {
-            double& after = rising ? riseAfter : setAfter;
-            if (std::isnan(after)) after = x;
-        });
-        const auto nearest = [](double before, double after) {
-            if (std::isnan(before)) return after;
-            if (std::isnan(after)) return before;
-            return -0.5 - before <= after - 0.5 ? before : after;
-        };
-        if (std::isnan(rise)) rise = nearest(riseBefore, riseAfter);
-        if (std::isnan(set)) set = nearest(setBefore, setAfter);
-    }
+    if (std::isnan(crossings.rise) || std::isnan(crossings.set)) nearestMissingEvents(height, crossings);
     day.kind = AlmanacDay::Kind::events;
-    day.rise = middle + rise;
-    day.set = middle + set;
+    day.rise = middle + crossings.rise;
+    day.set = middle + crossings.set;
     return day;
 }
 

@@ -142,10 +142,10 @@ bool interpolatedPlace(double t, double ttMinusUt, MoonCache& cache, double (&po
     for (int j = 0; j < 4; ++j) {
         const double w = n.weight[j];
         for (int i = 0; i < 3; ++i) {
-            position[i] += w * n.node[j].position[i];
-            sun[i] += w * n.node[j].sun[i];
+            position[i] += w * n.node[j]->position[i];
+            sun[i] += w * n.node[j]->sun[i];
         }
-        equationOfEquinoxes += w * n.node[j].equationOfEquinoxes;
+        equationOfEquinoxes += w * n.node[j]->equationOfEquinoxes;
     }
     return n.finite;
 }

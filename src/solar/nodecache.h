@@ -18,12 +18,12 @@ struct NodeCache {
     std::size_t next = 0;  // the slot the next new place goes to
 };
 
-// The places at the nodes k - 1, k, k + 1 and k + 2 (copies: the ring
-// goes on changing after the lookup), their weights in the cubic through
-// them, and whether all four places are finite.
+// The places at the nodes k - 1, k, k + 1 and k + 2, their weights in the
+// cubic through them, and whether all four places are finite.  The places
+// are the cache's own: they hold until the next lookup in it.
 template <class Node>
 struct NodeWeights {
-    Node node[4];
+    const Node* node[4];
     double weight[4];
     bool finite;
 };
@@ -50,7 +50,7 @@ NodeWeights<Node> nodeWeights(double t, double ttMinusUt, double spacing, NodeCa
         for (std::size_t s = 0; s < size; ++s) {
             const Node& n = cache.nodes[s];
             if (n.valid && n.t == times[j]) {
-                result.node[j] = n;
+                result.node[j] = &n;
                 found[j] = true;
                 inUse |= std::uint32_t{1} << s;
                 break;
@@ -63,20 +63,20 @@ NodeWeights<Node> nodeWeights(double t, double ttMinusUt, double spacing, NodeCa
         const std::size_t s = cache.next;
         cache.next = (cache.next + 1) % size;
         cache.nodes[s] = nodeAt(times[j]);
-        result.node[j] = cache.nodes[s];
+        result.node[j] = &cache.nodes[s];
         inUse |= std::uint32_t{1} << s;
     }
 
     const double tt = t + ttMinusUt;
     double at[4];
-    for (int j = 0; j < 4; ++j) at[j] = result.node[j].t + result.node[j].ttMinusUt - tt;
+    for (int j = 0; j < 4; ++j) at[j] = result.node[j]->t + result.node[j]->ttMinusUt - tt;
     result.finite = true;
     for (int j = 0; j < 4; ++j) {
         double w = 1.0;
         for (int m = 0; m < 4; ++m)
             if (m != j) w *= at[m] / (at[m] - at[j]);
         result.weight[j] = w;
-        result.finite = result.finite && result.node[j].finite;
+        result.finite = result.finite && result.node[j]->finite;
     }
     return result;
 }
