@@ -23,6 +23,7 @@
 #include "ega/ega.h"
 #include "headless/headless.h"
 #include "map/citytime.h"
+#include "map/legend.h"
 #include "map/marks.h"
 #include "map/projection.h"
 #include "map/shading.h"
@@ -110,9 +111,11 @@ const solar::SunPosition noonSun = solar::sunPosition(15869.208333333334);
 void BM_StepShading(benchmark::State& state) {
     setUpOnce();
     std::uint8_t key = ' ';
+    map::RowSines rowSines;
     for (auto _ : state) {
         ega::displayControl(11);
-        map::shadeSunlitArea(noonSun.latitude, noonSun.longitude, map::ShadeSide::day, key);
+        map::shadeSunlitArea(noonSun.latitude, noonSun.longitude, map::ShadeSide::day,
+                             {platform::keyPressed, platform::readKey}, key, rowSines);
     }
 }
 BENCHMARK(BM_StepShading)->Unit(benchmark::kMicrosecond);
@@ -135,7 +138,7 @@ void BM_StepLegend(benchmark::State& state) {
                                               setUpOnce().cities.observerLongitude);
     in.legendTimeText = "88/06/12 12:00:00 EST";
     in.observerName = setUpOnce().cities.cities[0].name;
-    for (auto _ : state) benchmark::DoNotOptimize(solar::drawLegend(solar::LegendMode::full, in));
+    for (auto _ : state) benchmark::DoNotOptimize(map::drawLegend(solar::LegendMode::full, in));
 }
 BENCHMARK(BM_StepLegend)->Unit(benchmark::kMicrosecond);
 
@@ -234,9 +237,11 @@ void plainText(Planes& planes, int x, int y, const std::string& text) {
 // shading, the FULL legend, on the drawing page.
 Planes realSteps(const solar::SunPosition& sun, const solar::LegendInputs& in) {
     std::uint8_t key = ' ';
+    map::RowSines rowSines;
     ega::displayControl(11);
-    map::shadeSunlitArea(sun.latitude, sun.longitude, map::ShadeSide::day, key);
-    solar::drawLegend(solar::LegendMode::full, in);
+    map::shadeSunlitArea(sun.latitude, sun.longitude, map::ShadeSide::day, {platform::keyPressed, platform::readKey},
+                         key, rowSines);
+    map::drawLegend(solar::LegendMode::full, in);
     Planes out;
     for (unsigned p = 0; p < 4; ++p)
         out[p].assign(ega::frameBuffer()[p].begin() + 32768, ega::frameBuffer()[p].begin() + 32768 + 28000);

@@ -61,11 +61,15 @@ BENCHMARK(BM_UnpackMap1)->Unit(benchmark::kMicrosecond);
 constexpr double sunLat = 23.1;
 constexpr double sunLon = -75.0;
 
+// The keyboard the display cycle hands the shading.
+const map::KeyPoll platformKeys{platform::keyPressed, platform::readKey};
+
 void BM_ShadeSunlitArea(benchmark::State& state) {
     graphicsAsTheCycleLeavesIt();
+    map::RowSines rowSines;
     for (auto _ : state) {
         std::uint8_t key = ' ';
-        map::shadeSunlitArea(sunLat, sunLon, map::ShadeSide::day, key);
+        map::shadeSunlitArea(sunLat, sunLon, map::ShadeSide::day, platformKeys, key, rowSines);
         benchmark::ClobberMemory();
     }
 }
@@ -77,9 +81,10 @@ void BM_ShadeSunlitAreaTwilight(benchmark::State& state) {
     graphicsAsTheCycleLeavesIt();
     const map::ShadeSide side = state.range(0) == 180 ? map::ShadeSide::night : map::ShadeSide::day;
     const bool twilight = state.range(1) != 0;
+    map::RowSines rowSines;
     for (auto _ : state) {
         std::uint8_t key = ' ';
-        map::shadeSunlitArea(sunLat, sunLon, side, key, twilight);
+        map::shadeSunlitArea(sunLat, sunLon, side, platformKeys, key, rowSines, twilight);
         benchmark::ClobberMemory();
     }
 }

@@ -12,6 +12,7 @@
 #include "driver/title.h"
 #include "driver/usage.h"
 #include "ega/ega.h"
+#include "map/legend.h"
 #include "map/mapfile.h"
 #include "platform/platform.h"
 #include "solar/legend.h"
@@ -179,7 +180,7 @@ bool runPass(Run& run, int pass) {
         ega::displayControl(ega::DC_GRAPHICS | ega::DC_CLEAR_OVERLAY);
     }
 
-    shadeSunlitAreaOfPass(o, record.sun, c.pendingKey);
+    shadeSunlitAreaOfPass(o, run.scene, record.sun, c.pendingKey);
 
     const ObserverValues observer = observerOfPass(moment, sun, cities, o.precise, run.sun);
     record.riseSet = observer.riseSet;
@@ -198,8 +199,8 @@ bool runPass(Run& run, int pass) {
     legend.legendTimeText = record.legendTimeText;
     legend.observerName = cities.cities[0].name;
     legendPosition(legend.legendX, legend.legendY);
-    std::vector<solar::PlacedText> legendPlaces;
-    record.legend = solar::drawLegend(o.legendMode, legend, &legendPlaces);
+    std::vector<map::PlacedText> legendPlaces;
+    record.legend = map::drawLegend(o.legendMode, legend, &legendPlaces);
     handOverTextOfPage(run.scene, legendPlaces);
     ega::setWriteMode(0);
     if (!o.quiet) platform::toneStop();

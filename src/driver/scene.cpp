@@ -11,6 +11,7 @@
 #include "ega/font.h"
 #include "map/mapfile.h"
 #include "map/citytime.h"
+#include "map/legend.h"
 #include "map/marks.h"
 #include "map/moonmark.h"
 #include "map/projection.h"
@@ -42,7 +43,7 @@ map::NamePlaces namePlacesOfPass(const DisplayOptions& o, const CityList& cities
     legend.legendTimeText = legendTimeText;
     legend.observerName = cities.cities[0].name;
     legendPosition(legend.legendX, legend.legendY);
-    for (const ega::PixelBox& b : solar::legendArea(o.legendMode, legend))
+    for (const ega::PixelBox& b : map::legendArea(o.legendMode, legend))
         places.obstacles.push_back(b);
     return places;
 }
@@ -78,7 +79,8 @@ void redrawStaticPicture(DisplayOptions& o, const CityList& list, SceneText& sce
     ega::DrawState& d = ega::drawState();
 
     d.colour = 15;
-    if (map::loadMap(o.mapNumber) == map::MapLoadResult::missingAtFirstLoad) {
+    const map::MapLoad load = map::loadMap(o.mapNumber);
+    if (load.result == map::MapLoadResult::missingAtFirstLoad) {
         // No map image at start: the one failure that ends without the
         // abnormal-end lines.
         removeAbnormalEnd();
@@ -86,6 +88,12 @@ void redrawStaticPicture(DisplayOptions& o, const CityList& list, SceneText& sce
         platform::writeLine("Invalid Map Number");
         platform::endProgram(1);
     }
+    if (load.result == map::MapLoadResult::failed)
+        platform::runtimeFailure(platform::runtimeFailureStatus, load.failure);
+    // The faces the picture's texts are drawn in: the names' and the legend's.
+    for (const int slot : {2, 0})
+        if (const ega::FontLoad face = ega::loadFontSlot(slot); !face.ok)
+            platform::runtimeFailure(platform::runtimeFailureStatus, face.failure);
 
     d.planeMask = 15;
     ega::setColourAndFunction(255, 255);
@@ -124,8 +132,10 @@ void redrawStaticPicture(DisplayOptions& o, const CityList& list, SceneText& sce
     }
 }
 
-void shadeSunlitAreaOfPass(const DisplayOptions& o, const solar::SunPosition& sun, std::uint8_t& pendingKey) {
-    map::shadeSunlitArea(sun.latitude, sun.longitude, o.shadeSide, pendingKey, o.twilight);
+void shadeSunlitAreaOfPass(const DisplayOptions& o, SceneText& scene, const solar::SunPosition& sun,
+                           std::uint8_t& pendingKey) {
+    map::shadeSunlitArea(sun.latitude, sun.longitude, o.shadeSide, {platform::keyPressed, platform::readKey},
+                         pendingKey, scene.rowSines, o.twilight);
 }
 
 void markSunOfPass(const solar::SunPosition& sun) {
@@ -190,7 +200,7 @@ std::vector<CityTime> drawCityTimesOfPass(const DisplayOptions& o, const CityLis
 
 namespace driver {
 
-void handOverTextOfPage(const SceneText& scene, const std::vector<solar::PlacedText>& legend) {
+void handOverTextOfPage(const SceneText& scene, const std::vector<map::PlacedText>& legend) {
     if (!platform::textOverlaysWanted()) return;
     const ega::DrawState& d = ega::drawState();
     // Written over the page's list of last time, element by element, so a
@@ -199,11 +209,11 @@ void handOverTextOfPage(const SceneText& scene, const std::vector<solar::PlacedT
     const std::vector<platform::TextOverlay>& names = scene.cityNames;
     const std::vector<platform::TextOverlay>& times = scene.cityTimes;
     const auto lines = static_cast<std::size_t>(
-        std::count_if(legend.begin(), legend.end(), [](const solar::PlacedText& line) { return !line.text.empty(); }));
+        std::count_if(legend.begin(), legend.end(), [](const map::PlacedText& line) { return !line.text.empty(); }));
     text.resize(names.size() + times.size() + lines);
     std::copy(times.begin(), times.end(), std::copy(names.begin(), names.end(), text.begin()));
     std::size_t i = names.size() + times.size();
-    for (const solar::PlacedText& line : legend) {
+    for (const map::PlacedText& line : legend) {
         if (line.text.empty()) continue;
         text[i++] = platform::TextOverlay{.text = line.text,
                                           .x = line.x,

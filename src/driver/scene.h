@@ -11,8 +11,9 @@
 #include "driver/options.h"
 #include "ega/ega.h"
 #include "map/citytime.h"
+#include "map/legend.h"
+#include "map/projection.h"
 #include "platform/overlays.h"
-#include "solar/legend.h"
 #include "solar/sun.h"
 
 namespace driver {
@@ -28,6 +29,8 @@ struct SceneText {
     // they were drawn (kept from pass to pass for their storage).
     std::vector<platform::TextOverlay> cityTimes;
     std::vector<map::DrawnCityTime> drawnCityTimes;
+    // The sines of the map's rows, kept from pass to pass for the shading.
+    map::RowSines rowSines;
 };
 
 // Loads the map image onto both pages and marks the cities (page 0, then
@@ -41,7 +44,8 @@ void redrawStaticPicture(DisplayOptions& o, const CityList& cities, SceneText& s
 
 // Shades the sunlit area of the drawing page; a key read meanwhile is
 // stored in pendingKey.
-void shadeSunlitAreaOfPass(const DisplayOptions& o, const solar::SunPosition& sun, std::uint8_t& pendingKey);
+void shadeSunlitAreaOfPass(const DisplayOptions& o, SceneText& scene, const solar::SunPosition& sun,
+                           std::uint8_t& pendingKey);
 
 // The sun marker at the projected sub-solar point.
 void markSunOfPass(const solar::SunPosition& sun);
@@ -63,6 +67,6 @@ void legendPosition(std::int16_t& x, std::int16_t& y);
 // Hands the platform the text on the drawing page: the cities' names drawn
 // with the map and the legend just drawn, in the colours of the current
 // drawing state (a presentation may show them as text of its own).
-void handOverTextOfPage(const SceneText& scene, const std::vector<solar::PlacedText>& legend);
+void handOverTextOfPage(const SceneText& scene, const std::vector<map::PlacedText>& legend);
 
 }  // namespace driver

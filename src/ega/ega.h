@@ -21,7 +21,7 @@
 #include <string_view>
 
 #include "ega/palette.h"
-#include "platform/platform.h"
+#include "platform/video.h"
 
 namespace ega {
 
@@ -146,9 +146,10 @@ void drawRowMask(std::int16_t y, const std::array<std::uint8_t, bytesPerRow>& ma
 // ---------------------------------------------------------------- text (font.h: slots)
 
 // Draws up to 255 characters, cell by cell 8 pixels apart, in the font of
-// drawState().fontSlot.
+// drawState().fontSlot.  In a slot whose font cannot be loaded (see
+// loadFontSlot) nothing is drawn.
 void drawText(std::int16_t x, std::int16_t y, std::string_view text);
-// One character cell at (x, y); x advances by 8.
+// One character cell at (x, y); x advances by 8 (drawn or not).
 void drawChar(std::int16_t& x, std::int16_t y, std::uint8_t code);
 
 // A rectangle of pixels, its edges included; empty when right < left or

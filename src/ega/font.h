@@ -42,7 +42,13 @@ std::string installedFontDirectory();
 void resetFontSlots();
 
 // Loads the glyph table of a slot now if it has none (what drawChar does on
-// first use); a missing or short file ends the program as a run-time failure.
-void loadFontSlot(int slot);
+// first use).  A missing or short file leaves the slot without glyphs and
+// gives the report "<path>: <why>", which the program ends with as a
+// run-time failure: the caller loads the slots it draws in first.
+struct FontLoad {
+    bool ok = true;
+    std::string failure;  // when not ok
+};
+FontLoad loadFontSlot(int slot);
 
 }  // namespace ega

@@ -17,6 +17,7 @@
 
 #include "ega/font.h"
 #include "ega/internal.h"
+#include "platform/files.h"
 
 namespace ega {
 
@@ -182,24 +183,19 @@ void resetFontSlots() {
     for (FontSlot& slot : fontSlots()) slot.glyphTable = nullptr;
 }
 
-void loadFontSlot(int slot) {
+FontLoad loadFontSlot(int slot) {
     if (store().uninitialised) initialiseSlots();
     FontSlot& s = fontSlots()[static_cast<std::size_t>(slot & 3)];
-    if (s.glyphTable) return;
+    if (s.glyphTable) return {};
     const std::size_t size = std::size_t{s.height} * 256;
     platform::FileResult file = platform::readWholeFile(s.path);
-    if (!file.ok) {
-        platform::runtimeFailure(platform::runtimeFailureStatus,
-                                 s.path + ": " + (file.error.empty() ? "cannot be read" : file.error));
-    }
-    if (file.bytes.size() < size) {
-        platform::runtimeFailure(platform::runtimeFailureStatus,
-                                 s.path + ": " + std::to_string(file.bytes.size()) + " bytes, a font needs " +
-                                     std::to_string(size));
-    }
+    if (!file.ok) return {false, s.path + ": " + (file.error.empty() ? "cannot be read" : file.error)};
+    if (file.bytes.size() < size)
+        return {false, s.path + ": " + std::to_string(file.bytes.size()) + " bytes, a font needs " + std::to_string(size)};
     std::vector<std::uint8_t>& table = store().loaded[static_cast<std::size_t>(slot & 3)];
     table.assign(file.bytes.begin(), file.bytes.begin() + static_cast<std::ptrdiff_t>(size));
     s.glyphTable = table.data();
+    return {};
 }
 
 namespace {
@@ -293,7 +289,10 @@ void drawCellByteWise(int x, int y, const std::uint8_t* glyph, int height) {
 
 void drawChar(std::int16_t& x, std::int16_t y, std::uint8_t code) {
     const int slot = drawState().fontSlot & 3;
-    loadFontSlot(slot);
+    if (!loadFontSlot(slot).ok) {
+        x = static_cast<std::int16_t>(x + 8);
+        return;
+    }
     const FontSlot& font = fontSlots()[static_cast<std::size_t>(slot)];
     const std::uint8_t* glyph = font.glyphTable + std::size_t{code} * font.height;
     loadDrawingSetUp();
@@ -335,7 +334,7 @@ void writeRowBytes(std::uint8_t* q, int offset, int from, int to, const std::uin
 // left to the last character, which the caller draws with drawChar.
 bool drawLeadingCells(std::int16_t x, std::int16_t y, std::string_view text) {
     const int slot = drawState().fontSlot & 3;
-    loadFontSlot(slot);
+    if (!loadFontSlot(slot).ok) return false;
     loadDrawingSetUp();
     AdapterRegisters& r = adapterRegisters();
     const int count = static_cast<int>(text.size());

@@ -36,9 +36,8 @@ bool cityTimePosition(double lat, double lon, std::size_t nameLength, bool names
 void drawCityTimes(std::span<const CityTimeText> times, bool namesShown, std::vector<DrawnCityTime>* drawn) {
     if (drawn) drawn->clear();
     if (times.empty()) return;
-    ega::loadFontSlot(faceSlot);
+    if (!ega::loadFontSlot(faceSlot).ok) return;
     const ega::FontSlot& font = ega::fontSlots()[faceSlot];
-    if (!font.glyphTable) return;
     const std::size_t height = font.height;
     const ega::ScreenGeometry& g = ega::screenGeometry();
     // Exclusive-or of the glyph bits straight into the overlay plane of the

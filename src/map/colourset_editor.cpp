@@ -3,7 +3,8 @@
 
 #include "ega/palette.h"
 #include "map/colourset_editor.h"
-#include "platform/platform.h"
+#include "platform/console.h"
+#include "platform/video.h"
 
 namespace map {
 

@@ -6,7 +6,7 @@
 
 #include "ega/ega.h"
 #include "map/fieldtext.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace map {
 
@@ -192,7 +192,7 @@ void reset() {
     resetFirstMapLoad();
 }
 
-MapLoadResult loadMap(std::int16_t& mapNumber) {
+MapLoad loadMap(std::int16_t& mapNumber) {
     std::string path;
     std::vector<std::uint8_t> bytes;
     bool haveFile = false;
@@ -200,11 +200,11 @@ MapLoadResult loadMap(std::int16_t& mapNumber) {
         path = platform::dataFilePath(mapFileName(mapNumber));
         platform::FileResult r = platform::readWholeFile(path);
         if (r.opened) {
-            if (!r.ok) platform::runtimeFailure(platform::runtimeFailureStatus, path + ": " + r.error);
+            if (!r.ok) return {MapLoadResult::failed, path + ": " + r.error};
             bytes = std::move(r.bytes);
             haveFile = true;
         } else if (firstMapLoad) {
-            return MapLoadResult::missingAtFirstLoad;
+            return {MapLoadResult::missingAtFirstLoad, {}};
         } else {
             mapNumber = 0;
         }
@@ -226,12 +226,11 @@ MapLoadResult loadMap(std::int16_t& mapNumber) {
             regs.mapMask = static_cast<std::uint8_t>(1u << p);
             ega::writeDisplayBytes(base, image.planes[static_cast<std::size_t>(p)]);
         }
-        if (!parsed.ok()) platform::runtimeFailure(platform::runtimeFailureStatus, path + ": " + describeMapFault(parsed));
+        if (!parsed.ok()) return {MapLoadResult::failed, path + ": " + describeMapFault(parsed)};
         MapGeometry installed = mapGeometry();
         const MapFault geometryFault = geometryFromRecord(image.geometry, installed);
         if (geometryFault != MapFault::none)
-            platform::runtimeFailure(platform::runtimeFailureStatus,
-                                     path + ": geometry record: " + std::string(mapFaultText(geometryFault)));
+            return {MapLoadResult::failed, path + ": geometry record: " + std::string(mapFaultText(geometryFault))};
         mapGeometry() = installed;
     } else {
         ega::fillPage(0, 1, 15);
@@ -240,7 +239,7 @@ MapLoadResult loadMap(std::int16_t& mapNumber) {
     ega::displayControl(ega::DC_GRAPHICS | ega::DC_DRAW_PAGE_1);
     ega::copyPage(0, 1, 15);
     ega::displayControl(ega::DC_GRAPHICS);
-    return haveFile ? MapLoadResult::imageLoaded : MapLoadResult::noMap;
+    return {haveFile ? MapLoadResult::imageLoaded : MapLoadResult::noMap, {}};
 }
 
 }  // namespace map

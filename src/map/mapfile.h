@@ -114,6 +114,14 @@ enum class MapLoadResult : std::uint8_t {
     imageLoaded,       // the image is on both pages and its geometry installed
     noMap,             // map number 0 (or a later missing file): pages in colour 1
     missingAtFirstLoad,  // the very first load found no file; nothing was done
+    failed,            // the file could not be read or is malformed (see MapLoad::failure)
+};
+
+struct MapLoad {
+    MapLoadResult result = MapLoadResult::noMap;
+    // With failed: the file and what is wrong with it, "<path>: <fault>",
+    // the report of the run-time failure the caller ends the program with.
+    std::string failure;
 };
 
 // Loads the map image of mapNumber onto display pages 0 and 1 and installs
@@ -121,10 +129,13 @@ enum class MapLoadResult : std::uint8_t {
 // a regular file, such as a named pipe) counts as missing: on the first call
 // it returns missingAtFirstLoad (the caller ends the program with "Invalid
 // Map Number"); on later calls it sets mapNumber to 0 and fills the pages with
-// the ocean colour.  A malformed file ends the program as a run-time
-// failure naming the file and the fault.  Leaves page 0 shown and drawn,
-// the plane mask at 8 and the palette loaded (displayControl(DC_GRAPHICS)).
-MapLoadResult loadMap(std::int16_t& mapNumber);
+// the ocean colour.  A file that opens but cannot be read, or is malformed,
+// returns failed with the report: the planes unpacked before the fault are
+// on the drawing page, the geometry is left as it was and page 1 is not
+// copied.  Leaves page 0 shown and drawn, the plane mask at 8 and the
+// palette loaded (displayControl(DC_GRAPHICS)), but after a read failure
+// nothing was done.
+MapLoad loadMap(std::int16_t& mapNumber);
 
 // Makes the next loadMap the first one again (tests).
 void resetFirstMapLoad();

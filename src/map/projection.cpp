@@ -68,37 +68,19 @@ double latitudeOfRow(std::int16_t row) {
     return g.topLatitude - static_cast<double>(row - g.yOrigin) / g.yScale;
 }
 
-namespace {
+double sineOfRowLatitude(std::int16_t row) { return std::sin(latitudeOfRow(row) * base::degToRad); }
 
-struct RowSines {
-    double topLatitude = 0, yScale = 0;
-    std::int16_t yOrigin = 0;
-    bool valid = false;
-    std::array<double, screenRowCount> sine{};
-};
-
-// The cached sines, brought up to date with the geometry.
-const RowSines& rowSines() {
-    static RowSines cache;
+const std::array<double, screenRowCount>& rowSinesOf(RowSines& kept) {
     const MapGeometry& g = theGeometry;
-    if (!cache.valid || cache.topLatitude != g.topLatitude || cache.yScale != g.yScale || cache.yOrigin != g.yOrigin) {
+    if (!kept.valid || kept.topLatitude != g.topLatitude || kept.yScale != g.yScale || kept.yOrigin != g.yOrigin) {
         for (int r = 0; r < screenRowCount; ++r)
-            cache.sine[static_cast<std::size_t>(r)] = std::sin(latitudeOfRow(static_cast<std::int16_t>(r)) * base::degToRad);
-        cache.topLatitude = g.topLatitude;
-        cache.yScale = g.yScale;
-        cache.yOrigin = g.yOrigin;
-        cache.valid = true;
+            kept.sine[static_cast<std::size_t>(r)] = sineOfRowLatitude(static_cast<std::int16_t>(r));
+        kept.topLatitude = g.topLatitude;
+        kept.yScale = g.yScale;
+        kept.yOrigin = g.yOrigin;
+        kept.valid = true;
     }
-    return cache;
+    return kept.sine;
 }
-
-}  // namespace
-
-double sineOfRowLatitude(std::int16_t row) {
-    if (row < 0 || row >= screenRowCount) return std::sin(latitudeOfRow(row) * base::degToRad);
-    return rowSines().sine[static_cast<std::size_t>(row)];
-}
-
-const std::array<double, screenRowCount>& sinesOfRowLatitudes() { return rowSines().sine; }
 
 }  // namespace map

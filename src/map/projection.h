@@ -109,13 +109,23 @@ std::int16_t projectLatitude(double latitude);
 // before rounding; neither rounded nor clamped.
 double latitudeOfRow(std::int16_t row);
 
-// sin(latitudeOfRow(row)) for a screen row (0 to 349), kept while the
-// geometry that places the rows stays the same: a map is loaded seldom,
-// the shading asks for every row in every pass.
+// sin(latitudeOfRow(row)), the latitude taken in radians.
 double sineOfRowLatitude(std::int16_t row);
 
-// sineOfRowLatitude of every screen row, for loops over many rows.
+// sineOfRowLatitude of every screen row under one geometry, kept by the
+// caller from pass to pass: a map is loaded seldom, the shading asks for
+// every row in every pass.  The geometry's fields that place the rows
+// tell whether the table still holds.
 constexpr int screenRowCount = 350;
-const std::array<double, screenRowCount>& sinesOfRowLatitudes();
+struct RowSines {
+    double topLatitude = 0, yScale = 0;
+    std::int16_t yOrigin = 0;
+    bool valid = false;
+    std::array<double, screenRowCount> sine{};
+};
+
+// The table of `kept` brought up to date with the current geometry: as it
+// stands when made under the same one, else worked out again.
+const std::array<double, screenRowCount>& rowSinesOf(RowSines& kept);
 
 }  // namespace map

@@ -9,7 +9,6 @@
 #include "map/projection.h"
 #include "map/twilight.h"
 #include "base/numeric.h"
-#include "platform/platform.h"
 
 namespace map {
 
@@ -22,7 +21,8 @@ constexpr int maxRows = 350;
 
 }  // namespace
 
-void shadeSunlitArea(double sunLat, double sunLon, ShadeSide side, std::uint8_t& pendingKey, bool twilight) {
+void shadeSunlitArea(double sunLat, double sunLon, ShadeSide side, KeyPoll keys, std::uint8_t& pendingKey,
+                     RowSines& rowSines, bool twilight) {
     ega::drawState().colour = 15;
 
     const bool nightSide = side == ShadeSide::night;
@@ -51,7 +51,7 @@ void shadeSunlitArea(double sunLat, double sunLon, ShadeSide side, std::uint8_t&
     const double c = std::cos(delta * base::degToRad);
     const double c2 = c * c;
     const int rows = yTop <= yBottom ? std::min(yBottom - yTop + 1, maxRows) : 0;
-    const auto& sines = sinesOfRowLatitudes();
+    const std::array<double, screenRowCount>& sines = rowSinesOf(rowSines);
     std::array<double, maxRows> halfWidth;
     for (int k = 0; k < rows; ++k) {
         const int row = yTop + k;
@@ -77,8 +77,8 @@ void shadeSunlitArea(double sunLat, double sunLon, ShadeSide side, std::uint8_t&
     for (std::size_t i = 0; i < static_cast<std::size_t>(rows); ++i)
         spans[i] = arcSpans(lambda, halfWidth[i], column, west180, east180);
     for (int k = 0; k < rows; ++k) {
-        if (platform::keyPressed()) {
-            pendingKey = platform::readKey();
+        if (keys.keyPressed()) {
+            pendingKey = keys.readKey();
             if (stopsShading(pendingKey)) return;
         }
         const auto y = static_cast<std::int16_t>(yTop + k);
@@ -94,7 +94,7 @@ void shadeSunlitArea(double sunLat, double sunLon, ShadeSide side, std::uint8_t&
         for (std::int16_t y = first; y <= last; ++y) fullWidthRow(y);
     }
 
-    if (twilight) shadeTwilightBands(delta, lambda, nightSide, pendingKey);
+    if (twilight) shadeTwilightBands(delta, lambda, nightSide, keys, pendingKey, sines);
 
     ega::setWriteMode(0);
 }

@@ -8,10 +8,20 @@
 
 #include <cstdint>
 
+#include "map/projection.h"
+
 namespace map {
 
 // The keys that end the shading at once: Escape, "x" and "X".
 inline bool stopsShading(std::uint8_t key) { return key == 27 || key == 'x' || key == 'X'; }
+
+// The keyboard the shading polls, handed in by its caller (the display
+// cycle hands the platform's): whether a key has come, never waiting, and
+// reading it.
+struct KeyPoll {
+    bool (*keyPressed)();
+    std::uint8_t (*readKey)();
+};
 
 // Which side of the earth the shading lights: the side the sun lights
 // (NORM), or the other (REV), shaded as the area lit by the antipode.
@@ -21,14 +31,17 @@ enum class ShadeSide : std::uint8_t { day, night };
 // side: for the night side the area lit by the antipode, whose longitude
 // is 180 degrees on and whose latitude is taken negative.  Preconditions:
 // the drawing page is the one to shade, its plane 3 is clear, the plane mask
-// is 8.  The keyboard is polled once per band row: a key is stored in
-// pendingKey, and Escape, "x" or "X" end the shading at once.  Leaves the
-// colour 15 and the write function replace.
+// is 8.  The keyboard `keys` is polled once per band row: a key is read
+// and stored in pendingKey, and Escape, "x" or "X" end the shading at
+// once.  The rows' sines come from rowSines, the caller's record, brought
+// up to date with the geometry.  Leaves the colour 15 and the write
+// function replace.
 //
 // With twilight, the civil, nautical and astronomical twilight bands follow
 // as ordered-dither shades of the overlay plane (see map/twilight.h); the
 // lit area itself is the same, and the keyboard is polled once per row of
 // the bands too.
-void shadeSunlitArea(double sunLat, double sunLon, ShadeSide side, std::uint8_t& pendingKey, bool twilight = false);
+void shadeSunlitArea(double sunLat, double sunLon, ShadeSide side, KeyPoll keys, std::uint8_t& pendingKey,
+                     RowSines& rowSines, bool twilight = false);
 
 }  // namespace map

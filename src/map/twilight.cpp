@@ -12,7 +12,6 @@
 #include "map/projection.h"
 #include "map/shading.h"
 #include "base/numeric.h"
-#include "platform/platform.h"
 
 namespace map {
 
@@ -125,62 +124,74 @@ std::array<std::uint8_t, ega::bytesPerRow> rowBytes(const RowWords& mask) {
 constexpr int maxRows = 350;
 constexpr int bandCount = 3;
 
-}  // namespace
+// The three band limits, from the lit area outwards.  On the day side
+// they lie outside the lit area (the sun 6, 12 and 18 degrees below the
+// horizon), and each arc of a limit gets its band's shade: the shades
+// nest, so an arc's pixels end with the darkest shade of the arcs that
+// hold them.  On the night side the sun of the computation is the
+// antipode, the limits lie inside the lit area (the antipode 6, 12 and 18
+// degrees up), and the lit area keeps 1/4 of its pixels outside the first
+// arc, 1/2 inside it, 3/4 inside the second and all inside the third: the
+// pixels it does not keep are cleared.
+struct Bands {
+    bool nightSide;
+    double sinLimit[bandCount];  // sines of the limits' altitudes
+    int quarters[bandCount];     // the shade inside each limit's arc
+    int order[bandCount];        // the arcs from the outermost in
+};
 
-void shadeTwilightBands(double delta, double lambda, bool nightSide, std::uint8_t& pendingKey) {
-    ega::DrawState& d = ega::drawState();
-    // The three band limits, from the lit area outwards.  On the day side
-    // they lie outside the lit area (the sun 6, 12 and 18 degrees below the
-    // horizon), and each arc of a limit gets its band's shade: the shades
-    // nest, so an arc's pixels end with the darkest shade of the arcs that
-    // hold them.  On the night side the sun of the computation is the
-    // antipode, the limits lie inside the lit area (the antipode 6, 12 and
-    // 18 degrees up), and the lit area keeps 1/4 of its pixels outside the
-    // first arc, 1/2 inside it, 3/4 inside the second and all inside the
-    // third: the pixels it does not keep are cleared.
+Bands bandsOf(bool nightSide) {
+    Bands bands{nightSide, {}, {nightSide ? 2 : 3, nightSide ? 3 : 2, nightSide ? 4 : 1},
+                {nightSide ? 0 : 2, 1, nightSide ? 2 : 0}};
     const double limit[bandCount] = {nightSide ? 6.0 : -6.0, nightSide ? 12.0 : -12.0, nightSide ? 18.0 : -18.0};
-    const int quarters[bandCount] = {nightSide ? 2 : 3, nightSide ? 3 : 2, nightSide ? 4 : 1};
-    // The arcs from the outermost in.
-    const int order[bandCount] = {nightSide ? 0 : 2, 1, nightSide ? 2 : 0};
-    double sinLimit[bandCount];
-    for (int b = 0; b < bandCount; ++b) sinLimit[b] = std::sin(limit[b] * base::degToRad);
+    for (int b = 0; b < bandCount; ++b) bands.sinLimit[b] = std::sin(limit[b] * base::degToRad);
+    return bands;
+}
 
-    const double sinDelta = std::sin(delta * base::degToRad);
-    const double cosDelta = std::cos(delta * base::degToRad);
-    const std::int16_t yFirst = projectLatitude(90.0);
-    const std::int16_t yLast = projectLatitude(-90.0);
-    const int rows = yFirst <= yLast ? std::min(yLast - yFirst + 1, maxRows) : 0;
+// The rows the lit area filled whole (its polar cap) and those it left
+// alone (the other cap), by its own bounds.  On the day side a filled row
+// has nothing to add, on the night side a row left alone nothing to clear:
+// like the lit area's caps they are passed over without a poll.
+struct LitAreaRows {
+    double delta;
+    int yTop, yBottom;  // the lit area's band rows
 
-    // The rows the lit area filled whole (its polar cap) and those it left
-    // alone (the other cap), by its own bounds.  On the day side a filled
-    // row has nothing to add, on the night side a row left alone nothing to
-    // clear: like the lit area's caps they are passed over without a poll.
-    const int yTop = projectLatitude(90.0 - std::fabs(delta));
-    const int yBottom = projectLatitude(std::fabs(delta) - 90.0);
-    auto litWhole = [&](int y) { return (delta > 0.0 && y < yTop) || (delta < 0.0 && y > yBottom); };
-    auto leftAlone = [&](int y) { return (y < yTop || y > yBottom) && !litWhole(y); };
+    explicit LitAreaRows(double d)
+        : delta(d), yTop(projectLatitude(90.0 - std::fabs(d))), yBottom(projectLatitude(std::fabs(d) - 90.0)) {}
+    bool litWhole(int y) const { return (delta > 0.0 && y < yTop) || (delta < 0.0 && y > yBottom); }
+    bool leftAlone(int y) const { return (y < yTop || y > yBottom) && !litWhole(y); }
+    bool passedOver(int y, bool nightSide) const { return nightSide ? leftAlone(y) : litWhole(y); }
+};
 
-    // Each row's arcs, then its mask, polling the keyboard before each row
-    // that changes.
-    const LongitudeLine line = longitudeLine();
-    const auto west180 = static_cast<std::int16_t>(line.column(-180.0));
-    const auto east180 = static_cast<std::int16_t>(line.column(180.0));
-    const auto column = [&line](double longitude) { return static_cast<std::int16_t>(line.column(longitude)); };
-    const auto& sines = sinesOfRowLatitudes();
-    d.colour = nightSide ? 0 : 15;
-    for (int k = 0; k < rows; ++k) {
-        const int y = yFirst + k;
-        if (nightSide ? leftAlone(y) : litWhole(y)) continue;
-        // Rows lie within +-90 degrees, where the cosine is not negative.
-        const double sinPhi =
-            y < screenRowCount ? sines[static_cast<std::size_t>(y)] : sineOfRowLatitude(static_cast<std::int16_t>(y));
+// A row's arcs of the three limits, as spans of columns.
+struct BandArcs {
+    std::array<ArcSpans, bandCount> spans;
+    bool changesNothing;  // night side: the innermost arc holds the whole row; day side: the outermost none of it
+};
+
+// What every row's arcs share: the sun, its longitude's columns and the
+// limits.
+struct BandSky {
+    double sinDelta, cosDelta, lambda;
+    LongitudeLine line;
+    std::int16_t west180, east180;
+
+    BandSky(double delta, double l)
+        : sinDelta(std::sin(delta * base::degToRad)), cosDelta(std::cos(delta * base::degToRad)), lambda(l),
+          line(longitudeLine()), west180(static_cast<std::int16_t>(line.column(-180.0))),
+          east180(static_cast<std::int16_t>(line.column(180.0))) {}
+
+    // The arcs of the row at latitude sine sinPhi.  Rows lie within +-90
+    // degrees, where the cosine is not negative.
+    [[gnu::always_inline]] BandArcs arcsOfRow(double sinPhi, const Bands& bands) const {
         const double cosPhi = std::sqrt(std::max(0.0, 1.0 - sinPhi * sinPhi));
         const double across = sinPhi * sinDelta, den = cosPhi * cosDelta;
-        std::array<ArcSpans, bandCount> row;
+        const auto column = [this](double longitude) { return static_cast<std::int16_t>(line.column(longitude)); };
+        BandArcs arcs;
         double h[bandCount];
         for (std::size_t b = 0; b < bandCount; ++b) {
-            h[b] = arcHalfWidth(sinLimit[b] - across, den);
-            ArcSpans& a = row[b];
+            h[b] = arcHalfWidth(bands.sinLimit[b] - across, den);
+            ArcSpans& a = arcs.spans[b];
             if (h[b] < 0.0) {
                 a = noSpans;
             } else if (h[b] >= wholeWidth) {
@@ -189,25 +200,54 @@ void shadeTwilightBands(double delta, double lambda, bool nightSide, std::uint8_
                 a = arcSpans(lambda, h[b], column, west180, east180);
             }
         }
-        // Nothing to change: on the night side the innermost arc holds the
-        // whole row, on the day side the outermost none of it.
-        if (nightSide ? h[2] >= wholeWidth : h[2] < 0.0) continue;
-        if (platform::keyPressed()) {
-            pendingKey = platform::readKey();
+        arcs.changesNothing = bands.nightSide ? h[2] >= wholeWidth : h[2] < 0.0;
+        return arcs;
+    }
+};
+
+// The mask of row y for its arcs: on the day side the pixels to set, on
+// the night side those to clear (all but those of the lightest shade to
+// begin with).
+[[gnu::always_inline]] inline RowWords bandMask(const BandArcs& arcs, int y, const Bands& bands) {
+    const auto& shade = ditherBytes[static_cast<std::size_t>(y & 3)];
+    RowWords mask;
+    mask.fill(bands.nightSide ? ~everyByte(shade[1]) : 0);
+    for (int b : bands.order) {
+        const ArcSpans& a = arcs.spans[static_cast<std::size_t>(b)];
+        const std::uint64_t pattern = everyByte(shade[static_cast<std::size_t>(bands.quarters[b])]);
+        if (a.x1 <= a.x2) addColumns(mask, a.x1, a.x2, pattern, bands.nightSide);
+        if (a.x3 <= a.x4) addColumns(mask, a.x3, a.x4, pattern, bands.nightSide);
+    }
+    return mask;
+}
+
+}  // namespace
+
+void shadeTwilightBands(double delta, double lambda, bool nightSide, KeyPoll keys, std::uint8_t& pendingKey,
+                        const std::array<double, screenRowCount>& sines) {
+    const Bands bands = bandsOf(nightSide);
+    const BandSky sky(delta, lambda);
+    const LitAreaRows lit(delta);
+    const std::int16_t yFirst = projectLatitude(90.0);
+    const std::int16_t yLast = projectLatitude(-90.0);
+    const int rows = yFirst <= yLast ? std::min(yLast - yFirst + 1, maxRows) : 0;
+
+    // Each row's arcs, then its mask, polling the keyboard before each row
+    // that changes.
+    ega::DrawState& d = ega::drawState();
+    d.colour = nightSide ? 0 : 15;
+    for (int k = 0; k < rows; ++k) {
+        const int y = yFirst + k;
+        if (lit.passedOver(y, nightSide)) continue;
+        const double sinPhi =
+            y < screenRowCount ? sines[static_cast<std::size_t>(y)] : sineOfRowLatitude(static_cast<std::int16_t>(y));
+        const BandArcs arcs = sky.arcsOfRow(sinPhi, bands);
+        if (arcs.changesNothing) continue;
+        if (keys.keyPressed()) {
+            pendingKey = keys.readKey();
             if (stopsShading(pendingKey)) break;
         }
-        const auto& shade = ditherBytes[static_cast<std::size_t>(y & 3)];
-        // The night side's mask: the pixels to clear, all but those of the
-        // lightest shade to begin with.
-        RowWords mask;
-        mask.fill(nightSide ? ~everyByte(shade[1]) : 0);
-        for (int b : order) {
-            const ArcSpans& a = row[static_cast<std::size_t>(b)];
-            const std::uint64_t pattern = everyByte(shade[static_cast<std::size_t>(quarters[b])]);
-            if (a.x1 <= a.x2) addColumns(mask, a.x1, a.x2, pattern, nightSide);
-            if (a.x3 <= a.x4) addColumns(mask, a.x3, a.x4, pattern, nightSide);
-        }
-        ega::drawRowMask(static_cast<std::int16_t>(y), rowBytes(mask));
+        ega::drawRowMask(static_cast<std::int16_t>(y), rowBytes(bandMask(arcs, y, bands)));
     }
     d.colour = 15;
 }

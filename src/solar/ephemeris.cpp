@@ -108,6 +108,9 @@ EphemerisNode nodeAt(double t) {
 
     // Apparent less mean sidereal time (UT1 taken as UTC).
     node.equationOfEquinoxes = eraAnpm(eraGst06(jd1, t, jd1, tt, npb) - eraGmst06(jd1, t, jd1, tt));
+    node.finite = std::isfinite(node.position[0]) && std::isfinite(node.position[1]) &&
+                  std::isfinite(node.position[2]) && std::isfinite(node.equationOfEquinoxes) &&
+                  std::isfinite(node.ttMinusUt);
     return node;
 }
 
@@ -124,11 +127,15 @@ ApparentSun sunFrom(const double (&position)[3], double equationOfEquinoxes, dou
     sun.subSolar.latitude = declination * base::radToDeg;
     sun.subSolar.longitude = eraAnpm(rightAscension - siderealTime) * base::radToDeg;
     sun.distance = eraPm(p);
-    if (!std::isfinite(sun.subSolar.latitude) || !std::isfinite(sun.subSolar.longitude) ||
-        !std::isfinite(sun.distance) || sun.distance <= 0.0) {
-        sun.subSolar = sunPosition(t);
-        sun.distance = 1.0;
-    }
+    return sun;
+}
+
+// The sun where the ephemeris gives no finite place (times far beyond its
+// series): the model's sub-solar point, at one astronomical unit.
+ApparentSun modelSun(double t) {
+    ApparentSun sun;
+    sun.subSolar = sunPosition(t);
+    sun.distance = 1.0;
     return sun;
 }
 
@@ -140,14 +147,23 @@ constexpr double interpolationLimit = 1e15;
 ApparentSun apparentSunAt(double t) {
     if (!std::isfinite(t)) t = 0.5;
     const EphemerisNode node = nodeAt(t);
-    return sunFrom(node.position, node.equationOfEquinoxes, node.ttMinusUt, t);
+    if (!node.finite) return modelSun(t);
+    // Far enough out the sidereal time's series overflow too.
+    const ApparentSun sun = sunFrom(node.position, node.equationOfEquinoxes, node.ttMinusUt, t);
+    if (!std::isfinite(sun.subSolar.latitude) || !std::isfinite(sun.subSolar.longitude) ||
+        !std::isfinite(sun.distance) || sun.distance <= 0.0)
+        return modelSun(t);
+    return sun;
 }
 
 namespace {
 
 // The interpolated place at t (cubic through the places at k - 1, k, k + 1
-// and k + 2, k <= t < k + 1), in terrestrial time.
-void interpolatedPlace(double t, double ttMinusUt, EphemerisCache& cache, double (&position)[3],
+// and k + 2, k <= t < k + 1), in terrestrial time; false when one of the
+// four places is not finite.  Within the interpolation limit the node
+// times are apart in doubles, so the weights are finite and so is the
+// place from four finite ones.
+bool interpolatedPlace(double t, double ttMinusUt, EphemerisCache& cache, double (&position)[3],
                        double& equationOfEquinoxes) {
     const auto n = nodeWeights(t, ttMinusUt, 1.0, cache, nodeAt);
     position[0] = position[1] = position[2] = 0.0;
@@ -157,14 +173,17 @@ void interpolatedPlace(double t, double ttMinusUt, EphemerisCache& cache, double
         for (int i = 0; i < 3; ++i) position[i] += w * n.node[j]->position[i];
         equationOfEquinoxes += w * n.node[j]->equationOfEquinoxes;
     }
+    return n.finite;
 }
 
 // Height of the sun's centre over the almanac horizon at t, degrees: the
 // interpolated place turned by the sidereal time into the earth-fixed
 // frame, seen from the observer.
 double heightOverHorizon(double t, double ttMinusUt, const Observer& o, EphemerisCache& cache) {
+    // A place that is not finite gives a NaN height, in which the search
+    // finds no crossing.
     double p[3], equationOfEquinoxes = 0.0;
-    interpolatedPlace(t, ttMinusUt, cache, p, equationOfEquinoxes);
+    (void)interpolatedPlace(t, ttMinusUt, cache, p, equationOfEquinoxes);
     const double jd1 = julianDateOfEpoch;
     const double siderealTime = eraGmst06(jd1, t, jd1, t + ttMinusUt) + equationOfEquinoxes;
     const double c = std::cos(siderealTime), sn = std::sin(siderealTime);
@@ -183,7 +202,7 @@ ApparentSun apparentSun(double t, EphemerisCache& cache) {
     if (std::fabs(t) >= interpolationLimit) return apparentSunAt(t);
     const double ttMinusUt = (ERFA_TTMTAI + leapSeconds(julianDateOfEpoch, t)) / ERFA_DAYSEC;
     double position[3], equationOfEquinoxes = 0.0;
-    interpolatedPlace(t, ttMinusUt, cache, position, equationOfEquinoxes);
+    if (!interpolatedPlace(t, ttMinusUt, cache, position, equationOfEquinoxes)) return modelSun(t);
     return sunFrom(position, equationOfEquinoxes, ttMinusUt, t);
 }
 
@@ -193,15 +212,101 @@ SunAzimuthElevation topocentricAzimuthElevation(const ApparentSun& sun, double o
     return seenFrom(o, sun.subSolar.latitude, sun.subSolar.longitude, sun.distance);
 }
 
+namespace {
+
+// The search for the day's rise and set runs on x, days from the day's
+// middle (the day is [-0.5, 0.5)), over height(x), the sun's centre over
+// the almanac horizon in degrees.
+
+// The sun's kind on a day it neither rises nor sets: where it stands at
+// the middle.
+template <class Height>
+AlmanacDay::Kind stayingKind(const Height& height) {
+    return height(0.0) >= 0.0 ? AlmanacDay::Kind::sunUp : AlmanacDay::Kind::sunDown;
+}
+
+// The crossing between lo and hi (the sun rising or setting between them),
+// narrowed by halving to well under a second.
+template <class Height>
+double narrowedCrossing(const Height& height, double lo, double hi, bool rising) {
+    for (int k = 0; k < 24; ++k) {
+        const double mid = 0.5 * (lo + hi);
+        // Keep the crossing inside [lo, hi].
+        if ((height(mid) >= 0.0) == rising) hi = mid;
+        else lo = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+// The crossings over halfDays half days from `from`, in steps of 10
+// minutes: the sun's centre cannot go below the horizon and back between
+// two samples unless it grazes it by a few thousandths of a degree.
+// visit(x, rising) is called for each, in time order.
+template <class Height, class Visit>
+void scanCrossings(const Height& height, double from, int halfDays, Visit visit) {
+    constexpr int stepsPerHalfDay = 72;
+    double xa = from;
+    double ha = height(xa);
+    for (int i = 1; i <= stepsPerHalfDay * halfDays; ++i) {
+        const double xb = from + i / (2.0 * stepsPerHalfDay);
+        const double hb = height(xb);
+        const bool rising = ha < 0.0 && hb >= 0.0;
+        if (rising || (ha >= 0.0 && hb < 0.0)) visit(narrowedCrossing(height, xa, xb, rising), rising);
+        xa = xb;
+        ha = hb;
+    }
+}
+
+constexpr double noEvent = std::numeric_limits<double>::quiet_NaN();
+
+// The day's first rise and first set (NaN for one it lacks), and whether
+// the sun crosses the horizon at all.
+struct DayCrossings {
+    double rise = noEvent, set = noEvent;
+    bool any = false;
+};
+
+template <class Height>
+DayCrossings crossingsOfDay(const Height& height) {
+    DayCrossings day;
+    scanCrossings(height, -0.5, 2, [&](double x, bool rising) {
+        day.any = true;
+        double& first = rising ? day.rise : day.set;
+        if (std::isnan(first)) first = x;
+    });
+    return day;
+}
+
+// A rise or set the day lacks, taken as the nearest in the half days
+// around it: the last before the day or the first after it (NaN when
+// neither has one).
+template <class Height>
+void nearestMissingEvents(const Height& height, DayCrossings& day) {
+    double riseBefore = noEvent, setBefore = noEvent, riseAfter = noEvent, setAfter = noEvent;
+    scanCrossings(height, -1.0, 1, [&](double x, bool rising) { (rising ? riseBefore : setBefore) = x; });
+    scanCrossings(height, 0.5, 1, [&](double x, bool rising) {
+        double& after = rising ? riseAfter : setAfter;
+        if (std::isnan(after)) after = x;
+    });
+    const auto nearest = [](double before, double after) {
+        if (std::isnan(before)) return after;
+        if (std::isnan(after)) return before;
+        return -0.5 - before <= after - 0.5 ? before : after;
+    };
+    if (std::isnan(day.rise)) day.rise = nearest(riseBefore, riseAfter);
+    if (std::isnan(day.set)) day.set = nearest(setBefore, setAfter);
+}
+
+}  // namespace
+
 AlmanacDay almanacDay(double dayStart, double observerLatitude, double observerLongitude, EphemerisCache& cache) {
     AlmanacDay day;
     day.dayStart = dayStart;
     day.observerLatitude = observerLatitude;
     day.observerLongitude = observerLongitude;
 
-    // x counts days from the day's middle: the day is [-0.5, 0.5).  TT - UT
-    // is taken as at the middle (a leap second in the day moves an event
-    // by a thousandth of a second).
+    // TT - UT is taken as at the middle (a leap second in the day moves an
+    // event by a thousandth of a second).
     const double middle = dayStart + 0.5;
     const double ttMinusUt = (ERFA_TTMTAI + leapSeconds(julianDateOfEpoch, middle)) / ERFA_DAYSEC;
     const Observer o = observerAt(observerLatitude, observerLongitude);
@@ -209,69 +314,19 @@ AlmanacDay almanacDay(double dayStart, double observerLatitude, double observerL
     if (!(std::fabs(middle) < interpolationLimit)) {
         // Minutes cannot be told apart this far out (nor a NaN day): no
         // search, the sun stays where it stands at the middle.
-        day.kind = height(0.0) >= 0.0 ? AlmanacDay::Kind::sunUp : AlmanacDay::Kind::sunDown;
+        day.kind = stayingKind(height);
         return day;
     }
 
-    // Steps of 10 minutes: the sun's centre cannot go below the horizon and
-    // back between two samples unless it grazes it by a few thousandths of
-    // a degree.  Each crossing is then narrowed by halving to well under a
-    // second.  visit(x, rising) is called for each, in time order.
-    constexpr int stepsPerHalfDay = 72;
-    const auto scan = [&](double from, int halfDays, auto visit) {
-        double xa = from;
-        double ha = height(xa);
-        for (int i = 1; i <= stepsPerHalfDay * halfDays; ++i) {
-            const double xb = from + i / (2.0 * stepsPerHalfDay);
-            const double hb = height(xb);
-            const bool rising = ha < 0.0 && hb >= 0.0;
-            if (rising || (ha >= 0.0 && hb < 0.0)) {
-                double lo = xa, hi = xb;
-                for (int k = 0; k < 24; ++k) {
-                    const double mid = 0.5 * (lo + hi);
-                    // Keep the crossing inside [lo, hi].
-                    if ((height(mid) >= 0.0) == rising) hi = mid;
-                    else lo = mid;
-                }
-                visit(0.5 * (lo + hi), rising);
-            }
-            xa = xb;
-            ha = hb;
-        }
-    };
-
-    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-    double rise = nan, set = nan;
-    bool crossing = false;
-    scan(-0.5, 2, [&](double x, bool rising) {
-        crossing = true;
-        double& first = rising ? rise : set;
-        if (std::isnan(first)) first = x;
-    });
-    if (!crossing) {
-        day.kind = height(0.0) >= 0.0 ? AlmanacDay::Kind::sunUp : AlmanacDay::Kind::sunDown;
+    DayCrossings crossings = crossingsOfDay(height);
+    if (!crossings.any) {
+        day.kind = stayingKind(height);
         return day;
     }
-    if (std::isnan(rise) || std::isnan(set)) {
-        // The nearest in the half days around: the last before the day,
-        // the first after it.
-        double riseBefore = nan, setBefore = nan, riseAfter = nan, setAfter = nan;
-        scan(-1.0, 1, [&](double x, bool rising) { (rising ? riseBefore : setBefore) = x; });
-        scan(0.5, 1, [&](double x, bool rising) {
-            double& after = rising ? riseAfter : setAfter;
-            if (std::isnan(after)) after = x;
-        });
-        const auto nearest = [](double before, double after) {
-            if (std::isnan(before)) return after;
-            if (std::isnan(after)) return before;
-            return -0.5 - before <= after - 0.5 ? before : after;
-        };
-        if (std::isnan(rise)) rise = nearest(riseBefore, riseAfter);
-        if (std::isnan(set)) set = nearest(setBefore, setAfter);
-    }
+    if (std::isnan(crossings.rise) || std::isnan(crossings.set)) nearestMissingEvents(height, crossings);
     day.kind = AlmanacDay::Kind::events;
-    day.rise = middle + rise;
-    day.set = middle + set;
+    day.rise = middle + crossings.rise;
+    day.set = middle + crossings.set;
     return day;
 }
 

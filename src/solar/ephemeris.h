@@ -34,6 +34,7 @@ ApparentSun apparentSunAt(double t);
 struct EphemerisNode {
     double t = 0.0;
     bool valid = false;
+    bool finite = false;                   // every figure below a finite number
     double position[3] = {0.0, 0.0, 0.0};  // astronomical units
     double equationOfEquinoxes = 0.0;      // radians
     double ttMinusUt = 0.0;                // days
@@ -50,8 +51,10 @@ struct EphemerisNode {
 using EphemerisCache = NodeCache<EphemerisNode>;
 
 // The sun at t, interpolated between the places of the cache (which are
-// computed as needed).  Times too far out for whole days to be told apart
-// are taken straight from the ephemeris.
+// computed as needed): the same whatever the cache held.  Times too far
+// out for whole days to be told apart are taken straight from the
+// ephemeris; where a place it needs has no finite value, the model's
+// sub-solar point is used, as by apparentSunAt.
 ApparentSun apparentSun(double t, EphemerisCache& cache);
 
 // Azimuth (0 north, 90 east, in [0, 360)) and elevation of the sun's

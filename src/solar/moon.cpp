@@ -78,6 +78,9 @@ MoonNode nodeAt(double t) {
     eraRxp(npb, sun, node.sun);
 
     node.equationOfEquinoxes = eraAnpm(eraGst06(jd1, t, jd1, tt, npb) - eraGmst06(jd1, t, jd1, tt));
+    node.finite = std::isfinite(node.equationOfEquinoxes) && std::isfinite(node.ttMinusUt);
+    for (int i = 0; i < 3; ++i)
+        node.finite = node.finite && std::isfinite(node.position[i]) && std::isfinite(node.sun[i]);
     return node;
 }
 
@@ -117,11 +120,6 @@ MoonPlace placeFrom(const double (&position)[3], const double (&toSun)[3], doubl
     place.elongation = eraAnp(eclipticLongitude(moon) - eclipticLongitude(toSun)) * radToDeg;
     if (place.elongation >= 360.0) place.elongation = 0.0;  // rounding of a tiny negative angle
     place.waxing = place.elongation < 180.0;
-
-    if (!std::isfinite(place.subLunar.latitude) || !std::isfinite(place.subLunar.longitude) ||
-        !std::isfinite(place.distance) || place.distance <= 0.0 || !std::isfinite(place.illumination) ||
-        !std::isfinite(place.elongation))
-        place = MoonPlace{};
     return place;
 }
 
@@ -131,8 +129,11 @@ constexpr double interpolationLimit = 1e14;
 
 // The interpolated position and equation of the equinoxes at t: cubic
 // through the places at the nodes k - 1, k, k + 1 and k + 2 (k the last
-// node at or before t), in terrestrial time.
-void interpolatedPlace(double t, double ttMinusUt, MoonCache& cache, double (&position)[3], double (&sun)[3],
+// node at or before t), in terrestrial time; false when one of the four
+// places is not finite.  Within the interpolation limit the node times
+// are apart in doubles, so the weights are finite and so is the place
+// from four finite ones.
+bool interpolatedPlace(double t, double ttMinusUt, MoonCache& cache, double (&position)[3], double (&sun)[3],
                        double& equationOfEquinoxes) {
     const auto n = nodeWeights(t, ttMinusUt, moonNodeSpacing, cache, nodeAt);
     position[0] = position[1] = position[2] = 0.0;
@@ -146,14 +147,17 @@ void interpolatedPlace(double t, double ttMinusUt, MoonCache& cache, double (&po
         }
         equationOfEquinoxes += w * n.node[j]->equationOfEquinoxes;
     }
+    return n.finite;
 }
 
 // Height of the moon's centre over the moon's horizon at t, degrees: the
 // interpolated place turned by the sidereal time into the earth-fixed
 // frame, seen from the observer.
 double heightOverHorizon(double t, double ttMinusUt, const Observer& o, MoonCache& cache) {
+    // A place that is not finite gives a NaN height, in which the search
+    // finds no crossing.
     double p[3], sun[3], equationOfEquinoxes = 0.0;
-    interpolatedPlace(t, ttMinusUt, cache, p, sun, equationOfEquinoxes);
+    (void)interpolatedPlace(t, ttMinusUt, cache, p, sun, equationOfEquinoxes);
     const double jd1 = julianDateOfEpoch;
     const double siderealTime = eraGmst06(jd1, t, jd1, t + ttMinusUt) + equationOfEquinoxes;
     const double c = std::cos(siderealTime), sn = std::sin(siderealTime);
@@ -176,7 +180,15 @@ double moonTtMinusUt(double t) {
 MoonPlace moonPlaceAt(double t) {
     if (!std::isfinite(t)) t = 0.5;
     const MoonNode node = nodeAt(t);
-    return placeFrom(node.position, node.sun, node.equationOfEquinoxes, node.ttMinusUt, t);
+    if (!node.finite) return MoonPlace{};
+    const MoonPlace place = placeFrom(node.position, node.sun, node.equationOfEquinoxes, node.ttMinusUt, t);
+    // Far enough out the sidereal time's and the obliquity's series
+    // overflow too.
+    if (!std::isfinite(place.subLunar.latitude) || !std::isfinite(place.subLunar.longitude) ||
+        !std::isfinite(place.distance) || place.distance <= 0.0 || !std::isfinite(place.illumination) ||
+        !std::isfinite(place.elongation))
+        return MoonPlace{};
+    return place;
 }
 
 MoonPlace moonPlace(double t, MoonCache& cache) {
@@ -184,7 +196,7 @@ MoonPlace moonPlace(double t, MoonCache& cache) {
     if (std::fabs(t) >= interpolationLimit) return moonPlaceAt(t);
     const double ttMinusUt = moonTtMinusUt(t);
     double position[3], sun[3], equationOfEquinoxes = 0.0;
-    interpolatedPlace(t, ttMinusUt, cache, position, sun, equationOfEquinoxes);
+    if (!interpolatedPlace(t, ttMinusUt, cache, position, sun, equationOfEquinoxes)) return MoonPlace{};
     return placeFrom(position, sun, equationOfEquinoxes, ttMinusUt, t);
 }
 

@@ -35,7 +35,8 @@ struct MoonPlace {
 };
 
 // The moon at t straight from the ephemeris.  A NaN or infinite t is
-// taken as t = 0.5.
+// taken as t = 0.5.  Where the ephemeris gives no finite place (its
+// planetary series end some 270,000 years on) the place is MoonPlace{}.
 MoonPlace moonPlaceAt(double t);
 
 // TT - UT at t, in days, as described at the top.
@@ -50,6 +51,7 @@ double moonTtMinusUt(double t);
 struct MoonNode {
     double t = 0.0;
     bool valid = false;
+    bool finite = false;                   // every figure below a finite number
     double position[3] = {0.0, 0.0, 0.0};  // astronomical units
     double sun[3] = {0.0, 0.0, 0.0};       // astronomical units
     double equationOfEquinoxes = 0.0;      // radians
@@ -66,9 +68,10 @@ using MoonCache = NodeCache<MoonNode>;
 // Spacing of the cache's nodes, days.
 inline constexpr double moonNodeSpacing = 0.5;
 
-// The moon at t, interpolated between the places of the cache.  Times too
-// far out for half days to be told apart are taken straight from the
-// ephemeris.
+// The moon at t, interpolated between the places of the cache: the same
+// whatever the cache held.  Times too far out for half days to be told
+// apart are taken straight from the ephemeris; where a place it needs has
+// no finite value the place is MoonPlace{}, as from moonPlaceAt.
 MoonPlace moonPlace(double t, MoonCache& cache);
 
 // Azimuth (0 north, 90 east, in [0, 360)) and elevation of the moon's

@@ -17,31 +17,32 @@ namespace {
 
 // The span of instants around the last lookup of a zone in which its
 // offset and abbreviation stay as they were: [from, until), bounded by the
-// zone's transitions before and after.  A clock that runs on normally
-// looks its zones up again only when one of them changes.
+// zone's transitions before and after.
 struct SteadySpan {
     std::int64_t from = 1;
     std::int64_t until = 0;  // empty until the first lookup
     ZoneState state;
 };
 
-// The zones found in this run; a Zone is an index into the tables.
-struct LoadedZones {
-    std::vector<std::string> names;
-    std::vector<cctz::time_zone> zones;
-    std::vector<SteadySpan> spans;
+}  // namespace
+
+struct ZoneRules {
+    std::string name;
+    cctz::time_zone tz;
+    SteadySpan span;
 };
 
-LoadedZones& loadedZones() {
-    static LoadedZones loaded;
-    return loaded;
+bool operator==(const Zone& a, const Zone& b) {
+    if (!a.valid() || !b.valid()) return a.valid() == b.valid();
+    return a.rules->name == b.rules->name;
 }
 
-const cctz::time_zone& zoneOf(Zone zone) {
+namespace {
+
+// The rules of a zone, universal time for no zone.
+const cctz::time_zone& zoneOf(const Zone& zone) {
     static const cctz::time_zone utc = cctz::utc_time_zone();
-    const LoadedZones& z = loadedZones();
-    if (!zone.valid() || static_cast<std::size_t>(zone.index) >= z.zones.size()) return utc;
-    return z.zones[static_cast<std::size_t>(zone.index)];
+    return zone.valid() ? zone.rules->tz : utc;
 }
 
 cctz::time_point<cctz::seconds> instantOf(std::int64_t utSeconds) {
@@ -136,22 +137,14 @@ bool isZoneNameForm(std::string_view name) {
 
 Zone findZone(std::string_view name) {
     if (!isZoneNameForm(name)) return {};
-    LoadedZones& z = loadedZones();
-    for (std::size_t i = 0; i < z.names.size(); ++i)
-        if (z.names[i] == name) return Zone{static_cast<std::int32_t>(i)};
     cctz::time_zone tz;
     if (!cctz::load_time_zone(std::string(name), &tz)) return {};
-    z.names.emplace_back(name);
-    z.zones.push_back(tz);
-    z.spans.emplace_back();
-    return Zone{static_cast<std::int32_t>(z.zones.size() - 1)};
+    return Zone{std::make_shared<ZoneRules>(ZoneRules{std::string(name), tz, {}})};
 }
 
-const std::string& zoneName(Zone zone) {
+const std::string& zoneName(const Zone& zone) {
     static const std::string none;
-    const LoadedZones& z = loadedZones();
-    if (!zone.valid() || static_cast<std::size_t>(zone.index) >= z.names.size()) return none;
-    return z.names[static_cast<std::size_t>(zone.index)];
+    return zone.valid() ? zone.rules->name : none;
 }
 
 namespace {
@@ -167,16 +160,10 @@ ZoneState lookUp(const cctz::time_zone& tz, std::int64_t utSeconds) {
 
 // The zone's state at an instant, from its steady span when the instant
 // lies in it; else looked up, with the span around it found anew.
-const ZoneState& stateOf(Zone zone, std::int64_t utSeconds) {
-    LoadedZones& z = loadedZones();
-    static ZoneState none;
-    if (!zone.valid() || static_cast<std::size_t>(zone.index) >= z.zones.size()) {
-        none = lookUp(cctz::utc_time_zone(), utSeconds);
-        return none;
-    }
-    SteadySpan& span = z.spans[static_cast<std::size_t>(zone.index)];
+const ZoneState& stateOf(ZoneRules& rules, std::int64_t utSeconds) {
+    SteadySpan& span = rules.span;
     if (span.from <= utSeconds && utSeconds < span.until) return span.state;
-    const cctz::time_zone& tz = z.zones[static_cast<std::size_t>(zone.index)];
+    const cctz::time_zone& tz = rules.tz;
     span.state = lookUp(tz, utSeconds);
     // The transitions either side: the first after the instant, the last at
     // or before it.  Without one the span reaches as far as the counts go.
@@ -197,11 +184,17 @@ const ZoneState& stateOf(Zone zone, std::int64_t utSeconds) {
 
 }  // namespace
 
-ZoneState zoneStateAt(Zone zone, std::int64_t utSeconds) { return stateOf(zone, utSeconds); }
+ZoneState zoneStateAt(const Zone& zone, std::int64_t utSeconds) {
+    if (!zone.valid()) return lookUp(cctz::utc_time_zone(), utSeconds);
+    return stateOf(*zone.rules, utSeconds);
+}
 
-std::int32_t zoneOffsetAt(Zone zone, std::int64_t utSeconds) { return stateOf(zone, utSeconds).offsetSeconds; }
+std::int32_t zoneOffsetAt(const Zone& zone, std::int64_t utSeconds) {
+    if (!zone.valid()) return lookUp(cctz::utc_time_zone(), utSeconds).offsetSeconds;
+    return stateOf(*zone.rules, utSeconds).offsetSeconds;
+}
 
-std::int64_t utSecondsOfLocal(Zone zone, std::int64_t localSeconds) {
+std::int64_t utSecondsOfLocal(const Zone& zone, std::int64_t localSeconds) {
     const cctz::civil_second local = cctz::civil_second(1970, 1, 1, 0, 0, 0) + localSeconds;
     // `pre` is the local time read with the offset before any change at it:
     // for a skipped time, past the change by as much as it names; for a

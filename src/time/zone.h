@@ -9,18 +9,28 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace timecal {
 
-// A zone that was found: an index into the zones loaded in this run.  The
-// default value is no zone.
+// A found zone's name and rules, and what its last lookup learnt: the span
+// of instants around it over which the offset and abbreviation stay as
+// they were, so that a clock that runs on normally looks the zone up again
+// only when it changes (zone.cpp).
+struct ZoneRules;
+
+// A zone that was found, holding its rules; its copies share them (and the
+// span of the last lookup).  Nothing is kept anywhere else: the record that
+// holds a zone (the city list) owns what it knows.  The default value is
+// no zone.  Two zones are equal when they are the same zone of the
+// database (or both no zone).
 struct Zone {
-    std::int32_t index = -1;
-    bool valid() const { return index >= 0; }
-    friend bool operator==(const Zone&, const Zone&) = default;
+    std::shared_ptr<ZoneRules> rules;
+    bool valid() const { return rules != nullptr; }
+    friend bool operator==(const Zone& a, const Zone& b);
 };
 
 // The longest zone abbreviation shown ("+0545", "CEST"); longer ones are cut.
@@ -33,12 +43,12 @@ inline constexpr std::size_t maxZoneAbbreviationLength = 5;
 bool isZoneNameForm(std::string_view name);
 
 // The zone of that name (case as written: "Europe/Berlin"); no zone when
-// the name has not the form of one or the tz database lacks it.  A name
-// found once is found again at no cost.
+// the name has not the form of one or the tz database lacks it.  The tz
+// library reads a zone's file the first time it is found in the run.
 Zone findZone(std::string_view name);
 
 // The name the zone was found by.
-const std::string& zoneName(Zone zone);
+const std::string& zoneName(const Zone& zone);
 
 // The zone at one instant, given in seconds of universal time since
 // 1970-01-01 00:00.
@@ -47,11 +57,11 @@ struct ZoneState {
     bool daylight = false;           // a daylight-saving (non-standard) offset
     std::string abbreviation;        // at most maxZoneAbbreviationLength characters
 };
-ZoneState zoneStateAt(Zone zone, std::int64_t utSeconds);
+ZoneState zoneStateAt(const Zone& zone, std::int64_t utSeconds);
 
 // Local time less universal time at an instant: zoneStateAt's offset
 // without the abbreviation.
-std::int32_t zoneOffsetAt(Zone zone, std::int64_t utSeconds);
+std::int32_t zoneOffsetAt(const Zone& zone, std::int64_t utSeconds);
 
 // The instant of a local time of the zone, the local time given as civil
 // seconds since 1970-01-01 00:00 (fields already counted together, see
@@ -62,7 +72,7 @@ std::int32_t zoneOffsetAt(Zone zone, std::int64_t utSeconds);
 // change repeats (01:30 on the night the clocks go back) is the first of
 // the two (daylight time).  Python's zoneinfo reads both the same way
 // (its fold 0).
-std::int64_t utSecondsOfLocal(Zone zone, std::int64_t localSeconds);
+std::int64_t utSecondsOfLocal(const Zone& zone, std::int64_t localSeconds);
 
 // The names of the tz database closest to a name that was not found, at
 // most `count`, nearest first: spelling slips and case ("Europe/Berln",

@@ -148,21 +148,34 @@ TEST_F(Text, XorTextTwiceRestores) {
     EXPECT_EQ(ega::frameBuffer(), before);
 }
 
-using TextDeath = EgaTest;
-
-TEST_F(TextDeath, MissingOrShortFontFileIsARunTimeFailure) {
+TEST_F(Text, AMissingOrShortFontFileIsReportedAndDrawsNothing) {
     const std::filesystem::path dir = freshDirectory("font");
     std::ofstream(dir / "8x9.fon", std::ios::binary) << std::string(2303, '\x55');
     setenv("SOLVARIN_FONT_DIR", dir.c_str(), 1);
     ega::resetFontSlots();
-    ega::drawState().fontSlot = 1;
-    EXPECT_EXIT(ega::drawText(0, 0, "a"), testing::ExitedWithCode(platform::runtimeFailureStatus), "8x9.fon: ");
-    ega::drawState().fontSlot = 3;
-    EXPECT_EXIT(ega::drawText(0, 0, "a"), testing::ExitedWithCode(platform::runtimeFailureStatus), "4x6.fon: ");
+    const ega::FontLoad shortFile = ega::loadFontSlot(1);
+    EXPECT_FALSE(shortFile.ok);
+    EXPECT_EQ(shortFile.failure, (dir / "8x9.fon").string() + ": 2303 bytes, a font needs 2304");
+    const ega::FontLoad missing = ega::loadFontSlot(3);
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.failure.rfind((dir / "4x6.fon").string() + ": ", 0), 0u) << missing.failure;
+    // Text in those slots draws nothing, and the x of a character moves on.
+    for (std::uint8_t slot : {1, 3}) {
+        ega::drawState().fontSlot = slot;
+        ega::drawText(0, 0, "ab");
+        std::int16_t x = 16;
+        ega::drawChar(x, 20, 'a');
+        EXPECT_EQ(x, 24);
+        EXPECT_TRUE(litPixels().empty()) << int{slot};
+    }
     // A longer file is fine: the bytes after the glyphs are ignored.
     std::ofstream(dir / "4x6.fon", std::ios::binary) << std::string(1600, '\x00');
+    EXPECT_TRUE(ega::loadFontSlot(3).ok);
     ega::drawText(0, 0, "a");
     EXPECT_TRUE(litPixels().empty());
+    // The built-in sets are always there.
+    EXPECT_TRUE(ega::loadFontSlot(0).ok);
+    EXPECT_TRUE(ega::loadFontSlot(2).ok);
     std::filesystem::remove_all(dir);
 }
 

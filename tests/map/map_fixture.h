@@ -16,7 +16,29 @@
 #include "ega/font.h"
 #include "map/mapfile.h"
 #include "map/projection.h"
+#include "map/shading.h"
 #include "platform/platform.h"
+
+// The keyboard a test hands the shading: the keys of a script, each read
+// once, and a count of the polls.
+struct ScriptedKeys {
+    static inline std::string waiting;
+    static inline int polls = 0;
+    static void set(std::string keys) {
+        waiting = std::move(keys);
+        polls = 0;
+    }
+    static bool keyPressed() {
+        ++polls;
+        return !waiting.empty();
+    }
+    static std::uint8_t readKey() {
+        const auto key = static_cast<std::uint8_t>(waiting.front());
+        waiting.erase(0, 1);
+        return key;
+    }
+    static map::KeyPoll keys() { return {keyPressed, readKey}; }
+};
 
 struct MapTest : EgaTest {
     void SetUp() override {

@@ -354,7 +354,7 @@ Bytes patternFile(const Bytes& geometry) {
 TEST_F(LoadMap, TheImageLandsOnBothPagesWithItsGeometry) {
     write("Map3.ega", patternFile(geometryRecord({"", "72", "34", "-25", "45", "100", "20", "1", "2"})));
     std::int16_t number = 3;
-    ASSERT_EQ(map::loadMap(number), map::MapLoadResult::imageLoaded);
+    ASSERT_EQ(map::loadMap(number).result, map::MapLoadResult::imageLoaded);
     EXPECT_EQ(number, 3);
     const auto planes = patternPlanes();
     const ega::FrameBuffer& fb = ega::frameBuffer();
@@ -389,7 +389,7 @@ TEST_F(LoadMap, MapZeroFillsBothPagesWithOceanAndKeepsTheGeometry) {
     map::mapGeometry().topLatitude = 55.0;
     std::fill(ega::frameBuffer()[2].begin(), ega::frameBuffer()[2].end(), 0xA5);
     std::int16_t number = 0;
-    ASSERT_EQ(map::loadMap(number), map::MapLoadResult::noMap);
+    ASSERT_EQ(map::loadMap(number).result, map::MapLoadResult::noMap);
     for (int p = 0; p < 4; ++p) {
         for (std::size_t page : {0u, 32768u}) {
             const auto first = ega::frameBuffer()[std::size_t(p)].begin() + long(page);
@@ -402,16 +402,16 @@ TEST_F(LoadMap, MapZeroFillsBothPagesWithOceanAndKeepsTheGeometry) {
 
 TEST_F(LoadMap, AMissingFileIsFatalOnlyAtTheFirstLoad) {
     std::int16_t number = 4;
-    EXPECT_EQ(map::loadMap(number), map::MapLoadResult::missingAtFirstLoad);
+    EXPECT_EQ(map::loadMap(number).result, map::MapLoadResult::missingAtFirstLoad);
     EXPECT_EQ(number, 4);
     // Still the first load: the caller ends the program, nothing was drawn.
-    EXPECT_EQ(map::loadMap(number), map::MapLoadResult::missingAtFirstLoad);
+    EXPECT_EQ(map::loadMap(number).result, map::MapLoadResult::missingAtFirstLoad);
 
     std::int16_t none = 0;
-    ASSERT_EQ(map::loadMap(none), map::MapLoadResult::noMap);
+    ASSERT_EQ(map::loadMap(none).result, map::MapLoadResult::noMap);
     // Later: quietly no map.
     map::mapGeometry().leftLongitude = -33.0;
-    EXPECT_EQ(map::loadMap(number), map::MapLoadResult::noMap);
+    EXPECT_EQ(map::loadMap(number).result, map::MapLoadResult::noMap);
     EXPECT_EQ(number, 0);
     EXPECT_EQ(map::mapGeometry().leftLongitude, -33.0);
     EXPECT_EQ(ega::frameBuffer()[0][32768 + 27999], 0xFF);
@@ -421,7 +421,7 @@ TEST_F(LoadMap, TheNameIsMatchedWithoutRegardToCase) {
     EXPECT_EQ(map::mapFileName(12), "Map12.ega");
     write("MAP12.EGA", patternFile(worldGeometryRecord()));
     std::int16_t number = 12;
-    EXPECT_EQ(map::loadMap(number), map::MapLoadResult::imageLoaded);
+    EXPECT_EQ(map::loadMap(number).result, map::MapLoadResult::imageLoaded);
     EXPECT_EQ(map::mapGeometry().legendX, 24);
 }
 
@@ -430,7 +430,7 @@ TEST_F(LoadMap, TheShippedWorldMapLoads) {
     if (!fs::exists(shipped)) GTEST_SKIP() << "no data/Map1.ega";
     fs::copy_file(shipped, dir / "Map1.ega");
     std::int16_t number = 1;
-    ASSERT_EQ(map::loadMap(number), map::MapLoadResult::imageLoaded);
+    ASSERT_EQ(map::loadMap(number).result, map::MapLoadResult::imageLoaded);
     EXPECT_EQ(map::mapGeometry().leftLongitude, -180.0);
     EXPECT_EQ(map::mapGeometry().rightLongitude, 180.0);
     EXPECT_EQ(map::mapGeometry().topLatitude, 90.0);
@@ -441,33 +441,46 @@ TEST_F(LoadMap, TheShippedWorldMapLoads) {
                                ega::frameBuffer()[std::size_t(p)].begin() + 32768));
 }
 
-using LoadMapDeathTest = LoadMap;
-
-TEST_F(LoadMapDeathTest, AMalformedFileEndsTheProgramNamingFileAndFault) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    write("Map7.ega", withBlock0(planeBlock(28001, {0x11})));
-    std::int16_t number = 7;
-    EXPECT_EXIT(map::loadMap(number), testing::ExitedWithCode(platform::runtimeFailureStatus),
-                "Map7\\.ega: plane 0 block at byte 0: unpacked length over 28,000 bytes");
-}
-
-TEST_F(LoadMapDeathTest, EqualLongitudesEndTheProgram) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    write("Map8.ega", mapFile({emptyBlock(), emptyBlock(), emptyBlock(), emptyBlock()},
-                              geometryRecord({"", "90", "-90", "", ""})));
-    std::int16_t number = 8;
-    EXPECT_EXIT(map::loadMap(number), testing::ExitedWithCode(platform::runtimeFailureStatus),
-                "Map8\\.ega: geometry record: the left and right longitudes are equal");
-}
-
-TEST_F(LoadMapDeathTest, AFileThatEndsEarlyEndsTheProgram) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+// A file that opens but is malformed is a failure the caller ends the
+// program with, its report naming the file and the fault; the geometry
+// stays as it was.
+TEST_F(LoadMap, AMalformedFileFailsNamingFileAndFault) {
+    struct Case {
+        const char* name;
+        Bytes file;
+        const char* report;
+    };
     Bytes cut = emptyBlock();
     cut.resize(200, 0);
-    write("Map9.ega", cut);
-    std::int16_t number = 9;
-    EXPECT_EXIT(map::loadMap(number), testing::ExitedWithCode(platform::runtimeFailureStatus),
-                "Map9\\.ega: plane 1 block at byte 128: the file ends early");
+    const Case cases[] = {
+        {"Map7.ega", withBlock0(planeBlock(28001, {0x11})), "Map7.ega: plane 0 block at byte 0: unpacked length over 28,000 bytes"},
+        {"Map8.ega", mapFile({emptyBlock(), emptyBlock(), emptyBlock(), emptyBlock()}, geometryRecord({"", "90", "-90", "", ""})),
+         "Map8.ega: geometry record: the left and right longitudes are equal"},
+        {"Map9.ega", cut, "Map9.ega: plane 1 block at byte 128: the file ends early"},
+    };
+    for (const Case& c : cases) {
+        write(c.name, c.file);
+        map::mapGeometry().leftLongitude = -33.0;
+        std::int16_t number = static_cast<std::int16_t>(c.name[3] - '0');
+        const map::MapLoad load = map::loadMap(number);
+        EXPECT_EQ(load.result, map::MapLoadResult::failed) << c.name;
+        EXPECT_EQ(load.failure.rfind(c.report, 0), 0u) << load.failure;
+        EXPECT_EQ(number, c.name[3] - '0');
+        EXPECT_EQ(map::mapGeometry().leftLongitude, -33.0) << c.name;
+    }
+}
+
+// A file that opens but cannot be read (one too large) fails the same way,
+// before anything is drawn.
+TEST_F(LoadMap, AFileTooLargeToReadFails) {
+    write("Map6.ega", {});
+    fs::resize_file(dir / "Map6.ega", (std::uintmax_t{16} << 20) + 1);
+    const ega::FrameBuffer before = ega::frameBuffer();
+    std::int16_t number = 6;
+    const map::MapLoad load = map::loadMap(number);
+    EXPECT_EQ(load.result, map::MapLoadResult::failed);
+    EXPECT_NE(load.failure.find("Map6.ega: "), std::string::npos) << load.failure;
+    EXPECT_EQ(ega::frameBuffer(), before);
 }
 
 }  // namespace

@@ -204,16 +204,21 @@ TEST_F(Projection, LongitudeLineMatchesTheExactColumnAwayFromHalves) {
     }
 }
 
-// The table of row sines follows the geometry, as the single look-up does.
+// The caller's table of row sines follows the geometry, as the single
+// look-up does.
 TEST_F(Projection, RowSinesTableFollowsTheGeometry) {
+    map::RowSines kept;
     for (const map::MapGeometry& g : {map::MapGeometry{}, regional(72.0, 34.0, -25.0, 45.0), map::MapGeometry{}}) {
         map::mapGeometry() = g;
-        const auto& sines = map::sinesOfRowLatitudes();
+        const auto& sines = map::rowSinesOf(kept);
         for (std::int16_t y = 0; y < 350; ++y) {
             ASSERT_DOUBLE_EQ(sines[static_cast<std::size_t>(y)], std::sin(map::latitudeOfRow(y) * std::numbers::pi / 180.0))
                 << y;
             ASSERT_EQ(map::sineOfRowLatitude(y), sines[static_cast<std::size_t>(y)]) << y;
         }
+        // Kept as it stands while the geometry stays.
+        kept.sine[7] = 2.0;
+        EXPECT_EQ(map::rowSinesOf(kept)[7], 2.0);
     }
 }
 

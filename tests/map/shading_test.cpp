@@ -16,13 +16,15 @@ void clearOverlay() { std::fill(ega::frameBuffer()[3].begin(), ega::frameBuffer(
 struct Shading : MapTest {
     void SetUp() override {
         MapTest::SetUp();
+        ScriptedKeys::set("");
         platform::setKeyScriptForTest("");
     }
     void TearDown() override { platform::setKeyScriptForTest(""); }
 
+    static inline map::RowSines rowSines;
     static std::uint8_t shade(double lat, double lon, map::ShadeSide side = map::ShadeSide::day) {
         std::uint8_t key = ' ';
-        map::shadeSunlitArea(lat, lon, side, key);
+        map::shadeSunlitArea(lat, lon, side, ScriptedKeys::keys(), key, rowSines);
         return key;
     }
     static bool overlayClear(int page = 0) {
@@ -117,31 +119,42 @@ TEST_F(Shading, AKeyIsStoredAndShadingGoesOnAndALaterKeyReplacesIt) {
     ega::FrameBuffer expected;
     shade(-20.0, 45.0);
     expected = ega::frameBuffer();
+    // The keyboard handed in is polled once before each band row.
+    EXPECT_EQ(ScriptedKeys::polls, map::projectLatitude(-70.0) - map::projectLatitude(70.0) + 1);
     clearOverlay();
 
-    platform::setKeyScriptForTest("a");
+    ScriptedKeys::set("a");
     EXPECT_EQ(shade(-20.0, 45.0), 'a');
     EXPECT_EQ(ega::frameBuffer()[3], expected[3]);
 
     clearOverlay();
-    platform::setKeyScriptForTest("ab");
+    ScriptedKeys::set("ab");
     EXPECT_EQ(shade(-20.0, 45.0), 'b');
     EXPECT_EQ(ega::frameBuffer()[3], expected[3]);
+
+    // Only that keyboard: a key waiting at the platform's stays there.
+    clearOverlay();
+    ScriptedKeys::set("");
+    platform::setKeyScriptForTest("x");
+    EXPECT_EQ(shade(-20.0, 45.0), ' ');
+    EXPECT_EQ(ega::frameBuffer()[3], expected[3]);
+    EXPECT_TRUE(platform::keyPressed());
 }
 
 TEST_F(Shading, EscapeOrXStopsTheShadingBeforeTheSouthernCap) {
-    for (const char* key : {"{Esc}", "x", "X"}) {
+    for (const char* key : {"\x1b", "x", "X"}) {
         clearOverlay();
-        platform::setKeyScriptForTest(key);
+        ScriptedKeys::set(key);
         const std::uint8_t got = shade(-20.0, 0.0);
-        EXPECT_EQ(got, key[0] == '{' ? 27 : key[0]);
+        EXPECT_EQ(got, key[0]);
         // The first band row polls first: nothing at all was drawn, not
         // even the southern cap.
         EXPECT_TRUE(overlayClear()) << key;
+        EXPECT_EQ(ScriptedKeys::polls, 1);
     }
     // With the sun north, the cap comes before the band and stays.
     clearOverlay();
-    platform::setKeyScriptForTest("{Esc}");
+    ScriptedKeys::set("\x1b");
     shade(20.0, 0.0);
     EXPECT_EQ(overlayRow(0), fullRow());
     EXPECT_EQ(overlayRow(map::projectLatitude(70.0)), emptyRow());
@@ -192,7 +205,7 @@ struct Oracle {
 void compareWithOracle(double delta, double lambda, bool wrapsInLongitude, int& differing) {
     clearOverlay();
     std::uint8_t key = ' ';
-    map::shadeSunlitArea(delta, lambda, map::ShadeSide::day, key);
+    map::shadeSunlitArea(delta, lambda, map::ShadeSide::day, ScriptedKeys::keys(), key, Shading::rowSines);
     const Oracle o(delta, lambda);
     for (int y = 0; y < 350; ++y) {
         for (int x = 0; x < 640; ++x) {

@@ -16,9 +16,10 @@ constexpr map::ShadeSide norm = map::ShadeSide::day, rev = map::ShadeSide::night
 struct Twilight : MapTest {
     void SetUp() override {
         MapTest::SetUp();
-        platform::setKeyScriptForTest("");
+        ScriptedKeys::set("");
     }
-    void TearDown() override { platform::setKeyScriptForTest(""); }
+
+    static inline map::RowSines rowSines;
 
     static void clearOverlay() { std::fill(ega::frameBuffer()[3].begin(), ega::frameBuffer()[3].end(), 0); }
 
@@ -27,7 +28,7 @@ struct Twilight : MapTest {
                                             std::uint8_t* key = nullptr) {
         clearOverlay();
         std::uint8_t k = ' ';
-        map::shadeSunlitArea(lat, lon, side, k, twilight);
+        map::shadeSunlitArea(lat, lon, side, ScriptedKeys::keys(), k, rowSines, twilight);
         if (key) *key = k;
         const auto& plane = ega::frameBuffer()[3];
         return {plane.begin(), plane.begin() + 28000};
@@ -145,18 +146,19 @@ TEST_F(Twilight, TheBandsRowsPollTheKeyboardToo) {
     std::string keys(350, 'a');
 
     std::uint8_t key = 0;
-    platform::setKeyScriptForTest(keys + "b");
+    ScriptedKeys::set(keys + "b");
     EXPECT_EQ(shaded(equinox, 0.0, norm, true, &key), full);
     EXPECT_EQ(key, 'b');
 
-    for (const char* stop : {"{Esc}", "x", "X"}) {
-        platform::setKeyScriptForTest(keys + stop);
+    for (const char* stop : {"\x1b", "x", "X"}) {
+        ScriptedKeys::set(keys + stop);
         EXPECT_EQ(shaded(equinox, 0.0, norm, true, &key), lit) << stop;
-        EXPECT_EQ(key, stop[0] == '{' ? 27 : stop[0]);
+        EXPECT_EQ(key, stop[0]);
         EXPECT_EQ(ega::drawState().colour, 15);
+        EXPECT_EQ(ScriptedKeys::polls, 351);
     }
     // Escape in the lit area's rows leaves out the bands as well.
-    platform::setKeyScriptForTest(std::string(349, 'a') + "{Esc}");
+    ScriptedKeys::set(std::string(349, 'a') + "\x1b");
     const auto cut = shaded(equinox, 0.0, norm, true, &key);
     EXPECT_EQ(key, 27);
     for (std::size_t i = 0; i < cut.size(); ++i) ASSERT_EQ(cut[i] & ~lit[i], 0) << "byte " << i;

@@ -65,6 +65,31 @@ TEST(Zone, AZoneFoundTwiceIsTheSameZone) {
     EXPECT_NE(a, findZone("Europe/Paris"));
 }
 
+// A zone keeps the span of its last lookup: instants that jump across its
+// changes, back and forth, and copies of it looked up in turn give what a
+// zone found afresh gives.
+TEST(Zone, LookupsThatJumpAcrossChangesAreWhatAFreshZoneGives) {
+    const Zone berlin = findZone("Europe/Berlin");
+    ASSERT_TRUE(berlin.valid());
+    const Zone copy = berlin;
+    const std::int64_t instants[] = {ut(2026, 7, 1),          ut(2026, 3, 29, 0, 59, 59), ut(2026, 3, 29, 1),
+                                     ut(1990, 1, 1),          ut(2026, 7, 2),             ut(2026, 10, 25, 0, 59, 59),
+                                     ut(2026, 10, 25, 1),     ut(2026, 3, 29, 0, 59, 59), ut(2199, 12, 31),
+                                     ut(1900, 1, 1)};
+    int i = 0;
+    for (const std::int64_t t : instants) {
+        const Zone fresh = findZone("Europe/Berlin");
+        const ZoneState expected = zoneStateAt(fresh, t);
+        const ZoneState got = zoneStateAt(i++ % 2 ? copy : berlin, t);
+        EXPECT_EQ(got.offsetSeconds, expected.offsetSeconds) << t;
+        EXPECT_EQ(got.abbreviation, expected.abbreviation) << t;
+        EXPECT_EQ(got.daylight, expected.daylight) << t;
+        EXPECT_EQ(zoneOffsetAt(berlin, t), expected.offsetSeconds) << t;
+    }
+    EXPECT_EQ(zoneStateAt(berlin, ut(2026, 3, 29, 0, 59, 59)).abbreviation, "CET");
+    EXPECT_EQ(zoneStateAt(copy, ut(2026, 3, 29, 1)).abbreviation, "CEST");
+}
+
 TEST(Zone, OnlyTzDatabaseNamesAreFound) {
     for (const char* name : {"", "Nowhere/Atlantis", "America", "europe/berlin", "/etc/localtime", "localtime",
                              "../zoneinfo/UTC", "file:/usr/share/zoneinfo/UTC", "Europe//Berlin", "Europe/Berlin/",

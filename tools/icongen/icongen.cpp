@@ -20,6 +20,8 @@
 #include "map/projection.h"
 #include "map/shading.h"
 #include "picture/picture.h"
+#include "platform/exit.h"
+#include "platform/keys.h"
 #include "picture/render.h"
 #include "solar/sun.h"
 
@@ -39,11 +41,15 @@ bool drawPicture(double t, std::vector<std::uint32_t>& pixels) {
     ega::resetDriverState();
     std::int16_t mapNumber = 1;
     ega::drawState().colour = 15;
-    if (map::loadMap(mapNumber) != map::MapLoadResult::imageLoaded) return false;
+    const map::MapLoad load = map::loadMap(mapNumber);
+    if (load.result == map::MapLoadResult::failed) platform::runtimeFailure(platform::runtimeFailureStatus, load.failure);
+    if (load.result != map::MapLoadResult::imageLoaded) return false;
     ega::displayControl(ega::DC_GRAPHICS | ega::DC_CLEAR_OVERLAY);  // draw on the shown page 0, its overlay cleared
     const solar::SunPosition sun = solar::sunPosition(t);
     std::uint8_t key = ' ';
-    map::shadeSunlitArea(sun.latitude, sun.longitude, map::ShadeSide::day, key);
+    map::RowSines rowSines;
+    map::shadeSunlitArea(sun.latitude, sun.longitude, map::ShadeSide::day, {platform::keyPressed, platform::readKey},
+                         key, rowSines);
     map::drawSunMarker(map::projectLongitude(sun.longitude), map::projectLatitude(sun.latitude));
     ega::setWriteMode(0);
     int width = 0, height = 0;
