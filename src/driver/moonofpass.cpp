@@ -34,8 +34,8 @@ MoonOfPass moonOfPass(const DisplayMoment& moment, const CityList& cities, MoonO
     const solar::MoonDay& day = solar::moonDay(dayStart, timecal::sunTimeOf(end), cities.observerLatitude,
                                                cities.observerLongitude, state.day, state.places);
     const double localStart = localClock(zone, dayStart);
-    moon.riseText = std::isnan(day.rise) ? "" : solar::moonClockText(localClock(zone, day.rise), localStart);
-    moon.setText = std::isnan(day.set) ? "" : solar::moonClockText(localClock(zone, day.set), localStart);
+    moon.riseMinute = solar::moonMinuteOfDay(localClock(zone, day.rise), localStart);
+    moon.setMinute = solar::moonMinuteOfDay(localClock(zone, day.set), localStart);
     moon.phaseStep = solar::moonPhaseStep(moon.place.elongation);
     return moon;
 }

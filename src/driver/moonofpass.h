@@ -3,6 +3,7 @@
 // and its symbol on the map.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "driver/citylist.h"
@@ -14,8 +15,8 @@ namespace driver {
 struct MoonOfPass {
     solar::MoonPlace place;
     solar::SunAzimuthElevation seen;  // from the first city of the list, topocentric
-    std::string riseText;             // "hh:mm" in the list's local time; empty: none that day
-    std::string setText;
+    std::optional<int> riseMinute;    // of the list's local day; none: no rise that day
+    std::optional<int> setMinute;
     int phaseStep = 0;                // of the symbol, 0 to 7
 };
 

@@ -18,23 +18,22 @@ solar::ApparentSun sunOfPass(const DisplayMoment& moment, bool precise, SunOfPas
 
 namespace {
 
-// "hh:mm " of an event in the local time of its own instant.
-std::string localEventText(const timecal::LocalZone& zone, double eventTime) {
+// The minute of the local day of an event, in the local time of its own
+// instant.
+int localEventMinute(const timecal::LocalZone& zone, double eventTime) {
     const double ut = timecal::utSecondsOfSunTime(eventTime);
-    return solar::riseSetClockText((ut + timecal::localOffsetAt(zone, ut)) / timecal::secondsPerDay);
+    return solar::minuteOfDay((ut + timecal::localOffsetAt(zone, ut)) / timecal::secondsPerDay);
 }
 
-// An "hh:mm " text of the local day of the moment, read at the moment's
-// offset, shown at the offset of its own instant.
-std::string atItsOwnOffset(const std::string& text, const DisplayMoment& moment, const CityList& cities) {
-    if (text.size() < 5) return text;
-    const int minutes = (text[0] - '0') * 600 + (text[1] - '0') * 60 + (text[3] - '0') * 10 + (text[4] - '0');
+// A minute of the local day of the moment, worked out at the moment's
+// offset, moved to the offset in force at its own instant.
+int atItsOwnOffset(int minute, const DisplayMoment& moment, const CityList& cities) {
     const double localNow = moment.instant + moment.utcOffsetSeconds;
     const double dayStart = std::floor(localNow / timecal::secondsPerDay) * timecal::secondsPerDay;
-    const double event = dayStart + minutes * 60.0 - moment.utcOffsetSeconds;
+    const double event = dayStart + minute * 60.0 - moment.utcOffsetSeconds;
     const std::int32_t shift = timecal::localOffsetAt(localZoneOf(cities), event) - moment.utcOffsetSeconds;
-    if (shift == 0) return text;
-    return solar::riseSetClockText((minutes * 60.0 + shift) / timecal::secondsPerDay);
+    if (shift == 0) return minute;
+    return solar::minuteOfDay((minute * 60.0 + shift) / timecal::secondsPerDay);
 }
 
 }  // namespace
@@ -50,8 +49,8 @@ ObserverValues observerOfPass(const DisplayMoment& moment, const solar::Apparent
             // The model gives its times at the offset of the moment; on a
             // day the clocks change, one on the other side of the change
             // is shown at the offset then in force.
-            v.riseSet.riseText = atItsOwnOffset(v.riseSet.riseText, moment, cities);
-            v.riseSet.setText = atItsOwnOffset(v.riseSet.setText, moment, cities);
+            v.riseSet.riseMinute = atItsOwnOffset(v.riseSet.riseMinute, moment, cities);
+            v.riseSet.setMinute = atItsOwnOffset(v.riseSet.setMinute, moment, cities);
         }
         v.azimuthElevation = solar::sunAzimuthElevation(sun.subSolar.latitude, sun.subSolar.longitude,
                                                         cities.observerLatitude, cities.observerLongitude);
@@ -63,8 +62,8 @@ ObserverValues observerOfPass(const DisplayMoment& moment, const solar::Apparent
     v.riseSet = solar::almanacRiseSetTimes(dayFraction, dayStart, sun, cities.observerLatitude,
                                            cities.observerLongitude, cache.day, cache.places);
     if (zone.named() && cache.day.kind == solar::AlmanacDay::Kind::events) {
-        if (!std::isnan(cache.day.rise)) v.riseSet.riseText = localEventText(zone, cache.day.rise);
-        if (!std::isnan(cache.day.set)) v.riseSet.setText = localEventText(zone, cache.day.set);
+        if (!std::isnan(cache.day.rise)) v.riseSet.riseMinute = localEventMinute(zone, cache.day.rise);
+        if (!std::isnan(cache.day.set)) v.riseSet.setMinute = localEventMinute(zone, cache.day.set);
     }
     v.azimuthElevation = solar::topocentricAzimuthElevation(sun, cities.observerLatitude, cities.observerLongitude);
     return v;

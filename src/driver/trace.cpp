@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/clocktext.h"
 #include "platform/platform.h"
 
 namespace driver {
@@ -38,9 +39,9 @@ void appendJsonNumber(std::string& out, double v) {
     out += buf;
 }
 
-void appendJsonTimeOrNull(std::string& out, const std::string& text) {
-    if (text.empty()) out += "null";
-    else appendJsonString(out, text);
+void appendJsonTimeOrNull(std::string& out, const std::optional<int>& minute) {
+    if (!minute) out += "null";
+    else appendJsonString(out, base::hourMinuteText(*minute));
 }
 
 // The figures of a pass, the trace's fields from "displayDay" to
@@ -55,9 +56,9 @@ void appendFigures(std::string& line, const PassRecord& r) {
     line += ",\"sunLongitude\":";
     appendJsonNumber(line, r.sun.longitude);
     line += ",\"rise\":";
-    appendJsonString(line, r.riseSet.riseText.substr(0, 5));
+    appendJsonString(line, base::hourMinuteText(r.riseSet.riseMinute));
     line += ",\"set\":";
-    appendJsonString(line, r.riseSet.setText.substr(0, 5));
+    appendJsonString(line, base::hourMinuteText(r.riseSet.setMinute));
     line += ",\"azimuth\":";
     appendJsonNumber(line, r.azimuthElevation.sunAzimuth);
     line += ",\"elevation\":";
@@ -72,9 +73,9 @@ void appendFigures(std::string& line, const PassRecord& r) {
     appendJsonNumber(line, m.place.illumination);
     line += m.place.waxing ? ",\"moonWaxing\":true" : ",\"moonWaxing\":false";
     line += ",\"moonRise\":";
-    appendJsonTimeOrNull(line, m.riseText);
+    appendJsonTimeOrNull(line, m.riseMinute);
     line += ",\"moonSet\":";
-    appendJsonTimeOrNull(line, m.setText);
+    appendJsonTimeOrNull(line, m.setMinute);
     line += ",\"moonAzimuth\":";
     appendJsonNumber(line, m.seen.sunAzimuth);
     line += ",\"moonElevation\":";

@@ -64,10 +64,10 @@ std::vector<std::string> drawLegend(solar::LegendMode legendMode, const solar::L
 std::vector<ega::PixelBox> legendArea(solar::LegendMode legendMode, const solar::LegendInputs& in) {
     if (legendMode == solar::LegendMode::full) {
         // The lines of a pass with the same names: every number 7 characters
-        // wide (angles within +-360), every time "hh:mm ".
+        // wide (angles within +-360), every time "hh:mm".
         solar::LegendInputs typical = in;
         typical.sun = solar::SunPosition{};
-        typical.riseSet.riseText = typical.riseSet.setText = solar::riseSetClockText(0.0);
+        typical.riseSet.riseMinute = typical.riseSet.setMinute = 0;
         typical.azimuthElevation = solar::SunAzimuthElevation{};
         const std::string line1 = solar::fullLegendSunLine(typical);
         const std::string line2 = solar::fullLegendObserverLine(typical);

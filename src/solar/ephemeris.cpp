@@ -337,7 +337,7 @@ RiseSetTimes almanacRiseSetTimes(double dayFraction, double dayStart, const Appa
         day.observerLatitude != observerLatitude || day.observerLongitude != observerLongitude)
         day = almanacDay(dayStart, observerLatitude, observerLongitude, cache);
 
-    // The model's texts for a sun that does not set (H0 = 180) or rise (0).
+    // The model's times for a sun that does not set (H0 = 180) or rise (0).
     const auto polar = [&](bool sunUp) {
         return riseSetTimesOfArc(dayFraction, sun.subSolar.longitude, observerLongitude, sunUp ? 180.0 : 0.0);
     };
@@ -348,8 +348,8 @@ RiseSetTimes almanacRiseSetTimes(double dayFraction, double dayStart, const Appa
     // that does not rise.  A missing set likewise: the set text for a sun
     // that does not set.
     RiseSetTimes result;
-    result.riseText = std::isnan(day.rise) ? polar(false).riseText : riseSetClockText(day.rise - dayStart);
-    result.setText = std::isnan(day.set) ? polar(true).setText : riseSetClockText(day.set - dayStart);
+    result.riseMinute = std::isnan(day.rise) ? polar(false).riseMinute : minuteOfDay(day.rise - dayStart);
+    result.setMinute = std::isnan(day.set) ? polar(true).setMinute : minuteOfDay(day.set - dayStart);
     result.halfDayArc = std::isnan(day.rise) || std::isnan(day.set) ? 0.0 : 180.0 * wrapDayFraction(day.set - day.rise);
     return result;
 }

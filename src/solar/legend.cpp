@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/clocktext.h"
+
 namespace solar {
 
 namespace {
@@ -36,8 +38,8 @@ std::string fullLegendSunLine(const LegendInputs& in) {
 }
 
 std::string fullLegendObserverLine(const LegendInputs& in) {
-    return cut(" " + in.observerName + " Sun Rise/Set=" + piece(in.riseSet.riseText, 1, 5) + "/" +
-               in.riseSet.setText + "  Sun Az/El=" + legendNumber(in.azimuthElevation.sunAzimuth) +
+    return cut(" " + in.observerName + " Sun Rise/Set=" + base::hourMinuteText(in.riseSet.riseMinute) + "/" +
+               base::hourMinuteText(in.riseSet.setMinute) + "   Sun Az/El=" + legendNumber(in.azimuthElevation.sunAzimuth) +
                legendNumber(in.azimuthElevation.sunElevation));
 }
 

@@ -266,15 +266,12 @@ int moonPhaseStep(double elongation) {
     return step % moonPhaseSteps;
 }
 
-std::string moonClockText(double event, double dayStart) {
-    if (!std::isfinite(event)) return {};
+std::optional<int> moonMinuteOfDay(double event, double dayStart) {
+    if (!std::isfinite(event)) return std::nullopt;
     // The nearest minute; one in the day's last half minute stays 23:59,
     // as the event belongs to this day.
     const double minutes = std::clamp(std::round((event - dayStart) * 1440.0), 0.0, 1439.0);
-    const int m = static_cast<int>(minutes);
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d", m / 60, m % 60);
-    return text;
+    return static_cast<int>(minutes);
 }
 
 }  // namespace solar

@@ -12,6 +12,8 @@
 // the sun).
 #pragma once
 
+#include <optional>
+
 #include <string>
 
 #include "solar/ephemeris.h"
@@ -114,9 +116,9 @@ inline constexpr int moonPhaseSteps = 8;
 // 6 last quarter, each step the 45 degrees centred on its phase.
 int moonPhaseStep(double elongation);
 
-// "hh:mm" of an event of the day starting at dayStart, both in local
-// clock time, to the nearest minute (one in the day's last half minute
-// shows 23:59); empty for NaN, a day without that event.
-std::string moonClockText(double event, double dayStart);
+// The minute of the day (0 to 1439) of an event of the day starting at
+// dayStart, both in local clock time, to the nearest minute (one in the
+// day's last half minute is 23:59); none for NaN, a day without that event.
+std::optional<int> moonMinuteOfDay(double event, double dayStart);
 
 }  // namespace solar

@@ -17,18 +17,10 @@ constexpr double riseSetAllowance = 4.9 / 1440.0;
 
 }  // namespace
 
-std::string riseSetClockText(double t) {
+int minuteOfDay(double t) {
     int m = base::truncTo<int>(0.5 + 1440.0 * wrapDayFraction(t));
     if (m >= 1440) m -= 1440;
-    m = std::clamp(m, 0, 1439);
-    const int hour = m / 60;
-    const int minute = m - 60 * hour;
-    std::string text = "00:00 ";
-    text[0] = static_cast<char>('0' + hour / 10);
-    text[1] = static_cast<char>('0' + hour % 10);
-    text[3] = static_cast<char>('0' + minute / 10);
-    text[4] = static_cast<char>('0' + minute % 10);
-    return text;
+    return std::clamp(m, 0, 1439);
 }
 
 double wrapDayFraction(double t) {
@@ -76,8 +68,8 @@ RiseSetTimes riseSetTimesOfArc(double dayFraction, double sunLongitude, double o
     const double h0 = halfDayArc;
     const double rise = dayFraction + ((lambdaS - h0) - lambdaO) / 360.0 - riseSetAllowance;
     const double set = dayFraction + ((lambdaS + h0) - lambdaO) / 360.0 + riseSetAllowance;
-    result.riseText = riseSetClockText(rise);
-    result.setText = riseSetClockText(set);
+    result.riseMinute = minuteOfDay(rise);
+    result.setMinute = minuteOfDay(set);
     return result;
 }
 

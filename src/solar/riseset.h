@@ -9,8 +9,8 @@
 namespace solar {
 
 struct RiseSetTimes {
-    std::string riseText;      // "hh:mm " (6 characters), local clock time
-    std::string setText;       // "hh:mm "
+    int riseMinute = 0;        // local clock time, minutes of the day (0 to 1439)
+    int setMinute = 0;
     double halfDayArc = 0.0;   // H0 in degrees: 180 the sun does not set, 0 it does not rise
 };
 
@@ -19,21 +19,22 @@ struct SunAzimuthElevation {
     double sunElevation = 0.0;  // degrees in [-90, 90], positive above the horizon
 };
 
-// Rise and set texts.  dayFraction is the local clock time of day (0.5 is
+// Rise and set times.  dayFraction is the local clock time of day (0.5 is
 // 12:00); sunLatitude and sunLongitude are the sub-solar point in degrees;
-// the observer's place is in radians.  In the polar cases both texts are
+// the observer's place is in radians.  In the polar cases both times are
 // still given (either side of local apparent midnight or noon).
 RiseSetTimes riseSetTimes(double dayFraction, double sunLatitude, double sunLongitude,
                           double observerLatitude, double observerLongitude);
 
-// The same texts for a given half-day arc H0 in degrees (180 the sun does
+// The same times for a given half-day arc H0 in degrees (180 the sun does
 // not set, 0 it does not rise): the steps of the rule above after H0.
 RiseSetTimes riseSetTimesOfArc(double dayFraction, double sunLongitude, double observerLongitude,
                                double halfDayArc);
 
-// "hh:mm " of a time of day t (whole days are dropped first), taken to the
-// nearest minute; minute 1440 shows as 00:00.
-std::string riseSetClockText(double t);
+// The minute of the day (0 to 1439) of a time of day t in days (whole
+// days are dropped first), taken to the nearest minute; minute 1440 is
+// 00:00 of the next day.
+int minuteOfDay(double t);
 
 // Direction of the point (x, y) in radians, in [0, 2 pi); pi/2 at the origin.
 double fullCircleAngle(double y, double x);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "base/clocktext.h"
+
 namespace timecal {
 
 namespace {
@@ -49,14 +51,7 @@ UtSeconds localDayStartOf(const LocalZone& local, UtSeconds instant) {
 std::string zoneClockText(Zone zone, UtSeconds instant) {
     const std::int64_t whole = wholeSecondsOf(instant);
     const std::int64_t local = whole + zoneOffsetAt(zone, whole);
-    const std::int64_t minuteOfDay = ((local % 86400) + 86400) % 86400 / 60;
-    const auto hour = static_cast<int>(minuteOfDay / 60), minute = static_cast<int>(minuteOfDay % 60);
-    std::string text = "00:00";
-    text[0] = static_cast<char>('0' + hour / 10);
-    text[1] = static_cast<char>('0' + hour % 10);
-    text[3] = static_cast<char>('0' + minute / 10);
-    text[4] = static_cast<char>('0' + minute % 10);
-    return text;
+    return base::hourMinuteText(static_cast<int>(((local % 86400) + 86400) % 86400 / 60));
 }
 
 void splitUtcOffset(std::string_view text, std::string_view& dateTime, std::optional<std::int32_t>& offsetSeconds) {

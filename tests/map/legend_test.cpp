@@ -13,8 +13,8 @@ using Legend = MapTest;
 solar::LegendInputs inputs() {
     solar::LegendInputs in;
     in.sun = {-23.44, -179.99};
-    in.riseSet.riseText = "05:31 ";
-    in.riseSet.setText = "20:30 ";
+    in.riseSet.riseMinute = 5 * 60 + 31;
+    in.riseSet.setMinute = 20 * 60 + 30;
     in.azimuthElevation = {359.99, -89.99};
     in.legendTimeText = "88/06/12 12:00:00 EST";
     in.observerName = "Philadelphia";

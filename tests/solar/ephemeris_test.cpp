@@ -62,7 +62,6 @@ double dayStartOf(const Reference& r) { return std::floor(displayDayOf(r.local))
 double angleDifference(double a, double b) { return std::remainder(a - b, 360.0); }
 
 // Minutes after midnight of an "hh:mm " text.
-int minutesOf(const std::string& text) { return std::stoi(text.substr(0, 2)) * 60 + std::stoi(text.substr(3, 2)); }
 
 TEST(EphemerisSun, AgreesWithAnIndependentEphemeris) {
     solar::EphemerisCache places;
@@ -99,21 +98,19 @@ TEST(AlmanacRiseSet, AgreesWithAnIndependentEphemeris) {
             const bool up = rise == "up";
             EXPECT_EQ(day.kind, up ? solar::AlmanacDay::Kind::sunUp : solar::AlmanacDay::Kind::sunDown) << r.local;
             const solar::RiseSetTimes model = solar::riseSetTimesOfArc(dayFraction, sun.subSolar.longitude, lon, up ? 180.0 : 0.0);
-            EXPECT_EQ(texts.riseText, model.riseText) << r.local;
-            EXPECT_EQ(texts.setText, model.setText) << r.local;
+            EXPECT_EQ(texts.riseMinute, model.riseMinute) << r.local;
+            EXPECT_EQ(texts.setMinute, model.setMinute) << r.local;
             continue;
         }
         ASSERT_EQ(day.kind, solar::AlmanacDay::Kind::events) << r.local;
         const double refRise = std::atof(r.rise), refSet = std::atof(r.set);
         EXPECT_NEAR((day.rise - dayStart) * 1440.0, refRise, riseSetTolerance) << r.local;
         EXPECT_NEAR((day.set - dayStart) * 1440.0, refSet, riseSetTolerance) << r.local;
-        // The texts: the local clock time to the nearest minute.
-        EXPECT_NEAR(std::remainder(minutesOf(texts.riseText) - refRise, 1440.0), 0.0, riseSetTolerance + 0.5)
-            << r.local << " " << texts.riseText;
-        EXPECT_NEAR(std::remainder(minutesOf(texts.setText) - refSet, 1440.0), 0.0, riseSetTolerance + 0.5)
-            << r.local << " " << texts.setText;
-        EXPECT_EQ(texts.riseText.size(), 6u);
-        EXPECT_EQ(texts.setText.back(), ' ');
+        // The minutes shown: the local clock time to the nearest minute.
+        EXPECT_NEAR(std::remainder(texts.riseMinute - refRise, 1440.0), 0.0, riseSetTolerance + 0.5)
+            << r.local << " " << texts.riseMinute;
+        EXPECT_NEAR(std::remainder(texts.setMinute - refSet, 1440.0), 0.0, riseSetTolerance + 0.5)
+            << r.local << " " << texts.setMinute;
     }
 }
 
@@ -133,8 +130,8 @@ TEST(AlmanacRiseSet, WorkedOutOnlyWhenTheDayOrTheObserverChanges) {
     day.rise = dayStart + 0.25;
     day.set = dayStart + 0.75;
     solar::RiseSetTimes texts = solar::almanacRiseSetTimes(0.5, dayStart, sun, lat, lon, day, places);
-    EXPECT_EQ(texts.riseText, "06:00 ");
-    EXPECT_EQ(texts.setText, "18:00 ");
+    EXPECT_EQ(texts.riseMinute, 6 * 60);
+    EXPECT_EQ(texts.setMinute, 18 * 60);
 
     // Another day, another observer: worked out afresh and stored.
     const auto fresh = [&](double start, double longitude) {
@@ -143,13 +140,13 @@ TEST(AlmanacRiseSet, WorkedOutOnlyWhenTheDayOrTheObserverChanges) {
     };
     texts = solar::almanacRiseSetTimes(0.5, dayStart + 1.0, sun, lat, lon, day, places);
     EXPECT_EQ(day.dayStart, dayStart + 1.0);
-    EXPECT_EQ(texts.riseText, fresh(dayStart + 1.0, lon).riseText);
-    EXPECT_NE(texts.riseText, "06:00 ");
+    EXPECT_EQ(texts.riseMinute, fresh(dayStart + 1.0, lon).riseMinute);
+    EXPECT_NE(texts.riseMinute, 6 * 60);
     day.rise = dayStart + 1.25;
     texts = solar::almanacRiseSetTimes(0.5, dayStart + 1.0, sun, lat, -70.0 * base::degToRad, day, places);
     EXPECT_EQ(day.observerLongitude, -70.0 * base::degToRad);
-    EXPECT_EQ(texts.riseText, fresh(dayStart + 1.0, -70.0 * base::degToRad).riseText);
-    EXPECT_NE(texts.riseText, "06:00 ");
+    EXPECT_EQ(texts.riseMinute, fresh(dayStart + 1.0, -70.0 * base::degToRad).riseMinute);
+    EXPECT_NE(texts.riseMinute, 6 * 60);
 }
 
 TEST(EphemerisSun, InterpolatedBetweenPlacesAsTheEphemerisGivesIt) {
@@ -190,8 +187,8 @@ TEST(EphemerisSun, FarAndNonFiniteTimesGiveFiniteValues) {
             EXPECT_TRUE(ae.sunElevation >= -90.0 && ae.sunElevation <= 90.0) << t;
             solar::AlmanacDay day;
             const solar::RiseSetTimes texts = solar::almanacRiseSetTimes(0.5, t, s, 0.7, -1.3, day, places);
-            EXPECT_EQ(texts.riseText.size(), 6u) << t;
-            EXPECT_EQ(texts.setText.size(), 6u) << t;
+            EXPECT_TRUE(texts.riseMinute >= 0 && texts.riseMinute < 1440) << t;
+            EXPECT_TRUE(texts.setMinute >= 0 && texts.setMinute < 1440) << t;
         }
     }
 }

@@ -139,11 +139,10 @@ TEST(MoonDay, RiseAndSetAgreeWithAnIndependentEphemeris) {
             const double minutes = (e.ours - dayStart) * 1440.0;
             EXPECT_NEAR(minutes, e.reference, riseSetTolerance) << r.local << " " << e.what;
             worst = std::max(worst, std::fabs(minutes - e.reference));
-            // The text: the same minute, give or take the rounding.
-            const std::string text = moonClockText(e.ours, dayStart);
-            ASSERT_EQ(text.size(), 5u) << text;
-            const int shown = std::stoi(text.substr(0, 2)) * 60 + std::stoi(text.substr(3, 2));
-            EXPECT_NEAR(shown, e.reference, riseSetTolerance + 0.5) << r.local << " " << text;
+            // The minute shown: the same minute, give or take the rounding.
+            const std::optional<int> shown = moonMinuteOfDay(e.ours, dayStart);
+            ASSERT_TRUE(shown.has_value());
+            EXPECT_NEAR(*shown, e.reference, riseSetTolerance + 0.5) << r.local << " " << *shown;
         }
     }
     RecordProperty("worstRiseSetMinutes", std::to_string(worst));
@@ -199,15 +198,14 @@ TEST(Moon, PhaseStepBoundaries) {
     for (const auto& c : cases) EXPECT_EQ(moonPhaseStep(c.elongation), c.step) << c.elongation;
 }
 
-TEST(Moon, ClockTexts) {
+TEST(Moon, MinutesOfTheDay) {
     const double dayStart = 100.25;
     const struct {
         double minutes;
-        const char* text;
-    } cases[] = {{0.0, "00:00"}, {0.49, "00:00"}, {0.51, "00:01"}, {754.6, "12:35"}, {1439.4, "23:59"},
-                 {1439.7, "23:59"}};
-    for (const auto& c : cases) EXPECT_EQ(moonClockText(dayStart + c.minutes / 1440.0, dayStart), c.text);
-    EXPECT_EQ(moonClockText(std::numeric_limits<double>::quiet_NaN(), dayStart), "");
+        int shown;
+    } cases[] = {{0.0, 0}, {0.49, 0}, {0.51, 1}, {754.6, 755}, {1439.4, 1439}, {1439.7, 1439}};
+    for (const auto& c : cases) EXPECT_EQ(moonMinuteOfDay(dayStart + c.minutes / 1440.0, dayStart), c.shown) << c.minutes;
+    EXPECT_FALSE(moonMinuteOfDay(std::numeric_limits<double>::quiet_NaN(), dayStart).has_value());
 }
 
 TEST(Moon, TerrestrialTimeGrowsPastTheKnownLeapSeconds) {

@@ -91,8 +91,8 @@ TEST(NodeCache, SunAfterJumpsIsWhatAFreshCacheGives) {
             dayFraction, dayStart, fresh, observerLatitude, observerLongitude, freshDay, empty);
         EXPECT_EQ(keptDay.rise, freshDay.rise) << t;
         EXPECT_EQ(keptDay.set, freshDay.set) << t;
-        EXPECT_EQ(keptTexts.riseText, freshTexts.riseText) << t;
-        EXPECT_EQ(keptTexts.setText, freshTexts.setText) << t;
+        EXPECT_EQ(keptTexts.riseMinute, freshTexts.riseMinute) << t;
+        EXPECT_EQ(keptTexts.setMinute, freshTexts.setMinute) << t;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/clocktext.h"
+
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -20,8 +22,8 @@ constexpr double workedLambda = -75.13243644023287;
 TEST(RiseSetTimes, WorkedExample) {
     const solar::RiseSetTimes r = solar::riseSetTimes(0.5, workedDelta, workedLambda, 40 * base::degToRad, -75 * base::degToRad);
     EXPECT_NEAR(r.halfDayArc, 111.0337, 5e-5);
-    EXPECT_EQ(r.riseText, "04:30 ");
-    EXPECT_EQ(r.setText, "19:29 ");
+    EXPECT_EQ(base::hourMinuteText(r.riseMinute), "04:30");
+    EXPECT_EQ(base::hourMinuteText(r.setMinute), "19:29");
 }
 
 TEST(RiseSetTimes, Cases) {
@@ -33,18 +35,18 @@ TEST(RiseSetTimes, Cases) {
         const char* set;
     };
     const std::vector<Case> cases = {
-        {"equinox at Greenwich", 0.5, 0.0, 0.0, 0.0, 0.0, 90.0, "05:55 ", "18:05 "},
-        {"equinox, 50 north", 0.5, 0.0, 0.0, 50.0, 0.0, 90.0, "05:55 ", "18:05 "},
-        {"sun does not set", 0.5, workedDelta, workedLambda, 80.0, -75.0, 180.0, "23:55 ", "00:04 "},
-        {"sun does not rise", 0.5, workedDelta, workedLambda, -80.0, -75.0, 0.0, "11:55 ", "12:04 "},
-        {"X exactly 0 is polar", 0.5, 0.0, 0.0, 90.0, 0.0, 0.0, "11:55 ", "12:05 "},
+        {"equinox at Greenwich", 0.5, 0.0, 0.0, 0.0, 0.0, 90.0, "05:55", "18:05"},
+        {"equinox, 50 north", 0.5, 0.0, 0.0, 50.0, 0.0, 90.0, "05:55", "18:05"},
+        {"sun does not set", 0.5, workedDelta, workedLambda, 80.0, -75.0, 180.0, "23:55", "00:04"},
+        {"sun does not rise", 0.5, workedDelta, workedLambda, -80.0, -75.0, 0.0, "11:55", "12:04"},
+        {"X exactly 0 is polar", 0.5, 0.0, 0.0, 90.0, 0.0, 0.0, "11:55", "12:05"},
     };
     for (const Case& c : cases) {
         const solar::RiseSetTimes r = solar::riseSetTimes(c.dayFraction, c.delta, c.lambdaS, c.latitude * base::degToRad,
                                             c.longitude * base::degToRad);
         EXPECT_NEAR(r.halfDayArc, c.halfDayArc, 1e-9) << c.what;
-        EXPECT_EQ(r.riseText, c.rise) << c.what;
-        EXPECT_EQ(r.setText, c.set) << c.what;
+        EXPECT_EQ(base::hourMinuteText(r.riseMinute), c.rise) << c.what;
+        EXPECT_EQ(base::hourMinuteText(r.setMinute), c.set) << c.what;
     }
 }
 
@@ -52,24 +54,24 @@ TEST(RiseSetTimes, MinuteAfterTheLastOfTheDayShowsMidnight) {
     // Set at T = 1 - 0.2 minutes: the nearest minute is 1440, shown as 00:00.
     const double dayFraction = 1.0 - 0.25 - 4.9 / 1440.0 - 0.2 / 1440.0;
     const solar::RiseSetTimes r = solar::riseSetTimes(dayFraction, 0.0, 0.0, 0.0, 0.0);
-    EXPECT_EQ(r.setText, "00:00 ");
+    EXPECT_EQ(base::hourMinuteText(r.setMinute), "00:00");
 }
 
 // Whole turns of the observer's longitude or whole days of the day
 // fraction change nothing; far-out and non-finite inputs cost no more than
-// ordinary ones and still give two texts.
+// ordinary ones and still give two minutes of the day.
 TEST(RiseSetTimes, FarOutInputsAreBoundedAndAgree) {
     const solar::RiseSetTimes ref = solar::riseSetTimes(0.5, workedDelta, workedLambda, 40 * base::degToRad, -75 * base::degToRad);
     for (double turns : {1.0, -3.0, 1e6, -1e9}) {
         const double lon = (-75.0 + 360.0 * turns) * base::degToRad;
         const solar::RiseSetTimes r = solar::riseSetTimes(0.5, workedDelta, workedLambda, 40 * base::degToRad, lon);
-        EXPECT_EQ(r.riseText, ref.riseText) << turns;
-        EXPECT_EQ(r.setText, ref.setText) << turns;
+        EXPECT_EQ(r.riseMinute, ref.riseMinute) << turns;
+        EXPECT_EQ(r.setMinute, ref.setMinute) << turns;
     }
     for (double days : {1.0, 250.0, -1e7, 1e12}) {
         const solar::RiseSetTimes r = solar::riseSetTimes(0.5 + days, workedDelta, workedLambda, 40 * base::degToRad, -75 * base::degToRad);
-        EXPECT_EQ(r.riseText, ref.riseText) << days;
-        EXPECT_EQ(r.setText, ref.setText) << days;
+        EXPECT_EQ(r.riseMinute, ref.riseMinute) << days;
+        EXPECT_EQ(r.setMinute, ref.setMinute) << days;
     }
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
@@ -80,10 +82,8 @@ TEST(RiseSetTimes, FarOutInputsAreBoundedAndAgree) {
                                       solar::riseSetTimes(0.5, workedDelta, workedLambda, v, -1.3),
                                       solar::riseSetTimes(0.5, workedDelta, workedLambda, 0.7, v),
                                       solar::riseSetTimes(0.5, workedDelta, workedLambda, 0.7, 1e12 * base::degToRad)}) {
-            ASSERT_EQ(r.riseText.size(), 6u);
-            ASSERT_EQ(r.setText.size(), 6u);
-            EXPECT_EQ(r.riseText[2], ':');
-            EXPECT_EQ(r.riseText[5], ' ');
+            EXPECT_TRUE(r.riseMinute >= 0 && r.riseMinute < 1440) << r.riseMinute;
+            EXPECT_TRUE(r.setMinute >= 0 && r.setMinute < 1440) << r.setMinute;
         }
     }
 }
