@@ -71,14 +71,9 @@ bool parseLine(std::string_view line, Place& place, std::string& error) {
             error = "more than 9 fields";
             return false;
         }
-        std::size_t end = pos;
-        if (n == 2) {
-            // The alternate names, the one long field, are passed over at speed.
-            end = line.find('\t', pos);
-            if (end == std::string_view::npos) end = line.size();
-        } else {
-            while (end < line.size() && line[end] != '\t') ++end;
-        }
+        // Each field found at speed: the gazetteer is read whole when loaded.
+        std::size_t end = line.find('\t', pos);
+        if (end == std::string_view::npos) end = line.size();
         f[n++] = line.substr(pos, end - pos);
         if (end == line.size()) break;
         pos = end + 1;

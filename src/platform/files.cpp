@@ -331,8 +331,9 @@ bool lockForEdit(const std::string& path, FileEditLock& lock, std::string& error
         do fd = ::open(lock.lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
         while (fd < 0 && errno == EINTR);
         if (fd < 0 && errno == ENOENT) continue;
+        // Where no lock file can be made, the file cannot be replaced either.
         if (fd < 0) {
-            error = "cannot lock " + path + ": " + std::strerror(errno) + " (" + lock.lockPath + ")";
+            error = "cannot write " + path + ": " + std::strerror(errno);
             return false;
         }
         int locked = -1;

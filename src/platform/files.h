@@ -93,8 +93,9 @@ struct FileEditLock {
 };
 
 // Waits until no other program edits the file at path and begins this
-// program's edit; false with error ("cannot make the directory DIR:
-// reason", "cannot lock PATH: reason") when it cannot.
+// program's edit; false with error when it cannot: "cannot make the
+// directory DIR: reason", "cannot write PATH: reason" where the lock file
+// cannot be made (nor, then, the file replaced), "cannot lock PATH: reason".
 bool lockForEdit(const std::string& path, FileEditLock& lock, std::string& error);
 
 }  // namespace platform
