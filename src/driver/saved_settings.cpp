@@ -147,6 +147,15 @@ bool currentText(const std::string& path, std::string& text, bool& exists, std::
     return true;
 }
 
+// A text too large for the reader (maxSettingsBytes) is not written: the
+// next run would read none of its settings.
+bool readableSize(const std::string& path, const std::string& text, std::string& whyNot) {
+    if (text.size() <= maxSettingsBytes) return true;
+    whyNot = path + ": it would be " + std::to_string(text.size()) + " bytes, more than the " +
+             std::to_string(maxSettingsBytes) + " the clock reads";
+    return false;
+}
+
 }  // namespace
 
 std::string saveSettings(const SettingsInUse& s, const DisplayOptions& options) {
@@ -157,6 +166,7 @@ std::string saveSettings(const SettingsInUse& s, const DisplayOptions& options) 
     const std::string rewritten =
         rewriteSettings(text, {{"words", joined(wordsForOptions(options))},
                                {"colours", coloursValue(ega::featurePalette())}});
+    if (!readableSize(s.path, rewritten, whyNot)) return "settings not saved: " + whyNot;
     if (!platform::replaceFile(s.path, rewritten, error)) return "settings not saved: " + error;
     return "settings saved to " + s.path;
 }
@@ -184,6 +194,10 @@ void saveWindowAtEnd(const SettingsInUse& s) {
     const std::string rewritten = rewriteSettings(
         text, {{"fullscreen", fullscreenValue(placement->fullscreen)}, {"window", windowValue(size)}});
     if (rewritten == text) return;
+    if (!readableSize(s.path, rewritten, whyNot)) {
+        platform::reportOnStandardError("the window's size was not saved: " + whyNot);
+        return;
+    }
     if (!platform::replaceFile(s.path, rewritten, error))
         platform::reportOnStandardError("the window's size was not saved: " + error);
 }

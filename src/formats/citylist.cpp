@@ -15,6 +15,7 @@ namespace {
 using base::quote;
 
 constexpr char ctrlZ = 26;
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 // A text file read by numbers and line remainders, as the city list is.
 struct TextReader {
@@ -225,6 +226,9 @@ bool parseCityList(const std::vector<std::uint8_t>& bytes, CityList& list, std::
 bool parseCityList(const std::vector<std::uint8_t>& bytes, CityList& list, std::string& error,
                    std::vector<std::string>& warnings) {
     TextReader in(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    // A UTF-8 byte order mark, as some editors write before the first
+    // line, is no part of the zone line.
+    if (in.bytes.substr(0, byteOrderMark.size()) == byteOrderMark) in.pos = byteOrderMark.size();
     CityList result;
     warnings.clear();
     bool noZoneLine = false;

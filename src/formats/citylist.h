@@ -61,7 +61,8 @@ timecal::LocalZone localZoneOf(const CityList& list);
 bool findCityListZones(CityList& list, const std::string& path, std::string& report);
 
 // Parses the contents of a city list.  On a fault returns false and says
-// what was wrong and on which line.  City names are read as UTF-8 where
+// what was wrong and on which line.  A UTF-8 byte order mark before the
+// first line is passed over.  City names are read as UTF-8 where
 // their line is valid UTF-8 (base::utf8ToCp437), else as code page 437
 // bytes, and cut to 20 characters after the city's own zone is taken off.
 bool parseCityList(const std::vector<std::uint8_t>& bytes, CityList& list, std::string& error);

@@ -22,7 +22,7 @@
 #include "base/numeric.h"
 #include "base/quote.h"
 #include "formats/citylist.h"
-#include "platform/outputs.h"
+#include "platform/files.h"
 #include "time/zone.h"
 
 namespace places {
@@ -46,15 +46,25 @@ std::string joined(const std::vector<std::string>& words, std::size_t from) {
     return text;
 }
 
+// A control character: C0, DEL or C1 (U+0080 to U+009F).
+bool isControl(char32_t c) { return c < 32 || (c >= 127 && c <= 0x9F); }
+
 // A text from the command line or a list in a message: as it is, in
 // quotes, when it is a short line of printable UTF-8 (a name in any
 // script); otherwise as the messages quote outside text.
 std::string shown(std::string_view text) {
     bool plain = codePointCount(text) <= base::echoedLength;
-    for (char c : text) plain = plain && static_cast<unsigned char>(c) >= 32 && c != 127 && c != '"' && c != '\\';
-    for (std::size_t pos = 0; plain && pos < text.size();) plain = nextCodePoint(text, pos) != 0xFFFD;
+    for (char c : text) plain = plain && c != '"' && c != '\\';
+    for (std::size_t pos = 0; plain && pos < text.size();) {
+        const char32_t c = nextCodePoint(text, pos);
+        plain = c != 0xFFFD && !isControl(c);
+    }
     return plain ? "\"" + std::string(text) + "\"" : base::quote(text);
 }
+
+// Outside text (a name, a path, a zone line) in a line printed: its
+// control characters written as \xHH (base::printable).
+std::string printed(std::string_view text) { return base::printable(text); }
 
 std::string degrees(double v) {
     char buf[32];
@@ -93,23 +103,6 @@ bool readFile(const std::string& path, std::string& bytes, std::string& error) {
     return true;
 }
 
-// Writes bytes to path through a temporary file in the same directory,
-// renamed over it once complete (the platform's one way of doing it), so
-// that a reader sees the old list or the new one and never a part.
-bool writeFileReplacing(const std::string& path, const std::string& bytes, std::string& error) {
-    const fs::path target(path);
-    std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
-    if (ec) {
-        error = "cannot make the directory " + target.parent_path().string() + ": " + ec.message();
-        return false;
-    }
-    const int fault = platform::writeFileWhole(path, bytes.data(), bytes.size());
-    if (fault == 0) return true;
-    error = "cannot write " + path + ": " + std::strerror(fault);
-    return false;
-}
-
 // The clock draws name, read as UTF-8, in code page 437: a letter it
 // lacks as the letter without its accent (São as Sao), any other character
 // as "?".  A name with such a character is better added by its ASCII name.
@@ -125,6 +118,9 @@ struct Session {
     std::ostream& out;
     std::ostream& err;
     std::optional<Gazetteer> gazetteer;
+    // The user's list being edited: held from its reading to its writing,
+    // so that edits made at the same time take turns.
+    std::optional<platform::FileEditLock> editing;
 
     const Gazetteer& places() {
         if (gazetteer) return *gazetteer;
@@ -147,6 +143,10 @@ struct Session {
             throw Refusal{"no place for your list: neither XDG_CONFIG_HOME nor HOME names a directory"};
         std::string path = files.userList;
         std::string bytes, error;
+        if (!editing) {
+            editing.emplace();
+            if (!platform::lockForEdit(files.userList, *editing, error)) throw Refusal{error};
+        }
         std::error_code ec;
         if (!fs::exists(fs::path(files.userList), ec)) {
             if (!files.lookupError.empty()) throw Refusal{"the city list in use: " + files.lookupError};
@@ -174,10 +174,12 @@ struct Session {
                 if (c == '\n') c = ' ';
             throw Refusal{"the clock would not read the list so changed (" + error + "); it is left as it was"};
         }
-        if (!writeFileReplacing(files.userList, bytes, error)) throw Refusal{error};
+        // Its mode, owner and links kept; a list its user may not write is
+        // refused.
+        if (!platform::replaceFile(files.userList, bytes, error)) throw Refusal{error};
         if (!files.shadowingList.empty())
-            err << "solvarin-cities: note: the clock run here reads " << files.shadowingList << ", not "
-                << files.userList << "\n";
+            err << "solvarin-cities: note: the clock run here reads " << printed(files.shadowingList) << ", not "
+                << printed(files.userList) << "\n";
     }
 
     // A place named on the command line: "LAT LON NAME", or a search text
@@ -254,11 +256,14 @@ struct Session {
     }
 
     // The name as the list can hold it, and a note when it had to be cut.
+    // Blanks after it are no part of it.
     void fitName(ListLine& city) {
+        while (!city.name.empty() && city.name.back() == ' ') city.name.pop_back();
         if (city.name.find(" @") != std::string::npos || city.name.find('\t') != std::string::npos)
             throw Refusal{"the name " + shown(city.name) + " holds \" @\" or a tab, which the list cannot hold"};
-        for (char c : city.name)
-            if (static_cast<unsigned char>(c) < 32) throw Refusal{"the name holds a control character"};
+        for (std::size_t pos = 0; pos < city.name.size();)
+            if (isControl(nextCodePoint(city.name, pos)))
+                throw Refusal{"the name " + shown(city.name) + " holds a control character, which the list cannot hold"};
         const std::string cut = cutName(city.name);
         if (cut != city.name) {
             err << "solvarin-cities: the name " << shown(city.name) << " is longer than " << formats::maxCityNameLength
@@ -299,8 +304,9 @@ struct Session {
         for (const Match& m : found) {
             Place p;
             g.place(m.place, p);
-            out << p.name << '\t' << p.region << '\t' << p.country << '\t' << degrees(p.latitude) << '\t'
-                << degrees(p.longitude) << '\t' << p.zone << '\t' << p.population << '\n';
+            out << printed(p.name) << '\t' << printed(p.region) << '\t' << printed(p.country) << '\t'
+                << degrees(p.latitude) << '\t' << degrees(p.longitude) << '\t' << printed(p.zone) << '\t'
+                << p.population << '\n';
         }
         return 0;
     }
@@ -316,12 +322,13 @@ struct Session {
         if (!readFile(files.listInUse, bytes, error)) throw Refusal{"the city list " + files.listInUse + ": " + error};
         ListFile list;
         if (!parseListFile(bytes, list, error)) throw Refusal{"the city list " + files.listInUse + ": " + error};
-        out << "list\t" << files.listInUse << '\n' << "zone\t" << list.zoneLine << '\n';
+        out << "list\t" << printed(files.listInUse) << '\n' << "zone\t" << printed(list.zoneLine) << '\n';
         bool first = true;
+        // Each name as the clock shows it, which remove and observer take.
         for (const ListLine& c : list.lines) {
             if (!c.city) continue;
-            out << (first ? "observer" : "city") << '\t' << cutName(c.name) << '\t' << degrees(c.latitude) << '\t'
-                << degrees(c.longitude) << '\t' << c.zone << '\n';
+            out << (first ? "observer" : "city") << '\t' << printed(cutName(c.name)) << '\t' << degrees(c.latitude)
+                << '\t' << degrees(c.longitude) << '\t' << printed(c.zone) << '\n';
             first = false;
         }
         return 0;
@@ -342,7 +349,7 @@ struct Session {
             done.push_back(describe(city));
         }
         writeUserList(list);
-        for (const std::string& d : done) out << "added " << d << " to " << files.userList << '\n';
+        for (const std::string& d : done) out << "added " << printed(d) << " to " << printed(files.userList) << '\n';
         return 0;
     }
 
@@ -360,7 +367,7 @@ struct Session {
             list.lines.erase(list.lines.begin() + static_cast<std::ptrdiff_t>(*at));
         }
         writeUserList(list);
-        for (const std::string& d : done) out << "removed " << d << " from " << files.userList << '\n';
+        for (const std::string& d : done) out << "removed " << printed(d) << " from " << printed(files.userList) << '\n';
         return 0;
     }
 
@@ -374,7 +381,7 @@ struct Session {
             const std::string name = list.lines[*at].name;
             moveToFront(list, *at);
             writeUserList(list);
-            out << "observer " << name << " in " << files.userList << '\n';
+            out << "observer " << printed(name) << " in " << printed(files.userList) << '\n';
             return 0;
         }
         ListLine city = resolve(args[1], true);
@@ -386,7 +393,7 @@ struct Session {
             if (!addCity(list, city, true, error)) throw Refusal{"cannot add " + city.name + ": " + error};
         }
         writeUserList(list);
-        out << "observer " << describe(city) << " in " << files.userList << '\n';
+        out << "observer " << printed(describe(city)) << " in " << printed(files.userList) << '\n';
         return 0;
     }
 
@@ -423,7 +430,7 @@ struct Session {
         ListFile list = readUserList();
         list.zoneLine = line;
         writeUserList(list);
-        out << "zone " << line << " in " << files.userList << '\n';
+        out << "zone " << printed(line) << " in " << printed(files.userList) << '\n';
         return 0;
     }
 };
@@ -475,7 +482,7 @@ int runCitiesCommand(const std::vector<std::string>& args, const CommandFiles& f
         out << citiesUsage();
         return 0;
     }
-    Session s{files, out, err, std::nullopt};
+    Session s{files, out, err, std::nullopt, std::nullopt};
     try {
         if (command == "search") return s.searchCommand(args);
         if (command == "list" && args.size() == 1) return s.listCommand();
@@ -484,7 +491,7 @@ int runCitiesCommand(const std::vector<std::string>& args, const CommandFiles& f
         if (command == "observer") return s.observerCommand(args);
         if (command == "zone" && args.size() >= 2) return s.zoneCommand(args);
     } catch (const Refusal& r) {
-        err << "solvarin-cities: " << r.message << '\n';
+        err << "solvarin-cities: " << printed(r.message) << '\n';
         return refused;
     }
     err << "solvarin-cities: unknown command " << shown(joined(args, 0)) << "; solvarin-cities --help lists them\n";

@@ -33,10 +33,15 @@ bool parsePopulation(std::string_view text, std::int64_t& value) {
     return ec == std::errc() && p == last && value >= 0;
 }
 
-// A field of names: UTF-8 without control characters.
+// A field of names: UTF-8 without control characters (C0, DEL, and the C1
+// controls U+0080 to U+009F, the bytes C2 80 to C2 9F).
 bool plainText(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) < 32 || c == 127) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 32 || c == 127) return false;
+        const auto after = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
+        if (c == 0xC2 && after >= 0x80 && after <= 0x9F) return false;
+    }
     return true;
 }
 
@@ -66,14 +71,9 @@ bool parseLine(std::string_view line, Place& place, std::string& error) {
             error = "more than 9 fields";
             return false;
         }
-        std::size_t end = pos;
-        if (n == 2) {
-            // The alternate names, the one long field, are passed over at speed.
-            end = line.find('\t', pos);
-            if (end == std::string_view::npos) end = line.size();
-        } else {
-            while (end < line.size() && line[end] != '\t') ++end;
-        }
+        // Each field found at speed: the gazetteer is read whole when loaded.
+        std::size_t end = line.find('\t', pos);
+        if (end == std::string_view::npos) end = line.size();
         f[n++] = line.substr(pos, end - pos);
         if (end == line.size()) break;
         pos = end + 1;
@@ -128,8 +128,11 @@ bool indexText(std::string_view all, std::shared_ptr<const void> storage, Gazett
     std::size_t start = 0, lineNo = 0;
     std::int64_t lastPopulation = INT64_MAX;
     while (start < all.size()) {
-        std::size_t end = all.find('\n', start);
-        if (end == std::string_view::npos) end = all.size();
+        std::size_t next = all.find('\n', start);
+        if (next == std::string_view::npos) next = all.size();
+        // A line may end in CR LF, as a copy made elsewhere may.
+        std::size_t end = next;
+        if (end > start && all[end - 1] == '\r') --end;
         const std::string_view line = all.substr(start, end - start);
         ++lineNo;
         if (!line.empty() && line.front() != '#') {
@@ -145,7 +148,7 @@ bool indexText(std::string_view all, std::shared_ptr<const void> storage, Gazett
             lastPopulation = place.population;
             g.lines.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end)});
         }
-        start = end + 1;
+        start = next + 1;
     }
     gazetteer = std::move(g);
     return true;
@@ -182,7 +185,8 @@ bool loadGazetteer(const std::string& path, Gazetteer& gazetteer, std::string& e
     const auto size = static_cast<std::size_t>(st.st_size);
     if (size == 0) {
         ::close(fd);
-        return parseGazetteer(std::string(), gazetteer, error) || fail(error);
+        gazetteer = Gazetteer{};
+        return fail("holds no place");
     }
     // Mapped, not copied: the search reads the whole file once.
     void* addr = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
@@ -190,9 +194,12 @@ bool loadGazetteer(const std::string& path, Gazetteer& gazetteer, std::string& e
     ::close(fd);
     if (addr == MAP_FAILED) return fail(std::string("cannot read: ") + std::strerror(mapErrno));
     std::shared_ptr<const void> mapping(addr, [size](const void* p) { ::munmap(const_cast<void*>(p), size); });
+    // Every line checked once, so that a damaged copy is named with its
+    // first bad line instead of finding nothing.
     std::string why;
-    if (!indexText(std::string_view(static_cast<const char*>(addr), size), std::move(mapping), gazetteer, false, why))
+    if (!indexText(std::string_view(static_cast<const char*>(addr), size), std::move(mapping), gazetteer, true, why))
         return fail(why);
+    if (gazetteer.size() == 0) return fail("holds no place");
     return true;
 }
 

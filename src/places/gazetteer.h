@@ -2,8 +2,8 @@
 // country, first-level region, place, population and time zone, as the
 // file places.tsv of the installed data holds them.
 //
-// The file is UTF-8 text, one place a line, most populous first.  Lines
-// that begin with '#' are comments.  A place's line has nine fields
+// The file is UTF-8 text, one place a line, most populous first, its lines
+// ended by LF or CR LF.  Lines that begin with '#' are comments.  A place's line has nine fields
 // separated by tabs:
 //
 //   name  ascii-name  alternate-names  country  region  latitude  longitude  population  zone
@@ -44,7 +44,7 @@ struct Place {
 struct Gazetteer {
     struct Line {
         std::uint32_t start;  // offset of the line in text
-        std::uint32_t end;    // offset of its line end (or the end of text)
+        std::uint32_t end;    // offset of its line end, CR LF or LF (or the end of text)
     };
     std::string_view text;
     std::shared_ptr<const void> storage;
@@ -87,9 +87,9 @@ struct Gazetteer {
 // leaves gazetteer empty.
 bool parseGazetteer(std::string text, Gazetteer& gazetteer, std::string& error);
 
-// Maps the gazetteer file at path and finds its lines (a line is checked
-// when its place is read); false with a message naming the file when it
-// cannot be read.
+// Maps the gazetteer file at path and reads it as parseGazetteer does;
+// false with a message naming the file and why it cannot be used (it
+// cannot be read, a line and its fault, it holds no place).
 bool loadGazetteer(const std::string& path, Gazetteer& gazetteer, std::string& error);
 
 // Calls f for each alternate name of a place.

@@ -43,6 +43,13 @@ std::string degrees(double v) {
 
 bool parseListFile(std::string_view bytes, ListFile& list, std::string& error) {
     ListFile result;
+    // The mark is kept apart, so that the zone line is the line the clock
+    // reads, and written back before it.
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    if (bytes.substr(0, mark.size()) == mark) {
+        result.byteOrderMark = std::string(mark);
+        bytes.remove_prefix(mark.size());
+    }
     const std::size_t ctrlZ = bytes.find('\x1a');
     if (ctrlZ != std::string_view::npos) {
         result.tail = std::string(bytes.substr(ctrlZ));
@@ -87,7 +94,7 @@ bool parseListFile(std::string_view bytes, ListFile& list, std::string& error) {
 }
 
 std::string writeListFile(const ListFile& list) {
-    std::string out = list.zoneLine + list.lineEnd;
+    std::string out = list.byteOrderMark + list.zoneLine + list.lineEnd;
     for (const ListLine& line : list.lines) out += line.text + list.lineEnd;
     return out + list.tail;
 }
@@ -106,9 +113,13 @@ std::size_t cityCount(const ListFile& list) {
 
 std::optional<std::size_t> findCity(const ListFile& list, std::string_view name) {
     const std::string want = foldText(name);
-    for (std::size_t i = 0; i < list.lines.size(); ++i)
-        if (list.lines[i].city && foldText(list.lines[i].name) == want) return i;
-    return std::nullopt;
+    std::optional<std::size_t> asShown;
+    for (std::size_t i = 0; i < list.lines.size(); ++i) {
+        if (!list.lines[i].city) continue;
+        if (foldText(list.lines[i].name) == want) return i;
+        if (!asShown && foldText(cutName(list.lines[i].name)) == want) asShown = i;
+    }
+    return asShown;
 }
 
 bool addCity(ListFile& list, ListLine city, bool asObserver, std::string& error) {

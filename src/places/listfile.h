@@ -23,7 +23,8 @@ struct ListLine {
 };
 
 struct ListFile {
-    std::string zoneLine;         // the first line, without its line end
+    std::string byteOrderMark;    // a UTF-8 byte order mark before the first line, if any
+    std::string zoneLine;         // the first line, without the mark and its line end
     std::vector<ListLine> lines;  // the lines after it (cities and blank lines)
     std::string lineEnd = "\n";   // that of the first line
     std::string tail;             // from a Ctrl-Z on: the clock reads no further
@@ -33,7 +34,7 @@ struct ListFile {
 // error for anything the editor would not write back as it was meant.
 bool parseListFile(std::string_view bytes, ListFile& list, std::string& error);
 
-// The list's bytes: the zone line, every line and the tail.
+// The list's bytes: the mark, the zone line, every line and the tail.
 std::string writeListFile(const ListFile& list);
 
 // A city line in the form the clock reads: "LAT LON NAME", then " @ZONE"
@@ -43,7 +44,8 @@ std::string cityLineText(double latitude, double longitude, std::string_view nam
 std::size_t cityCount(const ListFile& list);
 
 // The index in list.lines of the first city whose name folds to the same
-// text as name, or none.
+// text as name; else of the first whose name as the clock shows it, and
+// list prints it (cutName), does; or none.
 std::optional<std::size_t> findCity(const ListFile& list, std::string_view name);
 
 // Adds a city at the end, or first with asObserver.  false with a reason

@@ -1,5 +1,5 @@
 // Data files: the places they are looked for, the search by name and the
-// reading of a whole file.
+// reading of a whole file; replacing a file whole and the lock of an edit.
 
 #include <algorithm>
 #include <cerrno>
@@ -8,9 +8,11 @@
 #include <filesystem>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/outputs.h"
 #include "platform/seam.h"
 #include "platform/state.h"
 
@@ -191,6 +193,167 @@ FileResult readWholeFile(const std::string& path, std::size_t maxBytes) {
     ::close(fd);
     r.ok = true;
     return r;
+}
+
+namespace {
+
+std::string failure(const std::string& path, int why) { return "cannot write " + path + ": " + std::strerror(why); }
+
+// The file that path leads to through its symbolic links, each read
+// relative to the directory of the link (as the system reads them), or the
+// path itself when it is no link; a link that leads nowhere leads to the
+// file it names.  0, or the errno: ELOOP after 40 links.
+int followLinks(const std::string& path, fs::path& target) {
+    fs::path p(path);
+    for (int links = 0; links <= 40; ++links) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            target = p;
+            return 0;
+        }
+        std::error_code ec;
+        const fs::path next = fs::read_symlink(p, ec);
+        if (ec) return ec.value();
+        p = next.is_absolute() ? next : p.parent_path() / next;
+    }
+    return ELOOP;
+}
+
+// Whether the program may write the existing file: a write bit for
+// someone, and the system's word for this program's own user (root may
+// write every file, but not one its owner has made read-only for all).
+// 0, or the errno of the refusal (EACCES for a read-only file).
+int mayWrite(const fs::path& file, const struct stat& st) {
+    if ((st.st_mode & 0222) == 0) return EACCES;
+    if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+    return 0;
+}
+
+}  // namespace
+
+bool replaceFile(const std::string& path, std::string_view bytes, std::string& error) {
+    // The file a link leads to is the one to replace; the link stays.
+    fs::path target;
+    if (const int why = followLinks(path, target); why != 0) {
+        error = failure(path, why);
+        return false;
+    }
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) {
+        error = "cannot write " + path + ": " +
+                (S_ISDIR(existing.st_mode) ? std::strerror(EISDIR) : "not a regular file");
+        return false;
+    }
+    std::error_code ec;
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    if (!fs::is_directory(dir, ec)) {
+        fs::create_directories(dir, ec);
+        if (ec) {
+            error = "cannot write " + path + ": cannot make the directory " + dir.string() + ": " + ec.message();
+            return false;
+        }
+    }
+    // Written under a temporary name beside it, then renamed over it: the
+    // file is never a part of itself.  The old file's owner (where the
+    // program may give it: root any, a user a group of theirs) and then its
+    // permissions stay, the owner first as a change of owner clears the
+    // set-user-ID bits.
+    std::string temp;
+    const int fd = createTemporaryFile(target.string(), temp);
+    if (fd < 0) {
+        error = failure(path, errno);
+        return false;
+    }
+    // The directory lets the file be replaced; the file itself must let
+    // itself be written.
+    if (const int why = exists ? mayWrite(target, existing) : 0; why != 0) {
+        ::close(fd);
+        removeTemporaryFile(temp);
+        error = why == EACCES || why == EPERM ? "cannot write " + path + ": the file is read-only (no write permission)"
+                                             : failure(path, why);
+        return false;
+    }
+    if (exists && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) &&
+        ::fchown(fd, existing.st_uid, existing.st_gid) != 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
+    bool ok = (!exists || ::fchmod(fd, existing.st_mode & 07777) == 0) && writeAll(fd, bytes.data(), bytes.size()) &&
+              ::fsync(fd) == 0;
+    int why = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        why = errno;
+    }
+    if (ok) {
+        why = renameTemporaryFile(temp, target.string());
+        ok = why == 0;
+    } else {
+        removeTemporaryFile(temp);
+    }
+    if (!ok) error = failure(path, why);
+    return ok;
+}
+
+FileEditLock::~FileEditLock() {
+    if (fd < 0) return;
+    // Removed while held: a program waiting for this lock file finds, once
+    // it has it, that it is no longer the one of that name, and takes the
+    // new one.
+    ::unlink(lockPath.c_str());
+    ::close(fd);
+    // The directories made for the edit, as long as they are empty.
+    for (const std::string& d : madeDirectories)
+        if (::rmdir(d.c_str()) != 0) break;
+}
+
+bool lockForEdit(const std::string& path, FileEditLock& lock, std::string& error) {
+    const fs::path file(path);
+    const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    lock.lockPath = (dir / ("." + file.filename().string() + ".lock")).string();
+    // Another edit that ends meanwhile may remove the lock file, or the
+    // directories it made: then it is all made again.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::error_code ec;
+        std::vector<std::string> missing;
+        for (fs::path d = dir; !d.empty() && !fs::exists(d, ec); d = d.parent_path()) {
+            missing.push_back(d.string());
+            if (d == d.parent_path()) break;
+        }
+        if (!fs::is_directory(dir, ec)) {
+            fs::create_directories(dir, ec);
+            if (ec) {
+                error = "cannot make the directory " + dir.string() + ": " + ec.message();
+                return false;
+            }
+            lock.madeDirectories.insert(lock.madeDirectories.end(), missing.begin(), missing.end());
+        }
+        int fd = -1;
+        do fd = ::open(lock.lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+        while (fd < 0 && errno == EINTR);
+        if (fd < 0 && errno == ENOENT) continue;
+        // Where no lock file can be made, the file cannot be replaced either.
+        if (fd < 0) {
+            error = "cannot write " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        int locked = -1;
+        do locked = ::flock(fd, LOCK_EX);
+        while (locked != 0 && errno == EINTR);
+        if (locked != 0) {
+            error = "cannot lock " + path + ": " + std::strerror(errno) + " (" + lock.lockPath + ")";
+            ::close(fd);
+            return false;
+        }
+        struct stat held {}, named {};
+        if (::fstat(fd, &held) == 0 && ::lstat(lock.lockPath.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino) {
+            lock.fd = fd;
+            return true;
+        }
+        ::close(fd);
+    }
+    error = "cannot lock " + path + ": its lock file " + lock.lockPath + " keeps being removed";
+    return false;
 }
 
 }  // namespace platform

@@ -1,9 +1,12 @@
-// Data files: where they are looked for, and whole-file reading.
+// Data files: where they are looked for, whole-file reading, and the
+// editing of a file the user keeps (the city list, the settings file):
+// replacing it whole and the lock that makes edits take turns.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -55,5 +58,44 @@ struct FileResult {
 // refused as a file that cannot be opened, without waiting.  Refuses files
 // larger than maxBytes with an error.
 FileResult readWholeFile(const std::string& path, std::size_t maxBytes = 16u << 20);
+
+// Replaces the file at path by bytes: written to a temporary file in the
+// same directory, flushed to the disc, then renamed over it, so the file is
+// either as it was or wholly new (an end of the program meanwhile removes
+// the temporary file).  A symbolic link is followed, link by link, each
+// relative to its own directory (the file it leads to is replaced, or made
+// when it leads nowhere yet, and the link stays); a missing directory is
+// made; an existing file keeps its permissions and, where the program may
+// give it, its owner and group.  Something at the path that is not a
+// regular file is not replaced, nor is a file its user may not write (the
+// rename would go past the file's own permissions): one without any write
+// bit is refused to root too.  On a fault nothing is changed and error
+// holds one line: "cannot write PATH: reason".
+bool replaceFile(const std::string& path, std::string_view bytes, std::string& error);
+
+// An edit of the file at path (read, changed, replaced), held so that
+// programs editing it at the same time take turns and none loses another's
+// change: an advisory lock (flock) on the lock file ".NAME.lock" beside it.
+// The lock file, and the directories made for it, are made when the edit
+// begins; when it ends the lock file is removed while still held (a
+// program that was waiting for it takes a new one), and so are the
+// directories made for it that are still empty (an edit that wrote
+// nothing leaves nothing).
+struct FileEditLock {
+    int fd = -1;
+    std::string lockPath;
+    std::vector<std::string> madeDirectories;  // the deepest first
+
+    FileEditLock() = default;
+    FileEditLock(const FileEditLock&) = delete;
+    FileEditLock& operator=(const FileEditLock&) = delete;
+    ~FileEditLock();
+};
+
+// Waits until no other program edits the file at path and begins this
+// program's edit; false with error when it cannot: "cannot make the
+// directory DIR: reason", "cannot write PATH: reason" where the lock file
+// cannot be made (nor, then, the file replaced), "cannot lock PATH: reason".
+bool lockForEdit(const std::string& path, FileEditLock& lock, std::string& error);
 
 }  // namespace platform

@@ -1,10 +1,13 @@
-// The settings file's place, reading it without ever waiting or failing,
-// and replacing a file whole, so that a reader never sees half of it.
+// The settings file's place and reading it without ever waiting or
+// failing.  It is written by replaceFile (platform/files.h), as the city
+// list is.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "platform/files.h"
 
 namespace platform {
 
@@ -31,15 +34,5 @@ struct SettingsFileText {
 // Reads the file: a regular file of at most maxBytes, opened without
 // waiting (a named pipe or a device is refused, never waited on).
 SettingsFileText readSettingsFile(const std::string& path, std::size_t maxBytes);
-
-// Replaces the file at path by bytes: written to a temporary file in the
-// same directory, flushed to the disc, then renamed over it, so the file is
-// either as it was or wholly new (an end of the program meanwhile removes
-// the temporary file).  A symbolic link is followed (its target is
-// replaced and the link stays); a missing directory is made; an existing
-// file keeps its permissions.  Something at the path that is not a regular
-// file is not replaced.  On a fault nothing is changed and error holds one
-// line: "cannot write PATH: reason".
-bool replaceFile(const std::string& path, std::string_view bytes, std::string& error);
 
 }  // namespace platform

@@ -217,4 +217,15 @@ TEST_F(DataFiles, CityListWarningsNameTheFileAndTheLine) {
                             "the name keeps its first 20\n");
 }
 
+// A list that an editor saved with a UTF-8 byte order mark reads as
+// without it: the clock runs in the zone the list names.
+TEST_F(DataFiles, AListBeginningWithAByteOrderMarkReadsAsWithout) {
+    writeTextFile(home / ".config" / "solvarin" / "solvarin.dat", "\xEF\xBB\xBF" + listNamed("BOM"));
+    fs::copy_file(fs::path(SOLVARIN_SOURCE_DIR) / "data" / "Map1.ega", shared / "solvarin" / "Map1.ega");
+    const RunResult r = runFromHome();
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(zoneShown(), "BOM");
+}
+
 }  // namespace

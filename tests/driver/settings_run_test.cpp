@@ -263,6 +263,36 @@ TEST_F(Settings, AFailureToSaveIsToldAndChangesNothingElse) {
     EXPECT_TRUE(fs::is_empty(home));
 }
 
+// SAVE writes no file that the next run would not read, nor one its user
+// may not write: the outcome names the file, which stays as it was.
+TEST_F(Settings, SaveRefusesAFileTooLargeToReadOrReadOnly) {
+    // 65536 bytes, the most the clock reads: SAVE's colours line would
+    // take it past.
+    const std::string full = "words = MARK\n# " + std::string(65536 - 13 - 3, '.') + "\n";
+    ASSERT_EQ(full.size(), 65536u);
+    writeTextFile(conf, full);
+    RunResult r = runWith("{pass 2}{Esc}", {"NOCOPY", "CITY", "SAVE"}, conf.string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("solvarin: settings not saved: " + conf.string() + ": it would be 656"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(" bytes, more than the 65536 the clock reads\n"), std::string::npos) << r.err;
+    EXPECT_TRUE(readTextFile(conf) == full) << "changed: " << readTextFile(conf).size() << " bytes";
+    // The file is still read.
+    EXPECT_TRUE(planes({"NOCOPY"}, conf.string()) == planes({"NOCOPY", "MARK"}));
+
+    // No write bit: refused, for root too.
+    writeTextFile(conf, "words = MARK\n");
+    ::chmod(conf.c_str(), 0444);
+    r = runWith("{pass 2}{Esc}", {"NOCOPY", "CITY", "SAVE"}, conf.string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("solvarin: settings not saved: cannot write " + conf.string() +
+                         ": the file is read-only (no write permission)\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(readTextFile(conf), "words = MARK\n");
+    ::chmod(conf.c_str(), 0644);
+}
+
 TEST_F(Settings, TheUsualPlaceAndTheDesktopEntrysFirstLaunch) {
     const fs::path home = dir / "home";
     fs::create_directories(home);

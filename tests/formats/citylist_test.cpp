@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/codepage437.h"
 #include "formats/citylist.h"
 
 namespace {
@@ -61,6 +62,27 @@ TEST(CityList, CountingAndLineEnds) {
         formats::CityList l = parsed(c.text);
         EXPECT_EQ(l.cityCount, c.count) << c.what;
     }
+}
+
+// A list saved by an editor that marks UTF-8 files: the mark before the
+// first line is no part of it, and the list reads as without it.
+TEST(CityList, AByteOrderMarkBeforeTheFirstLineIsPassedOver) {
+    const std::string mark = "\xEF\xBB\xBF";
+    for (const std::string& text : {threeCities, std::string("Europe/Zurich\n47.37 8.55 Z\xc3\xbcrich\n"), std::string("5 EST\n")}) {
+        const formats::CityList with = parsed(mark + text), without = parsed(text);
+        EXPECT_EQ(with.zoneHours, without.zoneHours) << text;
+        EXPECT_EQ(with.zoneName, without.zoneName) << text;
+        EXPECT_EQ(with.namedZone, without.namedZone) << text;
+        ASSERT_EQ(with.cityCount, without.cityCount) << text;
+        for (int i = 0; i < with.cityCount; ++i) {
+            EXPECT_EQ(with.cities[static_cast<std::size_t>(i)].name, without.cities[static_cast<std::size_t>(i)].name);
+            EXPECT_EQ(with.cities[static_cast<std::size_t>(i)].line, without.cities[static_cast<std::size_t>(i)].line);
+        }
+    }
+    // The mark alone is an empty list; a mark elsewhere is text.
+    EXPECT_EQ(parsed(mark).cityCount, 0);
+    EXPECT_EQ(parsed("5 EST\n1 2 " + mark + "A\n").cities[0].name, base::utf8ToCp437(mark + "A").value_or(""));
+    EXPECT_NE(refusal(mark + mark + "5 EST\n").find("line 1"), std::string::npos);
 }
 
 TEST(CityList, MoreThan25CitiesKeepsTheFirst25) {

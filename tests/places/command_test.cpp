@@ -2,10 +2,14 @@
 // an installed list and gazetteer, editing the user's own list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "driver/run_program.h"
 
@@ -278,4 +282,238 @@ TEST_F(CitiesCommand, BashCompletesCommandsCitiesAndZones) {
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string zoneinfo = fs::exists("/usr/share/zoneinfo/Europe/Zurich") ? "Europe/Zurich" : "";
     EXPECT_EQ(r.out, "observer\nNew\\ York\n" + zoneinfo + "\ntwilight\nNOMAP NOMARK\n--scale\n");
+}
+
+namespace {
+
+// A byte that a terminal takes as a command or a field's end: a control
+// character (C0 but the line end, and the tab where it separates fields),
+// DEL, or a C1 control in UTF-8.
+bool holdsControl(const std::string& text, bool tabsAllowed) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c < 32 && c != '\n' && !(tabsAllowed && c == '\t')) || c == 127) return true;
+        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
+            static_cast<unsigned char>(text[i + 1]) >= 0x80)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST_F(CitiesCommand, EditsAtTheSameTimeLoseNoCity) {
+    // Eight adds started together, from an empty home, each of a city of
+    // its own: every one is in the list after, and every one said so.
+    constexpr int count = 8;
+    std::vector<Started> running;
+    for (int i = 0; i < count; ++i) {
+        const fs::path results = dir / ("run" + std::to_string(i));
+        fs::create_directories(results);
+        running.push_back(startSolvarin(work, {"add", std::to_string(10 + i) + " 20 Town " + std::to_string(i)},
+                                        env(), results, SOLVARIN_CITIES_BINARY));
+    }
+    for (int i = 0; i < count; ++i) {
+        const RunResult r = waitForSolvarin(running[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.rfind("added Town " + std::to_string(i) + " (", 0), 0u) << r.out;
+    }
+    const std::string list = readTextFile(userList);
+    EXPECT_EQ(list.rfind(installedList, 0), 0u) << list;
+    for (int i = 0; i < count; ++i)
+        EXPECT_NE(list.find("\n" + std::to_string(10 + i) + ".00 20.00 Town " + std::to_string(i) + " @"),
+                  std::string::npos)
+            << "Town " << i << " lost:\n" << list;
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 4 + count) << list;
+    // Neither a lock nor a temporary file stays beside the list.
+    EXPECT_EQ(std::distance(fs::directory_iterator(userList.parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(CitiesCommand, AnEditKeepsTheListsModeAndWritesThroughALink) {
+    fs::create_directories(userList.parent_path());
+    writeTextFile(userList, installedList);
+    ::chmod(userList.c_str(), 0600);
+    RunResult r = cities({"add", "zurich"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    struct stat st {};
+    ASSERT_EQ(::stat(userList.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << "a private list stays private";
+
+    // A list kept elsewhere and linked into place: the file it leads to is
+    // edited and the link stays.
+    const fs::path kept = dir / "dotfiles" / "cities.dat";
+    fs::create_directories(kept.parent_path());
+    writeTextFile(kept, installedList);
+    ::chmod(kept.c_str(), 0640);
+    fs::remove(userList);
+    fs::create_symlink("../../../dotfiles/cities.dat", userList);
+    r = cities({"add", "lisbon"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(userList));
+    EXPECT_EQ(readTextFile(kept), installedList + "38.72 -9.13 Lisbon @Europe/Lisbon\n");
+    ASSERT_EQ(::stat(kept.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(kept.parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(CitiesCommand, AReadOnlyListIsRefusedNamingIt) {
+    // No write bit at all: refused to every user, root too.
+    fs::create_directories(userList.parent_path());
+    writeTextFile(userList, installedList);
+    ::chmod(userList.c_str(), 0444);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"add", "zurich"}, {"remove", "London"}, {"zone", "UTC"}}) {
+        const RunResult r = cities(args);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_EQ(r.err, "solvarin-cities: cannot write " + userList.string() +
+                             ": the file is read-only (no write permission)\n")
+            << args[0];
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(readTextFile(userList), installedList);
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(userList.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+}
+
+TEST_F(CitiesCommand, OutsideTextReachesTheTerminalQuoted) {
+    // A list with names that would command the terminal (a window title,
+    // clearing the screen, a C1 CSI) and one with a tab in it.
+    fs::create_directories(userList.parent_path());
+    writeTextFile(userList, "5 EST\n1 2 \x1b]0;owned\x07Title\n3 4 \x1b[2JClear\n5 6 Csi\xc2\x9b" "31m\n"
+                            "7 8 Tab\there\n");
+    RunResult r = cities({"list"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "list\t" + userList.string() + "\nzone\t5 EST\nobserver\t\\x1b]0;owned\\x07Title\t1.00\t2.00\t\n"
+                     "city\t\\x1b[2JClear\t3.00\t4.00\t\ncity\tCsi\\xc2\\x9b31m\t5.00\t6.00\t\n"
+                     "city\tTab\\x09here\t7.00\t8.00\t\n");
+
+    // Such names are not added; the refusal names them quoted.
+    const struct {
+        const char* place;
+        const char* message;
+    } refused[] = {
+        {"1 1 \x1b]0;owned\x07", "the name \"\\x1b]0;owned\\x07\" holds a control character, which the list cannot hold"},
+        {"1 1 Csi\xc2\x9b" "2J", "the name \"Csi\\xc2\\x9b2J\" holds a control character, which the list cannot hold"},
+        {"1 1 Del\x7f", "the name \"Del\\x7f\" holds a control character, which the list cannot hold"},
+        {"1 1 Tab\there", "the name \"Tab\\x09here\" holds \" @\" or a tab, which the list cannot hold"},
+    };
+    for (const auto& c : refused) {
+        r = cities({"add", c.place});
+        EXPECT_EQ(r.status, 1) << c.message;
+        EXPECT_EQ(r.err, std::string("solvarin-cities: ") + c.message + "\n");
+    }
+
+    // Every line printed, whatever path it names: the user's place under a
+    // directory whose name would clear the screen.
+    const fs::path config = dir / "conf\x1b[2J";
+    r = cities({"add", "zurich"}, {{"XDG_CONFIG_HOME", config.string()}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "added Zürich (47.37 8.55, Europe/Zurich) to " + (dir / "conf\\x1b[2J").string() +
+                         "/solvarin/solvarin.dat\n");
+    r = cities({"list"}, {{"XDG_CONFIG_HOME", config.string()}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(holdsControl(r.out, true)) << r.out;
+    EXPECT_EQ(r.out.rfind("list\t" + (dir / "conf\\x1b[2J").string() + "/solvarin/solvarin.dat\n", 0), 0u) << r.out;
+    // A refusal quotes what the list holds.
+    writeTextFile(config / "solvarin" / "solvarin.dat", "5 EST\n1 1 Bad @Evil\x1b[2J\n");
+    r = cities({"list"}, {{"XDG_CONFIG_HOME", config.string()}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("line 2: the zone \"Evil\\x1b[2J\" is not a zone name"), std::string::npos) << r.err;
+    EXPECT_FALSE(holdsControl(r.err, false)) << r.err;
+}
+
+TEST_F(CitiesCommand, TheNameListShowsIsTheNameRemoveAndObserverTake) {
+    // A name written by hand longer than the 20 characters the clock shows,
+    // and list shows.
+    const std::string lookout = "-33.86 151.21 Sydney Harbour Bridge Lookout";
+    fs::create_directories(userList.parent_path());
+    writeTextFile(userList, "5 EST\n1 1 First\n" + lookout + "\n2 2 Last\n");
+    RunResult r = cities({"list"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\ncity\tSydney Harbour Bridg\t-33.86\t151.21\t\n"), std::string::npos) << r.out;
+
+    r = cities({"observer", "Sydney Harbour Bridg"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readTextFile(userList), "5 EST\n" + lookout + "\n1 1 First\n2 2 Last\n");
+    r = cities({"remove", "sydney harbour bridg"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readTextFile(userList), "5 EST\n1 1 First\n2 2 Last\n");
+    // The whole name as written still does.
+    writeTextFile(userList, "5 EST\n1 1 First\n" + lookout + "\n");
+    r = cities({"remove", "Sydney Harbour Bridge Lookout"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readTextFile(userList), "5 EST\n1 1 First\n");
+
+    // Blanks after a name are no part of it: not counted, not written.
+    r = cities({"add", "1 2 Exactly twenty chars   "});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    r = cities({"add", "3 4 Twenty-one characters!   "});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "solvarin-cities: the name \"Twenty-one characters!\" is longer than 20 characters; cut to "
+                     "\"Twenty-one character\"\n");
+    const std::string list = readTextFile(userList);
+    EXPECT_NE(list.find("\n1.00 2.00 Exactly twenty chars @"), std::string::npos) << list;
+    EXPECT_NE(list.find("\n3.00 4.00 Twenty-one character @"), std::string::npos) << list;
+}
+
+TEST_F(CitiesCommand, AGazetteerThatCannotBeUsedIsNamedWithItsFault) {
+    const std::string shipped = readTextFile(fs::path(SOLVARIN_SOURCE_DIR) / "data" / "places.tsv");
+    std::string crlf;
+    for (char c : shipped) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    std::string random;
+    for (std::uint32_t i = 0, x = 12345; i < 4096; ++i) random += static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+    // Cut after the name of a place half-way down.
+    const std::size_t lineStart = shipped.find('\n', shipped.size() / 2) + 1;
+    const std::size_t cut = shipped.find('\t', lineStart);
+    const auto cutLine = std::count(shipped.begin(), shipped.begin() + static_cast<std::ptrdiff_t>(lineStart), '\n') + 1;
+    const struct {
+        const char* what;
+        std::string text;
+        std::string fault;  // "" when the copy is usable
+    } cases[] = {
+        {"empty", "", "holds no place"},
+        {"comments only", "# places\n# none\n", "holds no place"},
+        {"cut", shipped.substr(0, cut), "line " + std::to_string(cutLine) + ": 1 field, not 9"},
+        {"random", random, "line "},
+        {"CRLF line ends", crlf, ""},
+    };
+    fs::remove(share / "places.tsv");
+    const std::string path = (share / "places.tsv").string();
+    for (const auto& c : cases) {
+        writeTextFile(share / "places.tsv", c.text);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"search", "zurich"}, {"add", "47.37 8.55 Home"}}) {
+            fs::remove(userList);
+            const RunResult r = cities(args);
+            if (c.fault.empty()) {
+                EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+                EXPECT_EQ(r.err, "") << c.what;
+                if (args[0] == "add") {
+                    EXPECT_NE(readTextFile(userList).find("Home @Europe/Zurich"), std::string::npos);
+                } else {
+                    EXPECT_EQ(r.out.rfind("Zürich\tZH\tCH\t47.37\t8.55\tEurope/Zurich\t341730\n", 0), 0u) << r.out;
+                }
+                continue;
+            }
+            EXPECT_EQ(r.status, 1) << c.what << " " << args[0];
+            EXPECT_EQ(r.err.rfind("solvarin-cities: the gazetteer " + path + ": " + c.fault, 0), 0u)
+                << c.what << " " << args[0] << ": " << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_FALSE(fs::exists(userList)) << c.what;
+        }
+    }
+}
+
+TEST_F(CitiesCommand, AListBeginningWithAByteOrderMarkReadsAsTheClockReadsIt) {
+    fs::create_directories(userList.parent_path());
+    writeTextFile(userList, "\xEF\xBB\xBF" + installedList);
+    RunResult r = cities({"list"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\nzone\t5 EST\nobserver\tNew York\t"), std::string::npos) << r.out;
+    // An edit keeps the mark, and the clock's reader takes the list.
+    r = cities({"add", "zurich"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readTextFile(userList), "\xEF\xBB\xBF" + installedList + "47.37 8.55 Zürich @Europe/Zurich\n");
 }

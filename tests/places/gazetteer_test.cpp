@@ -2,10 +2,13 @@
 // line is refused with its line number.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "places/gazetteer.h"
 
@@ -119,3 +122,44 @@ TEST(Gazetteer, LoadingMapsTheFileAndNamesAMissingOne) {
     EXPECT_NE(error.find("/nonexistent/places.tsv"), std::string::npos);
     EXPECT_FALSE(places::loadGazetteer(SOLVARIN_SOURCE_DIR, g, error)) << "a directory";
 }
+
+TEST(Gazetteer, AFileThatCannotBeUsedIsRefusedNamingItsFault) {
+    const std::string good = std::string("# header\n") + zurichLine + "\n" +
+                             "Zug\t\t\tCH\tZG\t47.17\t8.52\t30000\tEurope/Zurich\n";
+    const struct {
+        const char* what;
+        std::string text;
+        const char* fault;  // nullptr: read, two places
+    } cases[] = {
+        {"empty", "", "holds no place"},
+        {"comments only", "# header\n\n", "holds no place"},
+        {"cut inside a line", good.substr(0, good.size() - 21), "line 3: 7 fields, not 9"},
+        {"cut after a tab", good.substr(0, good.find("\t47.17") + 1), "line 3: 6 fields, not 9"},
+        {"not a gazetteer", "\x7f" "ELF\x02\x01\x01\n\x00\x00", "line 1: 1 field, not 9"},
+        {"a control character in a name", std::string(zurichLine) + "\nZ\xc2\x9bg\t\t\tCH\tZG\t47.17\t8.52\t30000\tEurope/Zurich\n",
+         "line 2: the name is empty or holds control characters"},
+        {"CRLF line ends", "# header\r\n" + std::string(zurichLine) + "\r\nZug\t\t\tCH\tZG\t47.17\t8.52\t30000\tEurope/Zurich\r\n", nullptr},
+        {"no line end at the end", good.substr(0, good.size() - 1), nullptr},
+    };
+    const std::string path = std::string(::testing::TempDir()) + "gazetteer-" + std::to_string(::getpid()) + ".tsv";
+    for (const auto& c : cases) {
+        std::ofstream(path, std::ios::binary) << c.text;
+        places::Gazetteer g;
+        std::string error;
+        const bool ok = places::loadGazetteer(path, g, error);
+        if (!c.fault) {
+            ASSERT_TRUE(ok) << c.what << ": " << error;
+            ASSERT_EQ(g.size(), 2u) << c.what;
+            places::Place p;
+            ASSERT_TRUE(g.place(1, p)) << c.what;
+            EXPECT_EQ(p.zone, "Europe/Zurich") << c.what;
+            EXPECT_EQ(g.names(1).name, "Zug");
+            continue;
+        }
+        EXPECT_FALSE(ok) << c.what;
+        EXPECT_EQ(error, "the gazetteer " + path + ": " + c.fault) << c.what;
+        EXPECT_EQ(g.size(), 0u) << c.what;
+    }
+    std::remove(path.c_str());
+}
+

@@ -2,6 +2,7 @@
 // and moves, and what it refuses.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "places/listfile.h"
@@ -33,8 +34,18 @@ TEST(ListFile, WritesBackWhatItReadByteForByte) {
         "0 UTC\n",
         "1 CET\n47.37   8.55\tZürich @Europe/Zurich\n35.68 139.69 Tokyo @Asia/Tokyo\n\x1a junk after the end",
         "America/New_York\n40.71 -74.01 New York @America/New_York\n",
+        "\xEF\xBB\xBF" "5 EST\r\n40.71 -74.01 New York\r\n",
     };
     for (const std::string& t : texts) EXPECT_EQ(places::writeListFile(parsed(t)), t) << t;
+}
+
+TEST(ListFile, AByteOrderMarkIsNoPartOfTheZoneLine) {
+    const places::ListFile list = parsed("\xEF\xBB\xBF" "5 EST\n40.71 -74.01 New York\n");
+    EXPECT_EQ(list.zoneLine, "5 EST");
+    ASSERT_EQ(list.lines.size(), 1u);
+    EXPECT_EQ(list.lines[0].name, "New York");
+    // Only at the start of the file.
+    EXPECT_EQ(parsed("5 EST\n40.71 -74.01 \xEF\xBB\xBFNew York\n").lines[0].name, "\xEF\xBB\xBFNew York");
 }
 
 TEST(ListFile, ReadsCitiesWithAndWithoutTheirZones) {
@@ -95,6 +106,24 @@ TEST(ListFile, RefusesAFullListAndACityItHolds) {
     places::ListFile list = parsed("5 EST\n47.37 8.55 Zurich\n");
     EXPECT_FALSE(places::addCity(list, city(47.37, 8.55, "ZÜRICH"), false, error));
     EXPECT_NE(error.find("already"), std::string::npos);
+}
+
+TEST(ListFile, FindsACityByItsWholeNameOrTheNameTheClockShows) {
+    const places::ListFile list = parsed(
+        "5 EST\n1 1 Sydney Harbour Bridge South\n2 2 Sydney Harbour Bridge\n3 3 Sydney Harbour Bridge North\n"
+        "4 4 Zurich   \n");
+    const struct {
+        const char* name;
+        std::optional<std::size_t> at;
+    } cases[] = {
+        {"Sydney Harbour Bridge", 1},           // whole, before a name that shows the same
+        {"sydney harbour bridge north", 2},     // whole, as the search compares
+        {"Sydney Harbour Bridg", 0},            // as shown: the first that shows so
+        {"Sydney Harbour Bri", std::nullopt},   // no prefix search
+        {"zurich", 3},                          // blanks after a name are not part of it
+        {"Sydney Harbour Bridge Sout", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(places::findCity(list, c.name), c.at) << c.name;
 }
 
 TEST(ListFile, CutsNamesToTwentyCharacters) {

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files.h"
 #include "platform/settingsfile.h"
 #include "temp_dir.h"
 
@@ -172,3 +173,103 @@ TEST(SettingsFile, ReplacedWhole) {
     ::chmod(locked.c_str(), 0755);
     std::filesystem::remove_all(dir);
 }
+
+// Replacing keeps what the file was: its permissions and (where the
+// program may give it) its owner, and through a link, relative or in a
+// chain, the file the link leads to.
+TEST(SettingsFile, ReplacingKeepsTheFilesModeOwnerAndLinks) {
+    namespace fs = std::filesystem;
+    const auto dir = freshDirectory("replace-keeps");
+    std::string error;
+    struct stat st {};
+
+    const auto own = dir / "own.dat";
+    put(own, "old\n");
+    ::chmod(own.c_str(), 0600);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(own.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_TRUE(replaceFile(own.string(), "new\n", error)) << error;
+    EXPECT_EQ(contents(own), "new\n");
+    ASSERT_EQ(::stat(own.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 65534u) << "the owner is kept";
+        EXPECT_EQ(st.st_gid, 65534u);
+    }
+
+    // A link to a link to the file, each relative to its own directory.
+    fs::create_directories(dir / "dotfiles" / "deep");
+    const auto target = dir / "dotfiles" / "deep" / "cities.dat";
+    put(target, "target\n");
+    ::chmod(target.c_str(), 0640);
+    fs::create_symlink("deep/cities.dat", dir / "dotfiles" / "middle.dat");
+    fs::create_directories(dir / "config");
+    const auto link = dir / "config" / "solvarin.dat";
+    fs::create_symlink("../dotfiles/middle.dat", link);
+    ASSERT_TRUE(replaceFile(link.string(), "through two links\n", error)) << error;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_symlink(dir / "dotfiles" / "middle.dat"));
+    EXPECT_EQ(contents(target), "through two links\n");
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(namesIn(dir / "dotfiles" / "deep"), std::vector<std::string>{"cities.dat"});
+    EXPECT_EQ(namesIn(dir / "config"), std::vector<std::string>{"solvarin.dat"});
+
+    // A link that leads nowhere yet: the file it names is made.
+    const auto dangling = dir / "config" / "new.dat";
+    fs::create_symlink("../dotfiles/new-target.dat", dangling);
+    ASSERT_TRUE(replaceFile(dangling.string(), "made\n", error)) << error;
+    EXPECT_TRUE(fs::is_symlink(dangling));
+    EXPECT_EQ(contents(dir / "dotfiles" / "new-target.dat"), "made\n");
+
+    // A link that loops is refused.
+    fs::create_symlink("loop-b", dir / "loop-a");
+    fs::create_symlink("loop-a", dir / "loop-b");
+    EXPECT_FALSE(replaceFile((dir / "loop-a").string(), "x", error));
+    EXPECT_NE(error.find("cannot write " + (dir / "loop-a").string() + ": "), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_symlink(dir / "loop-a"));
+    fs::remove_all(dir);
+}
+
+// A file its user may not write is not replaced, though the directory
+// would let the rename through.  Without a write bit at all it is refused
+// to root too; a file of another user's that root could write is refused
+// to an ordinary user.
+TEST(SettingsFile, AFileThatMayNotBeWrittenIsNotReplaced) {
+    namespace fs = std::filesystem;
+    const auto dir = freshDirectory("replace-readonly");
+    std::string error;
+    const auto readOnly = dir / "read-only.conf";
+    put(readOnly, "as it was\n");
+    ::chmod(readOnly.c_str(), 0444);
+    EXPECT_FALSE(replaceFile(readOnly.string(), "new\n", error));
+    EXPECT_EQ(error, "cannot write " + readOnly.string() + ": the file is read-only (no write permission)");
+    EXPECT_EQ(contents(readOnly), "as it was\n");
+
+    // Through a link: the link's path is named.
+    fs::create_symlink("read-only.conf", dir / "link.conf");
+    EXPECT_FALSE(replaceFile((dir / "link.conf").string(), "new\n", error));
+    EXPECT_EQ(error, "cannot write " + (dir / "link.conf").string() + ": the file is read-only (no write permission)");
+    EXPECT_EQ(contents(readOnly), "as it was\n");
+
+    if (::geteuid() == 0) {
+        // Root's file, writable by root alone, in a directory open to all.
+        const auto roots = dir / "roots.conf";
+        put(roots, "root's\n");
+        ::chmod(roots.c_str(), 0644);
+        ::chmod(dir.c_str(), 0777);
+        {
+            AsOrdinaryUser user;
+            EXPECT_FALSE(replaceFile(roots.string(), "mine\n", error));
+        }
+        EXPECT_EQ(error, "cannot write " + roots.string() + ": the file is read-only (no write permission)");
+        EXPECT_EQ(contents(roots), "root's\n");
+        ::chmod(dir.c_str(), 0755);
+        fs::remove(roots);
+    }
+    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"link.conf", "read-only.conf"})) << "no temporary file";
+    fs::remove_all(dir);
+}
+
