@@ -346,6 +346,17 @@ TEST_F(BadInput, EveryRunEndsWithItsStatusAndMessage) {
     const std::string heldAtTitle = "the key script waits for a later pass, but the program is waiting for a key";
     auto fifo = [this](const char* name) { return [this, name] { makeFifo(name); }; };
     auto worldMap = [this] { copyWorldMap(dir); };
+    // A tz database of the run's own (TZDIR) holding a named pipe, and a
+    // city list whose zone is the named file.
+    const std::map<std::string, std::string> ownDatabase = {{"TZDIR", d + "/tz"}};
+    auto pipeInDatabase = [this](const char* pipe, const char* zone) {
+        return [this, pipe, zone] {
+            std::filesystem::create_directories(dir / "tz" / "Test");
+            ASSERT_EQ(::mkfifo((dir / "tz" / pipe).c_str(), 0600), 0) << pipe;
+            std::filesystem::copy_file("/usr/share/zoneinfo/America/New_York", dir / "tz" / "Test" / "Copy");
+            writeTextFile(dir / "solvarin.dat", std::string(zone) + "\r\n40 -75 Philadelphia\r\n");
+        };
+    };
     auto cityListDirectory = [this] {
         std::filesystem::remove(dir / "solvarin.dat");
         std::filesystem::create_directory(dir / "solvarin.dat");
@@ -364,6 +375,10 @@ TEST_F(BadInput, EveryRunEndsWithItsStatusAndMessage) {
         {"named pipe as a map loaded through P", fifo("Map8.ega"), plain, "{pass 2}pmap8{Enter}{Enter}{pass 4}x", {},
          false, 0, "solvarin: data file " + d + "/Map8.ega cannot be used (a named pipe); the search goes on\n",
          "\"pass\":4"},
+        {"named pipe as a zone's file", pipeInDatabase("Test/Fifo", "Test/Fifo"), plain, "x", ownDatabase, false, 1,
+         "solvarin: Unknown time zone \"Test/Fifo\" on line 1 of", ""},
+        {"named pipe as the database's list of names", pipeInDatabase("tzdata.zi", "Test/Cop"), plain, "x",
+         ownDatabase, false, 1, "solvarin: Closest known names: Test/Copy", ""},
         {"named pipe without a reader as the trace", fifo("trace.fifo"), plain, "x",
          {{"SOLVARIN_TRACE", d + "/trace.fifo"}}, false, 1,
          "cannot write the trace file " + d + "/trace.fifo: No such device or address", ""},
