@@ -4,7 +4,6 @@
 
 #include "driver/citylist.h"
 #include "map/moonmark.h"
-#include "map/projection.h"
 #include "time/local_zone.h"
 
 namespace driver {
@@ -41,8 +40,7 @@ MoonOfPass moonOfPass(const DisplayMoment& moment, const CityList& cities, MoonO
 }
 
 void markMoonOfPass(const MoonOfPass& moon) {
-    map::drawMoonMarker(map::projectLongitude(moon.place.subLunar.longitude),
-                        map::projectLatitude(moon.place.subLunar.latitude), moon.phaseStep);
+    map::markMoon(moon.place.subLunar.latitude, moon.place.subLunar.longitude, moon.phaseStep);
 }
 
 }  // namespace driver

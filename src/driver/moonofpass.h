@@ -32,7 +32,7 @@ struct MoonOfPassCache {
 // are worked out once while the day lasts.
 MoonOfPass moonOfPass(const DisplayMoment& moment, const CityList& cities, MoonOfPassCache& cache);
 
-// The moon symbol at the projected sub-lunar point.
+// The moon symbol at the projected sub-lunar point, where that is on the map.
 void markMoonOfPass(const MoonOfPass& moon);
 
 }  // namespace driver

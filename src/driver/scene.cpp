@@ -26,15 +26,15 @@ namespace driver {
 namespace {
 
 // What names keep clear of with LABELS: the sun marker of this pass, the
-// moon's symbol and the legend.  Names are drawn once with the map while
-// the sun and moon move on, so they keep clear of the markers where the
-// map is drawn.
+// moon's symbol where it is drawn (on the map) and the legend.  Names are
+// drawn once with the map while the sun and moon move on, so they keep
+// clear of the markers where the map is drawn.
 map::NamePlaces namePlacesOfPass(const DisplayOptions& o, const CityList& cities, const solar::SunPosition& sun,
                                  const std::string& legendTimeText, const solar::SunPosition* moon) {
     map::NamePlaces places;
     places.obstacles.push_back(
         map::sunMarkerBox(map::projectLongitude(sun.longitude), map::projectLatitude(sun.latitude)));
-    if (moon) {
+    if (moon && map::onMap(moon->latitude, moon->longitude)) {
         const int x = map::projectLongitude(moon->longitude), y = map::projectLatitude(moon->latitude);
         places.obstacles.push_back(ega::PixelBox{x - map::moonSymbolWidth / 2, y - map::moonSymbolHeight / 2,
                                                  x + map::moonSymbolWidth / 2, y + map::moonSymbolHeight / 2});

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ega/ega.h"
+#include "map/projection.h"
 
 namespace map {
 
@@ -83,6 +84,11 @@ void drawMoonMarker(std::int16_t x, std::int16_t y, int phaseStep) {
         }
         if (any) ega::drawRowMask(static_cast<std::int16_t>(row), mask);
     }
+}
+
+void markMoon(double latitude, double longitude, int phaseStep) {
+    if (!onMap(latitude, longitude)) return;
+    drawMoonMarker(projectLongitude(longitude), projectLatitude(latitude), phaseStep);
 }
 
 }  // namespace map

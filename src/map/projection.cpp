@@ -63,6 +63,13 @@ std::int16_t projectLatitude(double latitude) {
     return projection_detail::toScreenOf(g.topLatitude, latitude, g.yScale, g.yOrigin, ega::screenGeometry().maxY);
 }
 
+bool onMap(double latitude, double longitude) {
+    const MapGeometry& g = theGeometry;
+    // A map file may name its edges either way round.
+    const auto between = [](double v, double a, double b) { return v >= std::min(a, b) && v <= std::max(a, b); };
+    return between(longitude, g.leftLongitude, g.rightLongitude) && between(latitude, g.bottomLatitude, g.topLatitude);
+}
+
 double latitudeOfRow(std::int16_t row) {
     const MapGeometry& g = theGeometry;
     return g.topLatitude - static_cast<double>(row - g.yOrigin) / g.yScale;

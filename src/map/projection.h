@@ -105,6 +105,13 @@ LongitudeLine longitudeLine();
 // Row of a latitude, 0 to maxY, in the same way.
 std::int16_t projectLatitude(double latitude);
 
+// Whether a place lies on the map: within its edges of latitude and
+// longitude, the edges included; everywhere on the world map.  Beyond a
+// regional map's edges the projection puts a place on the nearest edge,
+// which is where the 1988 program drew the sun marker; the moon is drawn
+// only where this holds.  NaN is on no map.
+bool onMap(double latitude, double longitude);
+
 // Latitude of the centre line of a row: the inverse of projectLatitude
 // before rounding; neither rounded nor clamped.
 double latitudeOfRow(std::int16_t row);

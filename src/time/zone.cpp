@@ -11,6 +11,10 @@
 #include <set>
 #include <system_error>
 
+#include <sys/stat.h>
+
+#include "platform/exit.h"
+
 namespace timecal {
 
 namespace {
@@ -59,13 +63,23 @@ std::filesystem::path zoneDirectory() {
     return dir && *dir ? std::filesystem::path(dir) : std::filesystem::path("/usr/share/zoneinfo");
 }
 
+// Whether the path names a regular file, through any links.  The library
+// and the stream open what they are given and wait in the open for a named
+// pipe's writer (or read a device for ever), so only regular files are
+// handed to them.
+bool isRegularFile(const std::filesystem::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // Every zone and link name of the database: from its compact source
 // tzdata.zi ("Z name ..." and "L target name" lines) when it is there,
 // else from the names of the files under the directory.
 std::vector<std::string> knownZoneNames() {
     const std::filesystem::path dir = zoneDirectory();
     std::set<std::string> names;
-    std::ifstream zi(dir / "tzdata.zi");
+    std::ifstream zi;
+    if (isRegularFile(dir / "tzdata.zi")) zi.open(dir / "tzdata.zi");
     std::string line;
     while (zi && std::getline(zi, line)) {
         if (line.size() < 3 || line[1] != ' ') continue;
@@ -137,9 +151,19 @@ bool isZoneNameForm(std::string_view name) {
 
 Zone findZone(std::string_view name) {
     if (!isZoneNameForm(name)) return {};
+    const std::string text(name);
+    // The library reads the zone's file under the database's directory
+    // (universal time it knows without one); a name whose file is not a
+    // regular file is no zone, refused before anything is opened.
     cctz::time_zone tz;
-    if (!cctz::load_time_zone(std::string(name), &tz)) return {};
-    return Zone{std::make_shared<ZoneRules>(ZoneRules{std::string(name), tz, {}})};
+    const bool loaded =
+        (text == "UTC" || isRegularFile(zoneDirectory() / text)) && cctz::load_time_zone(text, &tz);
+    // A signal that cut the read short fails it as a missing file would:
+    // an ending signal that came during the lookup ends the run here, so
+    // that it is not taken for a zone the database lacks.
+    platform::checkSignals();
+    if (!loaded) return {};
+    return Zone{std::make_shared<ZoneRules>(ZoneRules{text, tz, {}})};
 }
 
 const std::string& zoneName(const Zone& zone) {
@@ -221,6 +245,9 @@ std::vector<std::string> closestZoneNames(std::string_view name, std::size_t cou
     std::vector<std::string> closest;
     for (std::size_t i = 0; i < candidates.size() && closest.size() < count; ++i)
         closest.push_back(std::move(candidates[i].name));
+    // The walk through a large directory takes a while; a signal that came
+    // meanwhile ends the run before the report of the name.
+    platform::checkSignals();
     return closest;
 }
 

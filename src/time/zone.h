@@ -43,8 +43,12 @@ inline constexpr std::size_t maxZoneAbbreviationLength = 5;
 bool isZoneNameForm(std::string_view name);
 
 // The zone of that name (case as written: "Europe/Berlin"); no zone when
-// the name has not the form of one or the tz database lacks it.  The tz
-// library reads a zone's file the first time it is found in the run.
+// the name has not the form of one or the tz database lacks it, or holds
+// something other than a regular file under it (a named pipe, a device, a
+// directory), which is never opened.  The tz library reads a zone's file
+// the first time it is found in the run.  An ending signal that came while
+// the file was read ends the run there (platform::checkSignals), so that a
+// read it cut short is not taken for a zone the database lacks.
 Zone findZone(std::string_view name);
 
 // The name the zone was found by.
@@ -79,6 +83,8 @@ std::int64_t utSecondsOfLocal(const Zone& zone, std::int64_t localSeconds);
 // "europe/berlin") and a city without its region ("Kolkata").  Reads the
 // database's list of names (tzdata.zi, or the directory itself); meant
 // for the report of a name that was not found, never for a running clock.
+// A tzdata.zi that is not a regular file is passed over; an ending signal
+// that came meanwhile ends the run.
 std::vector<std::string> closestZoneNames(std::string_view name, std::size_t count = 3);
 
 }  // namespace timecal

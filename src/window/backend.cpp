@@ -16,6 +16,7 @@
 #include "picture/render.h"
 #include "window/display_lost.h"
 #include "window/keymap.h"
+#include "window/x11.h"
 
 namespace window {
 
@@ -104,10 +105,17 @@ bool WindowBackend::takeSurface() {
     if (now != surface || now->w != surfaceWide || now->h != surfaceHigh) windowStale = true;
     surface = now;
     if (!windowStale) return true;
-    const int w = surface->w, h = surface->h;
-    surfaceWide = w;
-    surfaceHigh = h;
-    // The 4:3 picture area, centred.
+    surfaceWide = surface->w;
+    surfaceHigh = surface->h;
+    // The part of the surface the window shows: on X11 a full screen the
+    // window system did not make (no window manager) leaves the window at
+    // its size in a surface of the screen's, shown from its top left.
+    int w = surface->w, h = surface->h;
+    if (int shownWide = 0, shownHigh = 0; !wayland && x11WindowSize(window, shownWide, shownHigh)) {
+        w = std::min(w, shownWide);
+        h = std::min(h, shownHigh);
+    }
+    // The 4:3 picture area, centred in it.
     const picture::PictureArea a = picture::fourByThreeArea(w, h);
     SDL_Rect r{a.x, a.y, std::max(a.width, 1), std::max(a.height, 1)};
     picture = r;
@@ -233,6 +241,14 @@ std::optional<platform::WindowPlacement> WindowBackend::placement() const {
 void WindowBackend::toggleFullscreen() {
     fullscreen = !fullscreen;
     SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Back in a window, at the window's own size: SDL keeps the full
+    // screen's size until the window system reports another, and where it
+    // never made the window full screen (no window manager) it reports none.
+    if (!fullscreen && windowedWide > 0 && windowedHigh > 0) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        if (w != windowedWide || h != windowedHigh) SDL_SetWindowSize(window, windowedWide, windowedHigh);
+    }
     SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
     // A clock shown full screen is watched, as a film is: the screen saver
     // waits; in a window it starts as with any other window.

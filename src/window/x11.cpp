@@ -51,4 +51,19 @@ void letTheWindowManagerPlace(SDL_Window* window) {
     XFree(hints);
 }
 
+// SDL takes a full screen it asked for as made: it hands out a surface of
+// the screen's size at once and keeps that size until the X server reports
+// another, which never happens where no window manager acts on the request.
+bool x11WindowSize(SDL_Window* window, int& width, int& height) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &a) || a.width <= 0 || a.height <= 0)
+        return false;
+    width = a.width;
+    height = a.height;
+    return true;
+}
+
 }  // namespace window

@@ -16,4 +16,8 @@ void endWhenTheXServerGoes();
 // Leaves the window's place to the window manager.
 void letTheWindowManagerPlace(SDL_Window* window);
 
+// The window's size as the X server has it, which SDL's may not be; false
+// when the window is not an X11 one.
+bool x11WindowSize(SDL_Window* window, int& width, int& height);
+
 }  // namespace window

@@ -11,9 +11,12 @@
 #include <functional>
 #include <thread>
 
+#include <grp.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "run_program.h"
 
@@ -181,19 +184,75 @@ TEST_F(BadInput, MissingUnreadableAndMisplacedCityList) {
     expectAbnormalEnd(r, {"solvarin.dat"}, "a directory named solvarin.dat");
 }
 
-TEST_F(BadInput, UnreadableFiles) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind for root";
-    writeTextFile(dir / "solvarin.dat", goodList);
-    std::filesystem::permissions(dir / "solvarin.dat", std::filesystem::perms::none);
-    expectAbnormalEnd(run({"NOCOPY", "NOMAP"}), {"solvarin.dat", "Permission denied"}, "city list");
+namespace {
 
-    std::filesystem::permissions(dir / "solvarin.dat", std::filesystem::perms::owner_read);
+// Permissions bind root too once the program runs as an ordinary user
+// (nobody, uid and gid 65534, without root's other groups).
+void asOrdinaryUser() {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+        ::_exit(126);
+}
+
+// Whether a child that has become the ordinary user reaches a path (it
+// may search every directory above it); false when it cannot become one.
+bool ordinaryUserReaches(const std::filesystem::path& path) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        asOrdinaryUser();
+        ::_exit(::access(path.c_str(), F_OK) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+// Files the program may not read.  Run as root, the program runs as the
+// ordinary user, from a copy in the test's directory with the fonts beside
+// it (the build and source trees may lie where that user cannot go), and
+// without a trace (the directory is not that user's to write in).
+TEST_F(BadInput, UnreadableFiles) {
+    namespace fs = std::filesystem;
+    using fs::perms;
+    std::string binary = SOLVARIN_BINARY;
+    std::string fonts = std::string(SOLVARIN_SOURCE_DIR) + "/data/fonts";
+    if (::geteuid() == 0) {
+        fs::permissions(dir, perms::others_read | perms::others_exec, fs::perm_options::add);
+        if (!ordinaryUserReaches(dir))
+            GTEST_SKIP() << "the program cannot run as an ordinary user (uid 65534) that reaches " << dir
+                         << ": no such user may be taken on here, or a directory above it is closed";
+        fs::create_directory(dir / "bin");
+        fs::copy_file(SOLVARIN_BINARY, dir / "bin" / "solvarin");
+        fs::copy(fs::path(SOLVARIN_SOURCE_DIR) / "data" / "fonts", dir / "fonts", fs::copy_options::recursive);
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir)) {
+            const bool enter = e.is_directory() || e.path() == dir / "bin" / "solvarin";
+            fs::permissions(e.path(), enter ? perms::others_read | perms::others_exec : perms::others_read,
+                            fs::perm_options::add);
+        }
+        binary = (dir / "bin" / "solvarin").string();
+        fonts = (dir / "fonts").string();
+    }
+    const auto runAsUser = [&](const std::vector<std::string>& args) {
+        auto env = headlessEnv("{pass 2}x");
+        env["SOLVARIN_FONT_DIR"] = fonts;
+        return waitForSolvarinWithin(startSolvarin(dir, args, env, dir, binary.c_str(), asOrdinaryUser), runTimeoutMs);
+    };
+
+    writeTextFile(dir / "solvarin.dat", goodList);
+    fs::permissions(dir / "solvarin.dat", perms::none);
+    expectAbnormalEnd(runAsUser({"NOCOPY", "NOMAP"}), {"solvarin.dat", "Permission denied"}, "city list");
+
+    fs::permissions(dir / "solvarin.dat", perms::owner_read | perms::others_read);
     writeTextFile(dir / "Map7.ega", image(fourPlanes()));
-    std::filesystem::permissions(dir / "Map7.ega", std::filesystem::perms::none);
+    fs::permissions(dir / "Map7.ega", perms::none);
     // A map image that cannot be opened at start counts as missing.
-    RunResult r = run({"NOCOPY", "MAP7"});
+    RunResult r = runAsUser({"NOCOPY", "MAP7"});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.out, "Invalid Map Number\n");
+    // Readable, the same image is the map.
+    fs::permissions(dir / "Map7.ega", perms::owner_read | perms::others_read);
+    r = runAsUser({"NOCOPY", "MAP7"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 
 TEST_F(BadInput, MapImageFiles) {
@@ -346,6 +405,17 @@ TEST_F(BadInput, EveryRunEndsWithItsStatusAndMessage) {
     const std::string heldAtTitle = "the key script waits for a later pass, but the program is waiting for a key";
     auto fifo = [this](const char* name) { return [this, name] { makeFifo(name); }; };
     auto worldMap = [this] { copyWorldMap(dir); };
+    // A tz database of the run's own (TZDIR) holding a named pipe, and a
+    // city list whose zone is the named file.
+    const std::map<std::string, std::string> ownDatabase = {{"TZDIR", d + "/tz"}};
+    auto pipeInDatabase = [this](const char* pipe, const char* zone) {
+        return [this, pipe, zone] {
+            std::filesystem::create_directories(dir / "tz" / "Test");
+            ASSERT_EQ(::mkfifo((dir / "tz" / pipe).c_str(), 0600), 0) << pipe;
+            std::filesystem::copy_file("/usr/share/zoneinfo/America/New_York", dir / "tz" / "Test" / "Copy");
+            writeTextFile(dir / "solvarin.dat", std::string(zone) + "\r\n40 -75 Philadelphia\r\n");
+        };
+    };
     auto cityListDirectory = [this] {
         std::filesystem::remove(dir / "solvarin.dat");
         std::filesystem::create_directory(dir / "solvarin.dat");
@@ -364,6 +434,10 @@ TEST_F(BadInput, EveryRunEndsWithItsStatusAndMessage) {
         {"named pipe as a map loaded through P", fifo("Map8.ega"), plain, "{pass 2}pmap8{Enter}{Enter}{pass 4}x", {},
          false, 0, "solvarin: data file " + d + "/Map8.ega cannot be used (a named pipe); the search goes on\n",
          "\"pass\":4"},
+        {"named pipe as a zone's file", pipeInDatabase("Test/Fifo", "Test/Fifo"), plain, "x", ownDatabase, false, 1,
+         "solvarin: Unknown time zone \"Test/Fifo\" on line 1 of", ""},
+        {"named pipe as the database's list of names", pipeInDatabase("tzdata.zi", "Test/Cop"), plain, "x",
+         ownDatabase, false, 1, "solvarin: Closest known names: Test/Copy", ""},
         {"named pipe without a reader as the trace", fifo("trace.fifo"), plain, "x",
          {{"SOLVARIN_TRACE", d + "/trace.fifo"}}, false, 1,
          "cannot write the trace file " + d + "/trace.fifo: No such device or address", ""},

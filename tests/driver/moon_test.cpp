@@ -152,6 +152,45 @@ TEST_F(Moon, TheSymbolShowsThePrincipalPhases) {
     }
 }
 
+// On a regional map the moon is drawn where it stands over the part of
+// the earth the map shows, centred on its place there, and not at all
+// when it stands beyond the map's edges (where the sun marker stays on
+// the edge, as in 1988).
+TEST_F(Moon, OnARegionalMapOnlyWhereTheMapShowsIt) {
+    const struct {
+        const char* map;
+        double top, bottom, left, right;  // the map's edges
+        const char* at;
+        bool shown;
+    } cases[] = {
+        {"MAP3", 75, 10, -170, -50, "2024-01-22 04:00:00", true},   // 27 N 102 W
+        {"MAP3", 75, 10, -170, -50, "2024-01-22 10:00:00", false},  // 28 N 172 E
+        {"MAP3", 75, 10, -170, -50, "2024-01-18 12:00:00", false},  // 13 N 92 E
+        {"MAP5", -5, -50, 110, 180, "2024-01-08 00:00:00", true},   // 24 S 132 E
+        {"MAP5", -5, -50, 110, 180, "2024-01-08 06:00:00", false},  // 25 S 45 E
+    };
+    for (const char* file : {"Map3.ega", "Map5.ega"})
+        fs::copy_file(fs::path(SOLVARIN_SOURCE_DIR) / "data" / file, dir / file);
+    for (const auto& c : cases) {
+        const nlohmann::json figures = info(c.at, {"MOON"});
+        const double lat = figures["moonLatitude"], lon = figures["moonLongitude"];
+        ASSERT_EQ(lat <= c.top && lat >= c.bottom && lon >= c.left && lon <= c.right, c.shown)
+            << c.at << ": the moon at " << lat << ", " << lon;
+        int cx = 0, cy = 0;
+        const std::vector<std::string> symbol =
+            overlayDifference(picture(c.at, {c.map}), picture(c.at, {c.map, "MOON"}), cx, cy);
+        if (!c.shown) {
+            EXPECT_TRUE(symbol.empty()) << c.map << " " << c.at << ": drawn " << symbol.size() << " rows high at "
+                                        << cx << ", " << cy;
+            continue;
+        }
+        EXPECT_EQ(symbol.size(), 11u) << c.map << " " << c.at;
+        EXPECT_EQ(symbol.front().size(), 15u) << c.map << " " << c.at;
+        EXPECT_NEAR(cx, (lon - c.left) * pageWidth / (c.right - c.left), 0.51) << c.map << " " << c.at;
+        EXPECT_NEAR(cy, (c.top - lat) * pageHeight / (c.top - c.bottom), 0.51) << c.map << " " << c.at;
+    }
+}
+
 TEST_F(Moon, WithoutTheWordEveryPassIsAsBefore) {
     // NOMOON after MOON is the default again: the same pictures and the
     // same trace lines, with no moon in them.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "map/map_fixture.h"
+#include "map/marks.h"
 
 namespace {
 
@@ -174,6 +175,39 @@ TEST_F(MoonMarker, NearAnEdgeOnlyTheOnScreenPartIsDrawn) {
     drawMoonMarker(-8, 100, 4);
     drawMoonMarker(320, 356, 4);
     EXPECT_EQ(ega::frameBuffer(), before);
+}
+
+// The moon's mark by its place: on a regional map it is drawn at the
+// projected place while the map shows that place, and not at all beyond
+// the map's edges, where the sun marker of the same place stands clamped
+// to the edge (the 1988 rule).
+TEST_F(MoonMarker, MarkedOnlyWhereTheMapShowsThePlace) {
+    useBounds(75.0, 10.0, -170.0, -50.0);  // North America
+    const ega::FrameBuffer before = ega::frameBuffer();
+    markMoon(11.25, -149.9, 2);
+    const ega::FrameBuffer marked = ega::frameBuffer();
+    ega::frameBuffer() = before;
+    drawMoonMarker(projectLongitude(-149.9), projectLatitude(11.25), 2);
+    EXPECT_NE(marked, before);
+    EXPECT_EQ(marked, ega::frameBuffer());
+
+    const struct {
+        double latitude, longitude;
+    } beyond[] = {{13.26, 92.19}, {-24.6, 45.0}, {9.9, -100.0}, {75.1, -100.0}, {40.0, -171.0}, {40.0, -49.0}};
+    for (const auto& b : beyond) {
+        ega::frameBuffer() = before;
+        markMoon(b.latitude, b.longitude, 4);
+        EXPECT_EQ(ega::frameBuffer(), before) << b.latitude << ", " << b.longitude;
+        drawSunMarker(projectLongitude(b.longitude), projectLatitude(b.latitude));
+        EXPECT_NE(ega::frameBuffer(), before) << b.latitude << ", " << b.longitude;
+    }
+    // On the world map everywhere, its far edges too.
+    useBounds(90.0, -90.0, -180.0, 180.0);
+    for (const double longitude : {-180.0, 179.9, 180.0}) {
+        ega::frameBuffer() = before;
+        markMoon(-28.5, longitude, 4);
+        EXPECT_NE(ega::frameBuffer(), before) << longitude;
+    }
 }
 
 TEST_F(MoonMarker, DrawsOnTheDrawingPage) {

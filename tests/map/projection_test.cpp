@@ -115,6 +115,43 @@ TEST_F(Projection, RegionalMapEdgesProjectToTheScreenEdges) {
     EXPECT_EQ(map::projectLatitude(0.0), 349);
 }
 
+// On the map: within its edges, the edges included, wherever the
+// projection would put the place; everywhere on the world map (the far
+// edges too, whose column and row are clamped onto the screen).
+TEST_F(Projection, OnTheMapWithinItsEdgesOnly) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        map::MapGeometry geometry;
+        double latitude, longitude;
+        bool on;
+    } cases[] = {
+        {map::MapGeometry{}, 0.0, 0.0, true},
+        {map::MapGeometry{}, 90.0, -180.0, true},
+        {map::MapGeometry{}, -90.0, 180.0, true},
+        {map::MapGeometry{}, -28.5, 179.9, true},
+        {map::MapGeometry{}, nan, 0.0, false},
+        {map::MapGeometry{}, 0.0, nan, false},
+        // North America: 75 to 10 N, 170 to 50 W.
+        {regional(75.0, 10.0, -170.0, -50.0), 40.0, -100.0, true},
+        {regional(75.0, 10.0, -170.0, -50.0), 75.0, -170.0, true},
+        {regional(75.0, 10.0, -170.0, -50.0), 10.0, -50.0, true},
+        {regional(75.0, 10.0, -170.0, -50.0), 9.99, -100.0, false},   // south of it
+        {regional(75.0, 10.0, -170.0, -50.0), 75.01, -100.0, false},  // north
+        {regional(75.0, 10.0, -170.0, -50.0), 40.0, -170.01, false},  // west
+        {regional(75.0, 10.0, -170.0, -50.0), 40.0, -49.99, false},   // east
+        {regional(75.0, 10.0, -170.0, -50.0), 13.3, 92.2, false},     // over Asia
+        // Edges named the other way round.
+        {regional(10.0, 75.0, -50.0, -170.0), 40.0, -100.0, true},
+        {regional(10.0, 75.0, -50.0, -170.0), 40.0, -40.0, false},
+    };
+    for (const auto& c : cases) {
+        map::mapGeometry() = c.geometry;
+        EXPECT_EQ(map::onMap(c.latitude, c.longitude), c.on)
+            << c.latitude << ", " << c.longitude << " on " << c.geometry.topLatitude << " " << c.geometry.bottomLatitude
+            << " " << c.geometry.leftLongitude << " " << c.geometry.rightLongitude;
+    }
+}
+
 TEST_F(Projection, LatitudeOfRowIsTheInverseWithinHalfARow) {
     const map::MapGeometry geometries[] = {
         map::MapGeometry{},

@@ -2,14 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/start.h"
 #include "time/instant.h"
 
 namespace {
@@ -140,6 +147,89 @@ TEST(Zone, ClosestNamesForANameNotFound) {
         EXPECT_LE(near.size(), 3u);
         EXPECT_EQ(near.front(), c.expected) << c.typed;
     }
+}
+
+// A tz database of the test's own under TZDIR: Test/Copy a regular copy of
+// New York's file and Test/Link a link to it, Test/Fifo a named pipe,
+// Test/Device the null device, Test/Dir a directory, and tzdata.zi a
+// named pipe too.
+struct OwnDatabase : ::testing::Test {
+    std::filesystem::path tz;
+    std::string savedTzdir;
+    bool hadTzdir = false;
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        tz = fs::path(::testing::TempDir()) / ("solvarin-tzdir-" + std::to_string(::getpid()));
+        fs::remove_all(tz);
+        fs::create_directories(tz / "Test" / "Dir");
+        if (!fs::exists("/usr/share/zoneinfo/America/New_York")) GTEST_SKIP() << "no tz database on this machine";
+        fs::copy_file("/usr/share/zoneinfo/America/New_York", tz / "Test" / "Copy");
+        fs::create_symlink("Copy", tz / "Test" / "Link");
+        fs::create_symlink("/dev/null", tz / "Test" / "Device");
+        ASSERT_EQ(::mkfifo((tz / "Test" / "Fifo").c_str(), 0600), 0);
+        ASSERT_EQ(::mkfifo((tz / "tzdata.zi").c_str(), 0600), 0);
+        if (const char* d = std::getenv("TZDIR")) savedTzdir = d, hadTzdir = true;
+        setenv("TZDIR", tz.c_str(), 1);
+    }
+    void TearDown() override {
+        if (hadTzdir) setenv("TZDIR", savedTzdir.c_str(), 1);
+        else unsetenv("TZDIR");
+        std::filesystem::remove_all(tz);
+    }
+    // What f returns, run where a wait for a named pipe's writer cannot hang
+    // the test: after 30 s the pipes are opened for writing, which ends such
+    // a wait, and the run fails.
+    template <typename F>
+    auto withinTime(F f, const char* what) {
+        auto result = std::async(std::launch::async, f);
+        if (result.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            ADD_FAILURE() << what << ": still waiting after 30 s";
+            for (const char* fifo : {"Test/Fifo", "tzdata.zi"}) {
+                const int fd = ::open((tz / fifo).c_str(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) ::close(fd);
+            }
+        }
+        return result.get();
+    }
+};
+
+// Only regular files are zones (through links); a named pipe, a device
+// and a directory are refused without being opened, at once.
+TEST_F(OwnDatabase, OnlyRegularFilesAreZones) {
+    const struct {
+        const char* name;
+        bool found;
+    } cases[] = {{"Test/Copy", true}, {"Test/Link", true}, {"Test/Fifo", false},
+                 {"Test/Device", false}, {"Test/Dir", false}, {"Test/Missing", false}, {"UTC", true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(withinTime([&] { return findZone(c.name).valid(); }, c.name), c.found) << c.name;
+    const Zone copy = findZone("Test/Copy");
+    EXPECT_EQ(zoneStateAt(copy, ut(2026, 7, 1, 12)).abbreviation, "EDT");
+}
+
+// A tzdata.zi that is a named pipe is passed over: the names come from
+// the directory, its regular files alone.
+TEST_F(OwnDatabase, ClosestNamesPassOverANamedPipe) {
+    const std::vector<std::string> near = withinTime([] { return closestZoneNames("Test/Cop", 5); }, "tzdata.zi");
+    EXPECT_EQ(near, (std::vector<std::string>{"Test/Copy", "Test/Link"}));
+}
+
+// An ending signal noted while a zone is looked up ends the run there
+// with 128 + its number, the way every ending signal does, rather than
+// letting the lookup's failure pass for a zone the database lacks (a
+// signal that cuts the read of the file short fails it).
+[[noreturn]] void lookUpAfterASignal() {
+    char name[] = "solvarin";
+    char* argv[] = {name, nullptr};
+    if (platform::initialise(1, argv, platform::Presentations{}, platform::Presentation::none)) std::exit(5);
+    std::raise(SIGTERM);
+    findZone("Nowhere/Atlantis");
+    std::exit(7);
+}
+
+TEST(ZoneDeathTest, ASignalDuringTheLookupEndsTheRun) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(lookUpAfterASignal(), ::testing::ExitedWithCode(128 + SIGTERM), "ended by signal SIGTERM");
 }
 
 // Runs python3 with a program on standard input; its standard output.

@@ -12,7 +12,12 @@
 #           (a window manager that never takes the screen is a failure that
 #           says so);
 #   screen  DISPLAY=:N.1 opens the window on screen 1;
-#   size    on a 3840x2160 screen the first size is 1920x1440.
+#   size    on a 3840x2160 screen the first size is 1920x1440;
+#   fullscreen  Alt+Enter where no window manager makes the window full
+#           screen (the window keeps its 960x720 on a 1920x1080 screen): the
+#           picture is fitted to the window, not cut from one of the
+#           screen's size, and the second Alt+Enter leaves the window at its
+#           own size, the one a normal end saves.
 #
 #   desktop_test.sh PROGRAM DATA_DIR CASE [REPEATS]
 # Exits 77 (skipped) where Xvfb or the X tools are missing.
@@ -300,6 +305,90 @@ size)
   geometry="$(DISPLAY="$display" xdotool getwindowgeometry "$w" | grep Geometry)"
   echo "$geometry" | grep -q '1920x1440' || fail "first size on 3840x2160: $geometry"
   echo "first size on 3840x2160: 1920x1440"
+  ;;
+fullscreen)
+  # The screen as Xvfb keeps it in a file (-fbdir: an XWD image, 32 bits a
+  # pixel, the server's byte order), read with od.
+  mkdir -p "$work/fb"
+  fb="$work/fb/Xvfb_screen0"
+  # The clock keeps its window's state in a settings file that exists.
+  export SOLVARIN_CONFIG="$work/solvarin.conf"
+  echo "# the window's state after each run" > "$SOLVARIN_CONFIG"
+  be32() { od -An -tu4 --endian=big -j "$1" -N4 "$fb" | tr -d ' '; }
+  # The window's place and size (sets X Y WIDTH HEIGHT).
+  geometry() { eval "$(DISPLAY="$display" xdotool getwindowgeometry --shell "$w")"; }
+  # The box of the pixels in the window that are not black, as "left top
+  # right bottom" from the window's top left; empty when there are none.
+  picture_box() {
+    local header bpl colours
+    header=$(be32 0) bpl=$(be32 48) colours=$(be32 76)
+    [ "$(be32 44)" = 32 ] || fail "the screen file has $(be32 44) bits a pixel, not 32"
+    od -An -v -tx4 -w"$bpl" -j $(( header + colours * 12 )) "$fb" |
+      awk -v x0="$X" -v y0="$Y" -v w="$WIDTH" -v h="$HEIGHT" '
+        NR > y0 && NR <= y0 + h {
+          for (i = x0 + 1; i <= x0 + w; ++i)
+            if (substr($i, 3) != "000000") {
+              x = i - x0 - 1; y = NR - y0 - 1
+              if (n++ == 0) { l = r = x; t = b = y }
+              if (x < l) l = x; if (x > r) r = x; if (y < t) t = y; if (y > b) b = y
+            }
+        }
+        END { if (n) print l, t, r, b }'
+  }
+  # Whether the picture fills the window (a 4:3 window shows no border):
+  # its box reaches each edge to within 1 %.
+  fitted() {
+    geometry
+    local box
+    box="$(picture_box)"
+    [ -n "$box" ] || { why="the window is black"; return 1; }
+    read -r l t r b <<< "$box"
+    why="the picture's box in the ${WIDTH}x$HEIGHT window is $l,$t to $r,$b"
+    [ "$l" -le $(( WIDTH / 100 )) ] && [ "$t" -le $(( HEIGHT / 100 )) ] &&
+      [ "$r" -ge $(( WIDTH - 1 - WIDTH / 100 )) ] && [ "$b" -ge $(( HEIGHT - 1 - HEIGHT / 100 )) ]
+  }
+  # Waits until the clock has run 3 passes (so it has taken what was typed
+  # and drawn the window again), then until the picture fills the window,
+  # for at most 20 passes more.
+  fitted_soon() {
+    passes_go_on 3 || { why="the clock ended: $(cat "$work/clock.err")"; return 1; }
+    local until=$(( $(wc -l < "$work/trace") + 20 ))
+    until fitted; do
+      [ "$(wc -l < "$work/trace")" -ge "$until" ] && return 1
+      kill -0 "$cpid" 2>/dev/null || { why="the clock ended: $(cat "$work/clock.err")"; return 1; }
+      sleep 0.1
+    done
+  }
+  # Escape ends the clock normally (waited for at most 30 s); the state it
+  # saved must be $1.
+  end_and_saved() {
+    DISPLAY="$display" xdotool key --window "$w" Escape
+    for _ in $(seq 1 300); do kill -0 "$cpid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$cpid" 2>/dev/null && fail "$2: Escape did not end the clock in 30 s"
+    wait "$cpid"; status=$?
+    [ "$status" = 0 ] || fail "$2: status $status after Escape: $(cat "$work/clock.err")"
+    saved="$(grep -E '^(fullscreen|window) =' "$SOLVARIN_CONFIG" | tr '\n' ' ')"
+    [ "$saved" = "$1" ] || fail "$2: saved \"$saved\", not \"$1\""
+  }
+  alt_enter() { DISPLAY="$display" xdotool key --window "$w" alt+Return; }
+
+  start_x_and_window "" -screen 0 1920x1080x24 -fbdir "$work/fb" || fail "$why"
+  geometry
+  [ "${WIDTH}x$HEIGHT" = 960x720 ] || fail "first size ${WIDTH}x$HEIGHT, not 960x720"
+  fitted_soon || fail "in a window: $why"
+  alt_enter
+  fitted_soon || fail "after Alt+Enter: $why"
+  [ "${WIDTH}x$HEIGHT" = 960x720 ] || fail "without a window manager the window became ${WIDTH}x$HEIGHT"
+  end_and_saved "fullscreen = yes window = 960x720 " "full screen"
+  # Started again full screen, as saved; Alt+Enter brings it back.
+  start_clock "$display" ""
+  w="$(window_of "$display")" || fail "no window the second time: $(cat "$work/clock.err")"
+  fitted_soon || fail "started full screen: $why"
+  alt_enter
+  fitted_soon || fail "after Alt+Enter back: $why"
+  [ "${WIDTH}x$HEIGHT" = 960x720 ] || fail "back in a window at ${WIDTH}x$HEIGHT, not 960x720"
+  end_and_saved "fullscreen = no window = 960x720 " "back in a window"
+  echo "without a window manager: the picture fills the 960x720 window in and out of full screen"
   ;;
 *)
   fail "no case $case"

@@ -313,8 +313,18 @@ TEST(WindowStart, TheAskedSizeAndStateAndTheirChanges) {
     EXPECT_TRUE(p.fullscreen);
     EXPECT_EQ(p.width, 800);
     EXPECT_EQ(p.height, 600);
+    // Back in a window at its own size, its surface too: SDL keeps the full
+    // screen's size until the window system reports another, and where it
+    // never made the window full screen it reports none.
     SDL_PushEvent(&altEnter);
-    EXPECT_FALSE(placed().fullscreen);
+    p = placed();
+    EXPECT_FALSE(p.fullscreen);
+    EXPECT_EQ(p.width, 800);
+    EXPECT_EQ(p.height, 600);
+    SDL_Surface* s = windowSurface();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 800);
+    EXPECT_EQ(s->h, 600);
     w.reset();
 
     platform::requestWindowPlacement({0, 0, true});
