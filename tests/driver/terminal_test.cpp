@@ -438,7 +438,9 @@ TEST_F(TerminalRun, NamesMovedByLabelsAreWrittenWhereThePictureHasThem) {
 TEST_F(TerminalRun, CityTimesAreTextAfterTheirNames) {
     writeTextFile(dir / "solvarin.dat",
                   "5 EST\r\n40 -75 Philadelphia @America/New_York\r\n35.7 139.7 Tokyo @Asia/Tokyo\r\n");
-    start("NOCOPY MARK CITY TIMES", "SOLVARIN_VIDEO=terminal", 160, 50);
+    // At a set moment: on the real clock the picture under the cell between
+    // a name and its time changes with the hour, and with it the verdict.
+    start("NOCOPY MARK CITY TIMES", "SOLVARIN_VIDEO=terminal SOLVARIN_CLOCK='1988-06-12 12:00:00'", 160, 50);
     ASSERT_TRUE(pictureShown()) << capture();
     for (const char* name : {"Philadelphia", "Tokyo"}) {
         const std::regex time(std::string(name) + " [0-2][0-9]:[0-5][0-9]");
