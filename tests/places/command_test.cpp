@@ -261,7 +261,7 @@ TEST_F(CitiesCommand, WithoutAGazetteerSearchesSayWhereTheyLooked) {
 TEST_F(CitiesCommand, HelpListsTheCommands) {
     RunResult r = cities({"--help"});
     ASSERT_EQ(r.status, 0);
-    for (const char* word : {"search", "list", "add", "remove", "observer", "zone", "GeoNames", "CC BY 4.0"})
+    for (const char* word : {"search", "list", "add", "remove", "observer", "zone", "clear", "reset", "GeoNames", "CC BY 4.0"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
     r = cities({});
     EXPECT_EQ(r.status, 2);
@@ -317,6 +317,8 @@ TEST_F(CitiesCommand, BashCompletesCommandsCitiesAndZones) {
         "show() { local fn=$1; shift; COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); COMPREPLY=(); $fn;"
         " echo \"${COMPREPLY[*]}\"; }\n"
         "show _solvarin_cities solvarin-cities ob\n"
+        "show _solvarin_cities solvarin-cities re\n"
+        "show _solvarin_cities solvarin-cities cl\n"
         "show _solvarin_cities solvarin-cities remove n\n"
         "show _solvarin_cities solvarin-cities zone Europe/Zu\n"
         "show _solvarin solvarin twi\n"
@@ -325,7 +327,7 @@ TEST_F(CitiesCommand, BashCompletesCommandsCitiesAndZones) {
     RunResult r = waitForSolvarin(startSolvarin(work, {"-c", script}, env(), dir, "/bin/bash"));
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string zoneinfo = fs::exists("/usr/share/zoneinfo/Europe/Zurich") ? "Europe/Zurich" : "";
-    EXPECT_EQ(r.out, "observer\nNew\\ York\n" + zoneinfo + "\ntwilight\nNOMAP NOMARK\n--scale\n");
+    EXPECT_EQ(r.out, "observer\nremove reset\nclear\nNew\\ York\n" + zoneinfo + "\ntwilight\nNOMAP NOMARK\n--scale\n");
 }
 
 namespace {
