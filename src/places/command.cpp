@@ -205,7 +205,7 @@ struct Session {
     }
 
     // The zone of a city's place in the gazetteer: the nearest place of its
-    // name within 50 km, else the nearest place.
+    // whole name (its own or another) within 50 km, else the nearest place.
     std::string zoneOfCity(const ListLine& city) {
         const Gazetteer& g = places();
         Query q;
@@ -214,7 +214,8 @@ struct Session {
         std::string zone;
         for (const Match& m : search(g, q, 50)) {
             Place p;
-            if (m.kind == MatchKind::prefix || !g.place(m.place, p)) continue;
+            const bool named = m.kind == MatchKind::whole || m.kind == MatchKind::otherWhole;
+            if (!named || !g.place(m.place, p)) continue;
             const double km = kilometres(city.latitude, city.longitude, p.latitude, p.longitude);
             if (km < nearest) {
                 nearest = km;
