@@ -35,10 +35,22 @@ constexpr int refused = 1;
 constexpr int badUse = 2;
 constexpr std::size_t defaultLimit = 10;
 
-// A refusal: one message, nothing written.
+// A refusal: one message, nothing written.  One that concerns a single
+// place of several (no match, a name the list cannot hold, a city held
+// already) is skippable: add passes over that place and goes on, naming it
+// with `reason` (the message without the place's text, when it names it).
 struct Refusal {
     std::string message;
+    bool skippable = false;
+    std::string reason;
+
+    explicit Refusal(std::string m, bool s = false, std::string r = {})
+        : message(std::move(m)), skippable(s), reason(std::move(r)) {}
 };
+
+// The universal time a list starts in where the machine's zone cannot be
+// told.
+constexpr const char* fallbackZone = "UTC";
 
 std::string joined(const std::vector<std::string>& words, std::size_t from) {
     std::string text;
@@ -121,6 +133,9 @@ struct Session {
     // The user's list being edited: held from its reading to its writing,
     // so that edits made at the same time take turns.
     std::optional<platform::FileEditLock> editing;
+    // When the list being edited is made by this edit (firstEditList):
+    // what it started as, for the line that says so.
+    std::optional<std::string> madeNew;
 
     const Gazetteer& places() {
         if (gazetteer) return *gazetteer;
@@ -136,29 +151,112 @@ struct Session {
         return *gazetteer;
     }
 
-    // The user's list as it stands, or the one it starts as: a copy of the
-    // list in use (or a new list in universal time when there is none).
-    ListFile readUserList() {
+    // The zone a new list starts in: the machine's, or universal time.
+    std::string defaultZone() const {
+        return files.machineZone.name.empty() ? std::string(fallbackZone) : files.machineZone.name;
+    }
+
+    // Begins the edit of the user's list: waits for any other edit of it.
+    void lockUserList() {
         if (files.userList.empty())
             throw Refusal{"no place for your list: neither XDG_CONFIG_HOME nor HOME names a directory"};
-        std::string path = files.userList;
-        std::string bytes, error;
-        if (!editing) {
-            editing.emplace();
-            if (!platform::lockForEdit(files.userList, *editing, error)) throw Refusal{error};
+        if (editing) return;
+        std::string error;
+        editing.emplace();
+        if (!platform::lockForEdit(files.userList, *editing, error)) throw Refusal{error};
+    }
+
+    // The list a first edit makes: the machine's zone on its first line and
+    // the cities of the list the clock reads where the user has none (the
+    // sample), each given its own zone where it has none, so that TIMES
+    // shows every city's time.
+    ListFile firstEditList() {
+        if (!files.startListError.empty()) throw Refusal{"the city list in use: " + files.startListError};
+        ListFile list;
+        if (files.startListFound) {
+            std::string bytes, error;
+            if (!readFile(files.startList, bytes, error) || !parseListFile(bytes, list, error))
+                throw Refusal{"the city list " + files.startList + ": " + error};
         }
+        list.zoneLine = defaultZone();
+        for (ListLine& line : list.lines)
+            if (line.city && line.zone.empty()) giveZone(line);
+        return list;
+    }
+
+    // Writes a city's own zone after its name, the zone of its place in the
+    // gazetteer; a line that would not read back as the same city with that
+    // zone is left as it was.
+    void giveZone(ListLine& line) {
+        std::string text = line.text;
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+        std::string name = line.name;
+        while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+        if (name.empty()) return;
+        const std::string zone = zoneOfCity(line);
+        text += " @" + zone;
+        formats::CityLine read;
+        if (formats::readCityLine(text, read) != formats::CityLineFault::none || read.zoneName != zone ||
+            read.name != name)
+            return;
+        line.text = std::move(text);
+        line.name = std::move(name);
+        line.zone = zone;
+    }
+
+    // The zone of a city's place in the gazetteer: the nearest place of its
+    // whole name (its own or another) within 50 km, else the nearest place.
+    std::string zoneOfCity(const ListLine& city) {
+        const Gazetteer& g = places();
+        Query q;
+        q.name = foldText(city.name);
+        double nearest = 50.0;
+        std::string zone;
+        for (const Match& m : search(g, q, 50)) {
+            Place p;
+            const bool named = m.kind == MatchKind::whole || m.kind == MatchKind::otherWhole;
+            if (!named || !g.place(m.place, p)) continue;
+            const double km = kilometres(city.latitude, city.longitude, p.latitude, p.longitude);
+            if (km < nearest) {
+                nearest = km;
+                zone = std::string(p.zone);
+            }
+        }
+        return zone.empty() ? std::string(nearestZone(city.latitude, city.longitude)) : zone;
+    }
+
+    // What a list made anew holds, for the line that says so.
+    std::string newListText(const ListFile& list) const {
+        const std::size_t n = cityCount(list);
+        std::string text = files.machineZone.name.empty() ? "zone " + list.zoneLine
+                                                          : "this machine's zone " + list.zoneLine;
+        if (n == 0) return text + " and no city";
+        return text + " and the " + (n == 1 ? std::string("city") : std::to_string(n) + " cities") + " of " +
+               files.startList;
+    }
+
+    // The note for a list made in universal time: why the machine's zone
+    // was not taken.
+    void noteFallbackZone() {
+        if (files.machineZone.name.empty())
+            err << "solvarin-cities: note: the list's zone is " << fallbackZone << ": "
+                << printed(files.machineZone.why) << "; solvarin-cities zone ZONE sets it\n";
+    }
+
+    // The user's list as it stands, or, at the first edit, the list it
+    // starts as (firstEditList).
+    ListFile readUserList() {
+        lockUserList();
         std::error_code ec;
         if (!fs::exists(fs::path(files.userList), ec)) {
-            if (!files.lookupError.empty()) throw Refusal{"the city list in use: " + files.lookupError};
-            path = files.listFound ? files.listInUse : std::string();
+            ListFile list = firstEditList();
+            madeNew = newListText(list);
+            return list;
         }
-        if (path.empty()) {
-            bytes = "0 UTC\n";
-        } else if (!readFile(path, bytes, error)) {
-            throw Refusal{"the city list " + path + ": " + error};
-        }
+        std::string bytes, error;
+        if (!readFile(files.userList, bytes, error)) throw Refusal{"the city list " + files.userList + ": " + error};
         ListFile list;
-        if (!parseListFile(bytes, list, error)) throw Refusal{"the city list " + path + ": " + error};
+        if (!parseListFile(bytes, list, error)) throw Refusal{"the city list " + files.userList + ": " + error};
         return list;
     }
 
@@ -177,6 +275,10 @@ struct Session {
         // Its mode, owner and links kept; a list its user may not write is
         // refused.
         if (!platform::replaceFile(files.userList, bytes, error)) throw Refusal{error};
+        if (madeNew) {
+            out << "made " << printed(files.userList) << ": " << printed(*madeNew) << '\n';
+            noteFallbackZone();
+        }
         if (!files.shadowingList.empty())
             err << "solvarin-cities: note: the clock run here reads " << printed(files.shadowingList) << ", not "
                 << printed(files.userList) << "\n";
@@ -200,11 +302,12 @@ struct Session {
             return !t.empty() && ec == std::errc() && p == t.data() + t.size() && std::isfinite(v);
         };
         if (number(lat, la) && number(lon, lo)) {
+            constexpr const char* offEarth = "off the earth (latitude -90 to 90, longitude -180 to 180)";
             if (std::fabs(la) > 90 || std::fabs(lo) > 180)
-                throw Refusal{"the place " + shown(text) + " is off the earth (latitude -90 to 90, longitude -180 to 180)"};
+                throw Refusal{"the place " + shown(text) + " is " + offEarth, true, std::string("it is ") + offEarth};
             while (pos < text.size() && text[pos] == ' ') ++pos;
             city.name = text.substr(pos);
-            if (city.name.empty()) throw Refusal{"the place " + shown(text) + " has no name"};
+            if (city.name.empty()) throw Refusal{"the place " + shown(text) + " has no name", true, "it has no name"};
             city.latitude = la;
             city.longitude = lo;
             city.zone = std::string(nearestZone(la, lo));
@@ -214,14 +317,18 @@ struct Session {
         const Query q = parseQuery(text);
         // Enough to tell one best match from several and to name three.
         const std::vector<Match> found = search(g, q, 4);
-        if (found.empty()) throw Refusal{"no place matches " + shown(text)};
+        if (found.empty()) {
+            const std::string closest = closestText(q);
+            throw Refusal{"no place matches " + shown(text) + closest, true, "no place matches it" + closest};
+        }
+        // Places whose own name is the text come before those with another
+        // name that is: only two of the best kind are equally good.
         if (unique && found.size() > 1 && found[1].kind == found[0].kind) {
             std::string some;
             for (std::size_t i = 0; i < found.size() && i < 3 && found[i].kind == found[0].kind; ++i) {
                 Place p;
                 g.place(found[i].place, p);
-                some += std::string(i ? "; " : "") + std::string(p.name) + ", " + std::string(p.country) +
-                        (p.region.empty() ? "" : ", " + std::string(p.region));
+                some += std::string(i ? "; " : "") + label(p);
             }
             throw Refusal{shown(text) + " matches several places equally well (" + some +
                           (found.size() > 3 ? "; ..." : "") + "); add the country or region after a comma"};
@@ -235,20 +342,42 @@ struct Session {
         return city;
     }
 
+    // A place as a search text that finds it: "Paris, FR", "Springfield, US, IL".
+    static std::string label(const Place& p) {
+        return std::string(p.name) + ", " + std::string(p.country) + (p.region.empty() ? "" : ", " + std::string(p.region));
+    }
+
+    // For a text that matches nothing: the closest places, as " (closest:
+    // Berlin, DE; ...)", or nothing when none is close.
+    std::string closestText(const Query& q) {
+        const Gazetteer& g = places();
+        std::string text;
+        for (const std::size_t i : closestPlaces(g, q, 3)) {
+            Place p;
+            if (g.place(i, p)) text += (text.empty() ? " (closest: " : "; ") + label(p);
+        }
+        return text.empty() ? text : text + ")";
+    }
+
+    // The distance between two places on the earth, a sphere of 6371 km.
+    static double kilometres(double lat1, double lon1, double lat2, double lon2) {
+        const double rad = base::degToRad;
+        const double dl = (lat2 - lat1) * rad, dn = (lon2 - lon1) * rad;
+        const double a = std::sin(dl / 2) * std::sin(dl / 2) +
+                         std::cos(lat1 * rad) * std::cos(lat2 * rad) * std::sin(dn / 2) * std::sin(dn / 2);
+        return 2.0 * 6371.0 * std::asin(std::sqrt(std::min(1.0, a)));
+    }
+
     std::string_view nearestZone(double lat, double lon) {
         const Gazetteer& g = places();
-        const double rad = base::degToRad;
         double best = 1e9;
         std::string_view zone = "UTC";
         for (std::size_t i = 0; i < g.size(); ++i) {
             Place p;
             if (!g.place(i, p)) continue;
-            // Haversine distance, as an angle.
-            const double dl = (p.latitude - lat) * rad, dn = (p.longitude - lon) * rad;
-            const double a = std::sin(dl / 2) * std::sin(dl / 2) +
-                             std::cos(lat * rad) * std::cos(p.latitude * rad) * std::sin(dn / 2) * std::sin(dn / 2);
-            if (a < best) {
-                best = a;
+            const double d = kilometres(lat, lon, p.latitude, p.longitude);
+            if (d < best) {
+                best = d;
                 zone = p.zone;
             }
         }
@@ -260,10 +389,11 @@ struct Session {
     void fitName(ListLine& city) {
         while (!city.name.empty() && city.name.back() == ' ') city.name.pop_back();
         if (city.name.find(" @") != std::string::npos || city.name.find('\t') != std::string::npos)
-            throw Refusal{"the name " + shown(city.name) + " holds \" @\" or a tab, which the list cannot hold"};
+            throw Refusal{"the name " + shown(city.name) + " holds \" @\" or a tab, which the list cannot hold", true};
         for (std::size_t pos = 0; pos < city.name.size();)
             if (isControl(nextCodePoint(city.name, pos)))
-                throw Refusal{"the name " + shown(city.name) + " holds a control character, which the list cannot hold"};
+                throw Refusal{"the name " + shown(city.name) + " holds a control character, which the list cannot hold",
+                              true};
         const std::string cut = cutName(city.name);
         if (cut != city.name) {
             err << "solvarin-cities: the name " << shown(city.name) << " is longer than " << formats::maxCityNameLength
@@ -300,7 +430,7 @@ struct Session {
         }
         const Gazetteer& g = places();
         const std::vector<Match> found = search(g, q, limit);
-        if (found.empty()) throw Refusal{"no place matches " + shown(text)};
+        if (found.empty()) throw Refusal{"no place matches " + shown(text) + closestText(q)};
         for (const Match& m : found) {
             Place p;
             g.place(m.place, p);
@@ -334,22 +464,61 @@ struct Session {
         return 0;
     }
 
+    // Adds each place it can; the others are named with why they were
+    // passed over.  Refused (status 1) only when none is added; a refusal
+    // that is no one place's (the list or the gazetteer cannot be read)
+    // refuses the whole.
     int addCommand(const std::vector<std::string>& args) {
         if (args.size() < 2) {
             err << "solvarin-cities: add needs a place: solvarin-cities add PLACE...\n";
             return badUse;
         }
         ListFile list = readUserList();
-        std::vector<std::string> done;
+        std::vector<std::string> done, skipped;
         for (std::size_t i = 1; i < args.size(); ++i) {
-            ListLine city = resolve(args[i], false);
-            fitName(city);
-            std::string error;
-            if (!addCity(list, city, false, error)) throw Refusal{"cannot add " + city.name + ": " + error};
-            done.push_back(describe(city));
+            try {
+                ListLine city = resolve(args[i], false);
+                fitName(city);
+                std::string error;
+                if (!addCity(list, city, false, error)) throw Refusal{"cannot add " + city.name + ": " + error, true, error};
+                done.push_back(describe(city));
+            } catch (const Refusal& r) {
+                if (!r.skippable) throw;
+                // One place alone is refused as it was; of several, each
+                // passed over is named.
+                if (args.size() == 2) throw;
+                skipped.push_back("skipped " + shown(args[i]) + ": " + (r.reason.empty() ? r.message : r.reason));
+            }
         }
-        writeUserList(list);
+        if (!done.empty()) writeUserList(list);
         for (const std::string& d : done) out << "added " << printed(d) << " to " << printed(files.userList) << '\n';
+        for (const std::string& s : skipped) err << "solvarin-cities: " << printed(s) << '\n';
+        return done.empty() ? refused : 0;
+    }
+
+    // Keeps the observer, the first city; removes every other line.
+    int clearCommand() {
+        ListFile list = readUserList();
+        std::size_t first = 0;
+        while (first < list.lines.size() && !list.lines[first].city) ++first;
+        const std::size_t removed = cityCount(list) - (first < list.lines.size() ? 1 : 0);
+        std::vector<ListLine> kept;
+        if (first < list.lines.size()) kept.push_back(std::move(list.lines[first]));
+        list.lines = std::move(kept);
+        writeUserList(list);
+        out << "cleared " << removed << (removed == 1 ? " city" : " cities") << " from " << printed(files.userList);
+        if (!list.lines.empty()) out << "; the observer " << printed(list.lines[0].name) << " stays";
+        out << '\n';
+        return 0;
+    }
+
+    // The user's list as the first edit makes it.
+    int resetCommand() {
+        lockUserList();
+        const ListFile list = firstEditList();
+        writeUserList(list);
+        out << "reset " << printed(files.userList) << ": " << printed(newListText(list)) << '\n';
+        noteFallbackZone();
         return 0;
     }
 
@@ -371,29 +540,41 @@ struct Session {
         return 0;
     }
 
+    // Makes a city the first; while the list's zone is still the one the
+    // first edit gave it, the observer's zone becomes the list's, so that
+    // the legend tells the observer's time.
     int observerCommand(const std::vector<std::string>& args) {
         if (args.size() != 2) {
             err << "solvarin-cities: observer takes one place: solvarin-cities observer PLACE\n";
             return badUse;
         }
         ListFile list = readUserList();
+        std::string said;
         if (const std::optional<std::size_t> at = findCity(list, args[1])) {
-            const std::string name = list.lines[*at].name;
-            moveToFront(list, *at);
-            writeUserList(list);
-            out << "observer " << printed(name) << " in " << printed(files.userList) << '\n';
-            return 0;
-        }
-        ListLine city = resolve(args[1], true);
-        fitName(city);
-        if (const std::optional<std::size_t> at = findCity(list, city.name)) {
+            said = list.lines[*at].name;
             moveToFront(list, *at);
         } else {
-            std::string error;
-            if (!addCity(list, city, true, error)) throw Refusal{"cannot add " + city.name + ": " + error};
+            ListLine city = resolve(args[1], true);
+            fitName(city);
+            said = describe(city);
+            if (const std::optional<std::size_t> held = findCity(list, city.name)) {
+                moveToFront(list, *held);
+            } else {
+                std::string error;
+                if (!addCity(list, city, true, error)) throw Refusal{"cannot add " + city.name + ": " + error};
+            }
         }
+        std::string zone;
+        for (const ListLine& line : list.lines)
+            if (line.city) {
+                zone = line.zone;
+                break;
+            }
+        const bool zoneTaken = !zone.empty() && list.zoneLine == defaultZone() && zone != list.zoneLine;
+        if (zoneTaken) list.zoneLine = zone;
         writeUserList(list);
-        out << "observer " << printed(describe(city)) << " in " << printed(files.userList) << '\n';
+        out << "observer " << printed(said) << " in " << printed(files.userList) << '\n';
+        if (zoneTaken) out << "zone " << printed(zone) << " (the observer's) in " << printed(files.userList) << '\n';
         return 0;
     }
 
@@ -444,29 +625,39 @@ std::string citiesUsage() {
            "       solvarin-cities remove NAME...\n"
            "       solvarin-cities observer PLACE\n"
            "       solvarin-cities zone ZONE\n"
+           "       solvarin-cities clear\n"
+           "       solvarin-cities reset\n"
            "\n"
            "Finds places in the gazetteer and edits your city list, the file the clock reads.\n"
            "\n"
            "  search TEXT     places whose name, ASCII name or another name is TEXT or begins\n"
-           "                  with it, ignoring case and accents; whole names first, then the\n"
-           "                  most populous.  One a line, tab-separated: name, region, country,\n"
-           "                  latitude, longitude, zone, population.  --limit N: at most N (10)\n"
+           "                  with it, ignoring case and accents: places whose own name is\n"
+           "                  TEXT, then another name, then names that begin with it, each the\n"
+           "                  most populous first; with no match, the closest names.  One a\n"
+           "                  line, tab-separated: name, region, country, latitude, longitude,\n"
+           "                  zone, population.  --limit N: at most N (10)\n"
            "  list            the city list in use, where it was found, its zone, the observer\n"
            "                  first\n"
-           "  add PLACE...    adds each place (with its own zone) to your list\n"
+           "  add PLACE...    adds each place (with its own zone) to your list; a place that\n"
+           "                  matches nothing or is held already is skipped, and named\n"
            "  remove NAME...  removes the cities of those names from your list\n"
-           "  observer PLACE  makes the place (added if need be) the first city, the observer\n"
+           "  observer PLACE  makes the place (added if need be) the first city, the observer;\n"
+           "                  while the list's zone is the one it started in, the observer's\n"
+           "                  zone becomes the list's\n"
            "  zone ZONE       the list's zone: a tz database name (Europe/Zurich) or the 1988\n"
            "                  form, hours to add to local time for universal time and three\n"
            "                  letters (\"5 EST\")\n"
+           "  clear           removes every city but the observer\n"
+           "  reset           makes your list again as the first edit made it\n"
            "\n"
            "PLACE is a search text, of which the best match is taken (\"Paris, FR\" or\n"
            "\"Paris, US\" to choose by country or region), or \"LAT LON NAME\" in degrees, north\n"
            "and east positive (its zone that of the nearest place of the gazetteer).\n"
            "\n"
-           "Your list is $XDG_CONFIG_HOME/solvarin/solvarin.dat (~/.config/solvarin/solvarin.dat);\n"
-           "the first edit makes it as a copy of the list in use.  An installed list is never\n"
-           "changed.  A refusal changes nothing and ends with status 1.\n"
+           "Your list is $XDG_CONFIG_HOME/solvarin/solvarin.dat (~/.config/solvarin/solvarin.dat).\n"
+           "The first edit makes it in this machine's zone (TZ, /etc/localtime; else UTC) with\n"
+           "the cities of the list in use (the sample), each with its own zone.  An installed\n"
+           "list is never changed.  A refusal changes nothing and ends with status 1.\n"
            "\n"
            "Place data: GeoNames (https://www.geonames.org/), CC BY 4.0.\n";
 }
@@ -482,7 +673,7 @@ int runCitiesCommand(const std::vector<std::string>& args, const CommandFiles& f
         out << citiesUsage();
         return 0;
     }
-    Session s{files, out, err, std::nullopt, std::nullopt};
+    Session s{files, out, err, std::nullopt, std::nullopt, std::nullopt};
     try {
         if (command == "search") return s.searchCommand(args);
         if (command == "list" && args.size() == 1) return s.listCommand();
@@ -490,6 +681,8 @@ int runCitiesCommand(const std::vector<std::string>& args, const CommandFiles& f
         if (command == "remove") return s.removeCommand(args);
         if (command == "observer") return s.observerCommand(args);
         if (command == "zone" && args.size() >= 2) return s.zoneCommand(args);
+        if (command == "clear" && args.size() == 1) return s.clearCommand();
+        if (command == "reset" && args.size() == 1) return s.resetCommand();
     } catch (const Refusal& r) {
         err << "solvarin-cities: " << printed(r.message) << '\n';
         return refused;

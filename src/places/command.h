@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "places/machinezone.h"
+
 namespace places {
 
 // Where the command's files are.
@@ -24,9 +26,19 @@ struct CommandFiles {
     // in SOLVARIN_DIR, which is then the only place), if any.
     std::string userList;
     std::string shadowingList;
+    // The list that the first edit of the user's list starts from and that
+    // reset goes back to: the one the clock reads where the user has none
+    // of their own (the sample installed with it, or the one in the current
+    // directory or SOLVARIN_DIR), if any; a refusal of names that differ
+    // only in case.
+    std::string startList;
+    bool startListFound = false;
+    std::string startListError;
     // The gazetteer, when found, and every place it was looked for.
     std::string gazetteer;
     std::vector<std::string> gazetteerLooked;
+    // The machine's own zone, in which the first edit's list starts.
+    MachineZone machineZone;
 };
 
 // Runs the command with its arguments (without the program name); output

@@ -1,10 +1,12 @@
 #include "places/files.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "places/machinezone.h"
 #include "platform/files.h"
 #include "platform/start.h"
 
@@ -50,15 +52,47 @@ CommandFiles commandFiles() {
         }
         if (foundAt < userAt) f.shadowingList = list.path;
     }
-    for (const std::string& dir : platform::installedDataDirectories()) {
-        f.gazetteerLooked.push_back(dir);
+    // The list a first edit starts from: the list in use, unless that is
+    // the user's own; then the one in the installed data that it hides.
+    const auto isUsersList = [&](const fs::path& p) {
         std::error_code ec;
-        const fs::path p = fs::path(dir) / "places.tsv";
-        if (fs::is_regular_file(p, ec)) {
-            f.gazetteer = p.string();
+        return !f.userList.empty() && fs::exists(fs::path(f.userList), ec) && fs::equivalent(p, f.userList, ec);
+    };
+    if (!list.found || !isUsersList(list.path)) {
+        f.startList = list.path;
+        f.startListFound = list.found;
+        f.startListError = list.error;
+    } else {
+        for (const std::string& dir : platform::installedDataDirectories()) {
+            std::error_code ec;
+            const fs::path p = fs::path(dir) / "solvarin.dat";
+            if (fs::is_regular_file(p, ec) && !isUsersList(p)) {
+                f.startList = p.string();
+                f.startListFound = true;
+                break;
+            }
+        }
+    }
+    // The gazetteer is looked for where the clock looks for its maps (so
+    // that one in the current directory is found, as in the source tree's
+    // data/), and in the installed data even when SOLVARIN_DIR names the
+    // one place of the list and the maps.
+    std::vector<std::string> gazetteerPlaces = platform::dataDirectories();
+    for (const std::string& dir : platform::installedDataDirectories())
+        if (std::find(gazetteerPlaces.begin(), gazetteerPlaces.end(), dir) == gazetteerPlaces.end())
+            gazetteerPlaces.push_back(dir);
+    for (const std::string& dir : gazetteerPlaces) {
+        std::error_code ec;
+        fs::path place = dir;
+        if (dir == ".") place = fs::current_path(ec);
+        if (ec) place = ".";
+        f.gazetteerLooked.push_back(ec ? "the current directory" : place.string());
+        if (fs::is_regular_file(place / "places.tsv", ec)) {
+            f.gazetteer = (place / "places.tsv").string();
             break;
         }
     }
+    f.machineZone = findMachineZone(machineZoneSources());
     return f;
 }
 

@@ -1,6 +1,7 @@
 // Where solvarin-cities finds its files: the city list by the clock's own
-// search, the user's list in $XDG_CONFIG_HOME/solvarin, the gazetteer in
-// the installed data.
+// search, the user's list in $XDG_CONFIG_HOME/solvarin, the list a first
+// edit starts from, the gazetteer where the clock finds its maps; and the
+// machine's zone.
 #pragma once
 
 #include "places/command.h"

@@ -127,8 +127,8 @@ bool addCity(ListFile& list, ListLine city, bool asObserver, std::string& error)
         error = "the list holds " + std::to_string(formats::MaxCities) + " cities, as many as the clock marks";
         return false;
     }
-    if (findCity(list, city.name)) {
-        error = "the list holds " + city.name + " already";
+    if (const std::optional<std::size_t> held = findCity(list, city.name)) {
+        error = "the list holds " + list.lines[*held].name + " already";
         return false;
     }
     city.city = true;

@@ -50,7 +50,8 @@ std::optional<std::size_t> findCity(const ListFile& list, std::string_view name)
 
 // Adds a city at the end, or first with asObserver.  false with a reason
 // when the list holds as many cities as the clock marks
-// (formats::MaxCities) already or a city of that name.
+// (formats::MaxCities) already or a city of that name (named as the list
+// holds it).
 bool addCity(ListFile& list, ListLine city, bool asObserver, std::string& error);
 
 // Makes the city at index the first city of the list (the observer).

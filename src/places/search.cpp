@@ -1,5 +1,6 @@
 #include "places/search.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -127,33 +128,127 @@ bool qualifiersHold(const Place& p, const Query& q) {
 }  // namespace
 
 std::vector<Match> search(const Gazetteer& gazetteer, const Query& query, std::size_t limit) {
-    std::vector<Match> whole, prefix;
+    // One list of matches for each kind, in MatchKind's order.
+    std::vector<Match> found[4];
+    std::vector<Match>& whole = found[0];
     if (query.name.empty() || limit == 0) return {};
     // The gazetteer is most populous first, so each kind of match is found
     // in its order, and the search ends once it has as many whole matches
     // as it may give.
     for (std::size_t i = 0; i < gazetteer.size() && whole.size() < limit; ++i) {
         const Gazetteer::Names p = gazetteer.names(i);
-        NameMatch best = matchName(p.name, query.name);
-        if (best != NameMatch::whole && p.asciiName.data() != p.name.data()) {
+        // The place's own names first: a whole match of one of them is the
+        // best there is, and its other names need not be read.
+        NameMatch own = matchName(p.name, query.name);
+        if (own != NameMatch::whole && p.asciiName.data() != p.name.data()) {
             const NameMatch m = matchName(p.asciiName, query.name);
-            if (m != NameMatch::none) best = m;
+            if (m != NameMatch::none) own = m;
         }
-        for (std::size_t pos = 0; best != NameMatch::whole && pos < p.alternates.size();) {
-            const NameMatch m = compareAt<true>(p.alternates, pos, query.name);
-            if (m != NameMatch::none) best = m;
+        MatchKind kind = MatchKind::whole;
+        if (own != NameMatch::whole) {
+            NameMatch other = NameMatch::none;
+            for (std::size_t pos = 0; other != NameMatch::whole && pos < p.alternates.size();) {
+                const NameMatch m = compareAt<true>(p.alternates, pos, query.name);
+                if (m != NameMatch::none) other = m;
+            }
+            if (other == NameMatch::whole) kind = MatchKind::otherWhole;
+            else if (own == NameMatch::prefix) kind = MatchKind::prefix;
+            else if (other == NameMatch::prefix) kind = MatchKind::otherPrefix;
+            else continue;
         }
-        if (best == NameMatch::none || (best == NameMatch::prefix && prefix.size() >= limit)) continue;
+        std::vector<Match>& bucket = found[static_cast<std::size_t>(kind)];
+        if (bucket.size() >= limit) continue;
         // A line that is not a place's is passed over.
         Place place;
         if (!gazetteer.place(i, place) || !qualifiersHold(place, query)) continue;
-        if (best == NameMatch::whole) whole.push_back({i, MatchKind::whole});
-        else prefix.push_back({i, MatchKind::prefix});
+        bucket.push_back({i, kind});
     }
-    std::vector<Match> result = std::move(whole);
-    result.insert(result.end(), prefix.begin(), prefix.end());
+    if (!found[0].empty() || !found[1].empty()) found[3].clear();
+    std::vector<Match> result;
+    for (const std::vector<Match>& kind : found) result.insert(result.end(), kind.begin(), kind.end());
     if (result.size() > limit) result.resize(limit);
     return result;
+}
+
+std::size_t editDistance(std::u32string_view a, std::u32string_view b) {
+    const std::size_t m = b.size();
+    std::vector<std::size_t> before(m + 1), previous(m + 1), current(m + 1);
+    for (std::size_t j = 0; j <= m; ++j) previous[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        current[0] = i;
+        for (std::size_t j = 1; j <= m; ++j) {
+            const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + change});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                current[j] = std::min(current[j], before[j - 2] + 1);
+        }
+        before.swap(previous);
+        previous.swap(current);
+    }
+    return previous[m];
+}
+
+namespace {
+
+// A name folded as foldText folds it, as code points, into out.
+void foldedCodePoints(std::string_view name, std::u32string& out) {
+    out.clear();
+    char scratch[4];
+    for (std::size_t pos = 0; pos < name.size();) {
+        const std::string_view f = foldCodePoint(nextCodePoint(name, pos), scratch);
+        for (std::size_t k = 0; k < f.size();) {
+            const char32_t c = nextCodePoint(f, k);
+            if (c == U' ' && (out.empty() || out.back() == U' ')) continue;
+            out += c;
+        }
+    }
+    if (!out.empty() && out.back() == U' ') out.pop_back();
+}
+
+}  // namespace
+
+std::vector<std::size_t> closestPlaces(const Gazetteer& gazetteer, const Query& query, std::size_t count) {
+    std::u32string text;
+    foldedCodePoints(query.name, text);
+    if (text.empty() || count == 0) return {};
+    struct Candidate {
+        std::size_t distance;
+        bool other;  // the closest name is one of the place's other names
+        std::size_t place;
+    };
+    std::vector<Candidate> candidates;
+    std::u32string name;
+    for (std::size_t i = 0; i < gazetteer.size(); ++i) {
+        const Gazetteer::Names p = gazetteer.names(i);
+        Candidate best{SIZE_MAX, false, i};
+        const auto consider = [&](std::string_view n, bool other) {
+            foldedCodePoints(n, name);
+            const std::size_t shorter = std::min(text.size(), name.size());
+            const std::size_t apart = std::max(text.size(), name.size()) - shorter;
+            // Close: fewer edits than half the characters of the shorter
+            // (so that a code of three letters is not close to any word of
+            // five); the difference in length is edits already.
+            if (2 * apart >= shorter || apart >= best.distance) return;
+            const std::size_t d = editDistance(text, name);
+            if (2 * d < shorter && d < best.distance) best = {d, other, i};
+        };
+        consider(p.name, false);
+        if (p.asciiName.data() != p.name.data()) consider(p.asciiName, false);
+        forEachAlternate(p.alternates, [&](std::string_view n) { consider(n, true); });
+        if (best.distance == SIZE_MAX) continue;
+        Place place;
+        if (!gazetteer.place(i, place) || !qualifiersHold(place, query)) continue;
+        candidates.push_back(best);
+    }
+    // The fewest edits first; of as many, a place's own name before another
+    // name of a place; then, the sort being stable, the gazetteer's order,
+    // most populous first.
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.other < b.other;
+    });
+    std::vector<std::size_t> closest;
+    for (std::size_t k = 0; k < candidates.size() && closest.size() < count; ++k) closest.push_back(candidates[k].place);
+    return closest;
 }
 
 }  // namespace places

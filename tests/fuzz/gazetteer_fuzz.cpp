@@ -2,7 +2,10 @@
 // gazetteer or a refusal naming the line; every place of a checked one
 // reads back; a gazetteer only mapped (its lines not checked) is searched
 // without fault and yields only places that read; the search's order holds
-// (whole matches first, each kind in the gazetteer's order).
+// (own whole names, other whole names, own beginnings, other beginnings only
+// without a whole match, each kind in the gazetteer's order), each match of
+// the kind its names give; a text that matches nothing has closest places
+// that read.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -44,25 +47,48 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const places::Query q = places::parseQuery(text);
     const auto found = places::search(unchecked, q, 20);
     FUZZ_CHECK(found.size() <= 20);
-    bool prefixSeen = false;
-    std::size_t lastPlace = 0;
+    using K = places::MatchKind;
+    bool anyWhole = false;
     for (std::size_t k = 0; k < found.size(); ++k) {
         const places::Match& m = found[k];
         places::Place p;
         FUZZ_CHECK(m.place < unchecked.size() && unchecked.place(m.place, p));
-        const bool firstPrefix = m.kind == places::MatchKind::prefix && !prefixSeen;
-        if (firstPrefix) prefixSeen = true;
-        FUZZ_CHECK(!(prefixSeen && m.kind == places::MatchKind::whole));
-        FUZZ_CHECK(k == 0 || firstPrefix || m.place > lastPlace);
-        lastPlace = m.place;
-        // The match is one of its names, compared folded.
+        // The kinds in their order, each in the gazetteer's.
+        if (k > 0) {
+            const places::Match& before = found[k - 1];
+            FUZZ_CHECK(before.kind <= m.kind);
+            FUZZ_CHECK(before.kind != m.kind || before.place < m.place);
+        }
+        anyWhole = anyWhole || m.kind == K::whole || m.kind == K::otherWhole;
+        FUZZ_CHECK(!(anyWhole && m.kind == K::otherPrefix));
+        // The match is of the kind its names give, compared folded.
         const places::Gazetteer::Names n = unchecked.names(m.place);
-        bool named = places::matchName(n.name, q.name) != places::NameMatch::none ||
-                     places::matchName(n.asciiName, q.name) != places::NameMatch::none;
+        const places::NameMatch name = places::matchName(n.name, q.name);
+        const places::NameMatch ascii = places::matchName(n.asciiName, q.name);
+        bool otherWhole = false, otherPrefix = false;
         places::forEachAlternate(n.alternates, [&](std::string_view a) {
-            named = named || places::matchName(a, q.name) != places::NameMatch::none;
+            const places::NameMatch o = places::matchName(a, q.name);
+            otherWhole = otherWhole || o == places::NameMatch::whole;
+            otherPrefix = otherPrefix || o == places::NameMatch::prefix;
         });
-        FUZZ_CHECK(named);
+        const bool ownWhole = name == places::NameMatch::whole || ascii == places::NameMatch::whole;
+        const bool ownPrefix = name == places::NameMatch::prefix || ascii == places::NameMatch::prefix;
+        const K want = ownWhole     ? K::whole
+                       : otherWhole ? K::otherWhole
+                       : ownPrefix  ? K::prefix
+                                    : K::otherPrefix;
+        FUZZ_CHECK(m.kind == want);
+        FUZZ_CHECK(want != K::otherPrefix || otherPrefix);
+    }
+    // A text that matches nothing has its closest places, each a place
+    // that reads and none more than asked for.
+    if (found.empty() && !q.name.empty()) {
+        const auto closest = places::closestPlaces(unchecked, q, 3);
+        FUZZ_CHECK(closest.size() <= 3);
+        for (const std::size_t i : closest) {
+            places::Place p;
+            FUZZ_CHECK(i < unchecked.size() && unchecked.place(i, p));
+        }
     }
     // Folding is idempotent.
     const std::string f = places::foldText(text);

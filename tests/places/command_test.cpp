@@ -19,6 +19,13 @@ namespace {
 
 const std::string installedList =
     "5 EST\n40.71 -74.01 New York\n51.51 -0.13 London\n35.68 139.69 Tokyo\n";
+// The machine's zone of every run (TZ), and the user's list as the first
+// edit makes it from the installed list: in that zone, each city with its
+// own.
+const std::string machineZone = "Pacific/Auckland";
+const std::string firstEditList = machineZone +
+                                  "\n40.71 -74.01 New York @America/New_York\n51.51 -0.13 London @Europe/London\n"
+                                  "35.68 139.69 Tokyo @Asia/Tokyo\n";
 
 struct CitiesCommand : ::testing::Test {
     fs::path dir, home, work, share, userList;
@@ -38,7 +45,12 @@ struct CitiesCommand : ::testing::Test {
     void TearDown() override { fs::remove_all(dir); }
 
     std::map<std::string, std::string> env() const {
-        return {{"HOME", home.string()}, {"XDG_DATA_DIRS", (dir / "share").string()}};
+        return {{"HOME", home.string()}, {"XDG_DATA_DIRS", (dir / "share").string()}, {"TZ", machineZone}};
+    }
+    // The line of the edit that makes the user's list from the installed one.
+    std::string madeLine(const fs::path& list) const {
+        return "made " + list.string() + ": this machine's zone " + machineZone + " and the 3 cities of " +
+               (share / "solvarin.dat").string() + "\n";
     }
     RunResult cities(const std::vector<std::string>& args, std::map<std::string, std::string> extra = {}) {
         auto e = env();
@@ -59,9 +71,22 @@ TEST_F(CitiesCommand, SearchPrintsOnePlaceALineBestFirst) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind("São Paulo\t", 0), 0u) << r.out;
 
+    // Places whose own name is the text first; Luanda, once São Paulo de
+    // Luanda, is not listed after it.
+    r = cities({"search", "sao paulo"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("São Paulo\t", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.find("Luanda"), std::string::npos) << r.out;
+
     r = cities({"search", "xqzvw"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "solvarin-cities: no place matches \"xqzvw\"\n");
+    // A slip: the closest names, the fewest edits first.
+    r = cities({"search", "Berln"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("solvarin-cities: no place matches \"Berln\" (closest: Berlin, DE, 16; Bern, CH, BE", 0), 0u)
+        << r.err;
     EXPECT_EQ(cities({"search", "zurich", "--limit", "0"}).status, 2);
     EXPECT_EQ(cities({"frobnicate"}).status, 2);
 }
@@ -75,23 +100,30 @@ TEST_F(CitiesCommand, FromAnEmptyHomeTheEditsMakeTheUsersList) {
 
     r = cities({"add", "zurich", "-33.87 151.21 Sydney Harbour Bridge Lookout"});
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), madeLine(userList));
     EXPECT_NE(r.err.find("cut to \"Sydney Harbour Bridg\""), std::string::npos) << r.err;
+    EXPECT_EQ(readTextFile(userList).rfind(firstEditList, 0), 0u);
+    // The list's zone is still the first edit's: the observer's is taken.
     r = cities({"observer", "sao paulo"});
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "observer São Paulo (-23.55 -46.64, America/Sao_Paulo) in " + userList.string() +
+                         "\nzone America/Sao_Paulo (the observer's) in " + userList.string() + "\n");
     r = cities({"remove", "london"});
     ASSERT_EQ(r.status, 0) << r.err;
-    r = cities({"observer", "Tokyo"});  // in the list: moved, not searched
+    r = cities({"observer", "Tokyo"});  // in the list: moved, not searched; the zone stays
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "observer Tokyo in " + userList.string() + "\n");
 
     EXPECT_EQ(readTextFile(userList),
-              "5 EST\n35.68 139.69 Tokyo\n-23.55 -46.64 São Paulo @America/Sao_Paulo\n40.71 -74.01 New York\n"
-              "47.37 8.55 Zürich @Europe/Zurich\n-33.87 151.21 Sydney Harbour Bridg @Australia/Sydney\n");
+              "America/Sao_Paulo\n35.68 139.69 Tokyo @Asia/Tokyo\n-23.55 -46.64 São Paulo @America/Sao_Paulo\n"
+              "40.71 -74.01 New York @America/New_York\n47.37 8.55 Zürich @Europe/Zurich\n"
+              "-33.87 151.21 Sydney Harbour Bridg @Australia/Sydney\n");
     EXPECT_EQ(readTextFile(share / "solvarin.dat"), installedList) << "the installed list is never changed";
 
     r = cities({"list"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "list\t" + userList.string());
-    EXPECT_NE(r.out.find("observer\tTokyo\t35.68\t139.69\t\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("observer\tTokyo\t35.68\t139.69\tAsia/Tokyo\n"), std::string::npos) << r.out;
 
     r = cities({"zone", "3", "BRT"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -110,17 +142,18 @@ TEST_F(CitiesCommand, XdgConfigHomeNamesTheUsersPlace) {
     const fs::path config = dir / "config";
     RunResult r = cities({"add", "Paris, FR"}, {{"XDG_CONFIG_HOME", config.string()}});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(readTextFile(config / "solvarin" / "solvarin.dat"), installedList + "48.85 2.35 Paris @Europe/Paris\n");
+    EXPECT_EQ(readTextFile(config / "solvarin" / "solvarin.dat"), firstEditList + "48.85 2.35 Paris @Europe/Paris\n");
     EXPECT_FALSE(fs::exists(userList));
 }
 
-TEST_F(CitiesCommand, AListInTheCurrentDirectoryIsCopiedAndNamedAsTheOneTheClockReadsHere) {
+TEST_F(CitiesCommand, AListInTheCurrentDirectoryIsTheFirstEditsAndNamedAsTheOneTheClockReadsHere) {
     const std::string here = "-3 BRT\n-23.55 -46.63 Sao Paulo\n";
     writeTextFile(work / "solvarin.dat", here);
     RunResult r = cities({"add", "lisbon"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "solvarin-cities: note: the clock run here reads solvarin.dat, not " + userList.string() + "\n");
-    EXPECT_EQ(readTextFile(userList), here + "38.72 -9.13 Lisbon @Europe/Lisbon\n");
+    EXPECT_EQ(readTextFile(userList),
+              machineZone + "\n-23.55 -46.63 Sao Paulo @America/Sao_Paulo\n38.72 -9.13 Lisbon @Europe/Lisbon\n");
     EXPECT_EQ(readTextFile(work / "solvarin.dat"), here);
 }
 
@@ -134,13 +167,15 @@ TEST_F(CitiesCommand, SolvarinDirIsTheOnePlaceOfTheListInUse) {
     r = cities({"add", "accra"}, {{"SOLVARIN_DIR", data.string()}});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("reads " + (data / "solvarin.dat").string() + ", not"), std::string::npos) << r.err;
-    EXPECT_EQ(readTextFile(userList), "0 UTC\n0 0 Null Island\n5.56 -0.20 Accra @Africa/Accra\n");
+    // Null Island, which the gazetteer lacks, takes the zone of the nearest place.
+    EXPECT_EQ(readTextFile(userList),
+              machineZone + "\n0 0 Null Island @Africa/Accra\n5.56 -0.20 Accra @Africa/Accra\n");
     // Once the user's list is there, the editing goes on in it, and no note
     // comes without a list before it.
     r = cities({"remove", "null island"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(readTextFile(userList), "0 UTC\n5.56 -0.20 Accra @Africa/Accra\n");
+    EXPECT_EQ(readTextFile(userList), machineZone + "\n5.56 -0.20 Accra @Africa/Accra\n");
 }
 
 TEST_F(CitiesCommand, EveryRefusalLeavesTheListAsItWas) {
@@ -154,7 +189,7 @@ TEST_F(CitiesCommand, EveryRefusalLeavesTheListAsItWas) {
         const char* message;
     } cases[] = {
         {"no match", usual, {"add", "xqzvw"}, "no place matches \"xqzvw\""},
-        {"one of several fails", usual, {"add", "berlin", "xqzvw"}, "no place matches \"xqzvw\""},
+        {"a slip", usual, {"add", "Berln"}, "no place matches \"Berln\" (closest: Berlin, DE, 16;"},
         {"several equally good", usual, {"observer", "springfield"}, "matches several places equally well"},
         {"full list", full, {"add", "zurich"}, "25 cities"},
         {"in the list already", usual, {"add", "zürich"}, "holds Zürich already"},
@@ -209,15 +244,24 @@ TEST_F(CitiesCommand, WithoutAGazetteerSearchesSayWhereTheyLooked) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("no gazetteer"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(share.string()), std::string::npos) << r.err;
-    // Removing a city needs no gazetteer.
+    // The first edit gives the cities their zones from it: without it no
+    // list is made.
+    r = cities({"remove", "London"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no gazetteer"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(userList));
+    // Removing a city from the user's own list needs no gazetteer.
+    fs::create_directories(userList.parent_path());
+    writeTextFile(userList, installedList);
     r = cities({"remove", "London"});
     EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readTextFile(userList), "5 EST\n40.71 -74.01 New York\n35.68 139.69 Tokyo\n");
 }
 
 TEST_F(CitiesCommand, HelpListsTheCommands) {
     RunResult r = cities({"--help"});
     ASSERT_EQ(r.status, 0);
-    for (const char* word : {"search", "list", "add", "remove", "observer", "zone", "GeoNames", "CC BY 4.0"})
+    for (const char* word : {"search", "list", "add", "remove", "observer", "zone", "clear", "reset", "GeoNames", "CC BY 4.0"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
     r = cities({});
     EXPECT_EQ(r.status, 2);
@@ -248,7 +292,7 @@ TEST_F(CitiesCommand, TheClockMarksTheAddedCitiesAndNamesTheObserver) {
     const fs::path ref = dir / "ref";
     fs::create_directories(ref);
     writeTextFile(ref / "solvarin.dat",
-                  "5 EST\n-23.55 -46.64 São Paulo\n40.71 -74.01 New York\n35.68 139.69 Tokyo\n"
+                  "America/Sao_Paulo\n-23.55 -46.64 São Paulo\n40.71 -74.01 New York\n35.68 139.69 Tokyo\n"
                   "47.37 8.55 Zürich\n38.72 -9.13 Lisbon\n");
     copyWorldMap(ref);
     clockEnv["SOLVARIN_DIR"] = ref.string();
@@ -273,6 +317,8 @@ TEST_F(CitiesCommand, BashCompletesCommandsCitiesAndZones) {
         "show() { local fn=$1; shift; COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); COMPREPLY=(); $fn;"
         " echo \"${COMPREPLY[*]}\"; }\n"
         "show _solvarin_cities solvarin-cities ob\n"
+        "show _solvarin_cities solvarin-cities re\n"
+        "show _solvarin_cities solvarin-cities cl\n"
         "show _solvarin_cities solvarin-cities remove n\n"
         "show _solvarin_cities solvarin-cities zone Europe/Zu\n"
         "show _solvarin solvarin twi\n"
@@ -281,7 +327,7 @@ TEST_F(CitiesCommand, BashCompletesCommandsCitiesAndZones) {
     RunResult r = waitForSolvarin(startSolvarin(work, {"-c", script}, env(), dir, "/bin/bash"));
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string zoneinfo = fs::exists("/usr/share/zoneinfo/Europe/Zurich") ? "Europe/Zurich" : "";
-    EXPECT_EQ(r.out, "observer\nNew\\ York\n" + zoneinfo + "\ntwilight\nNOMAP NOMARK\n--scale\n");
+    EXPECT_EQ(r.out, "observer\nremove reset\nclear\nNew\\ York\n" + zoneinfo + "\ntwilight\nNOMAP NOMARK\n--scale\n");
 }
 
 namespace {
@@ -313,13 +359,16 @@ TEST_F(CitiesCommand, EditsAtTheSameTimeLoseNoCity) {
         running.push_back(startSolvarin(work, {"add", std::to_string(10 + i) + " 20 Town " + std::to_string(i)},
                                         env(), results, SOLVARIN_CITIES_BINARY));
     }
+    int made = 0;
     for (int i = 0; i < count; ++i) {
         const RunResult r = waitForSolvarin(running[static_cast<std::size_t>(i)]);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out.rfind("added Town " + std::to_string(i) + " (", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find("added Town " + std::to_string(i) + " ("), std::string::npos) << r.out;
+        made += r.out.rfind("made ", 0) == 0 ? 1 : 0;
     }
+    EXPECT_EQ(made, 1) << "one edit made the list";
     const std::string list = readTextFile(userList);
-    EXPECT_EQ(list.rfind(installedList, 0), 0u) << list;
+    EXPECT_EQ(list.rfind(firstEditList, 0), 0u) << list;
     for (int i = 0; i < count; ++i)
         EXPECT_NE(list.find("\n" + std::to_string(10 + i) + ".00 20.00 Town " + std::to_string(i) + " @"),
                   std::string::npos)
@@ -409,8 +458,8 @@ TEST_F(CitiesCommand, OutsideTextReachesTheTerminalQuoted) {
     const fs::path config = dir / "conf\x1b[2J";
     r = cities({"add", "zurich"}, {{"XDG_CONFIG_HOME", config.string()}});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "added Zürich (47.37 8.55, Europe/Zurich) to " + (dir / "conf\\x1b[2J").string() +
-                         "/solvarin/solvarin.dat\n");
+    const std::string shownList = (dir / "conf\\x1b[2J").string() + "/solvarin/solvarin.dat";
+    EXPECT_EQ(r.out, madeLine(shownList) + "added Zürich (47.37 8.55, Europe/Zurich) to " + shownList + "\n");
     r = cities({"list"}, {{"XDG_CONFIG_HOME", config.string()}});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(holdsControl(r.out, true)) << r.out;
@@ -516,4 +565,285 @@ TEST_F(CitiesCommand, AListBeginningWithAByteOrderMarkReadsAsTheClockReadsIt) {
     r = cities({"add", "zurich"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(readTextFile(userList), "\xEF\xBB\xBF" + installedList + "47.37 8.55 Zürich @Europe/Zurich\n");
+}
+
+namespace {
+
+// The local time of each city in a trace line's "cityTimes", by name.
+std::map<std::string, std::string> cityTimesOf(const std::string& line) {
+    std::map<std::string, std::string> times;
+    const std::size_t start = line.find("\"cityTimes\":[");
+    if (start == std::string::npos) return times;
+    const std::size_t end = line.find(']', start);
+    const std::string nameKey = "{\"name\":\"", timeKey = "\"time\":\"";
+    for (std::size_t p = line.find(nameKey, start); p < end; p = line.find(nameKey, p)) {
+        p += nameKey.size();
+        const std::string name = line.substr(p, line.find('"', p) - p);
+        p = line.find(timeKey, p) + timeKey.size();
+        times[name] = line.substr(p, line.find('"', p) - p);
+    }
+    return times;
+}
+
+}  // namespace
+
+TEST_F(CitiesCommand, FromAnEmptyHomeTheFirstEditsShowEveryCitysTime) {
+    // The shipped sample and world map installed, and an empty home and
+    // configuration: a new user's first edits.
+    fs::copy_file(fs::path(SOLVARIN_SOURCE_DIR) / "data" / "solvarin.dat", share / "solvarin.dat",
+                  fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(SOLVARIN_SOURCE_DIR) / "data" / "Map1.ega", share / "Map1.ega");
+    const fs::path config = dir / "config";
+    const std::string list = (config / "solvarin" / "solvarin.dat").string();
+    const std::map<std::string, std::string> mine = {{"XDG_CONFIG_HOME", config.string()}};
+    RunResult r = cities({"add", "Berlin", "Tokyo", "São Paulo", "Reykjavik", "Kathmandu"}, mine);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "made " + list + ": this machine's zone " + machineZone + " and the 22 cities of " +
+                         (share / "solvarin.dat").string() + "\nadded Berlin (52.52 13.41, Europe/Berlin) to " + list +
+                         "\nadded Kathmandu (27.70 85.32, Asia/Kathmandu) to " + list + "\n");
+    EXPECT_EQ(r.err, "solvarin-cities: skipped \"Tokyo\": the list holds Tokyo already\n"
+                     "solvarin-cities: skipped \"São Paulo\": the list holds Sao Paulo already\n"
+                     "solvarin-cities: skipped \"Reykjavik\": the list holds Reykjavik already\n");
+    r = cities({"observer", "Berlin"}, mine);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "observer Berlin in " + list + "\nzone Europe/Berlin (the observer's) in " + list + "\n");
+    const std::string written = readTextFile(list);
+    // In the sample's own line ends.
+    EXPECT_EQ(written.substr(0, written.find('\n', written.find('\n') + 1) + 1),
+              "Europe/Berlin\r\n52.52 13.41 Berlin @Europe/Berlin\r\n");
+    const auto cityLines = std::count(written.begin(), written.end(), '\n') - 1;
+    EXPECT_EQ(cityLines, 24);
+
+    // The clock's figures of 2026-07-01 12:00 universal time, from the same
+    // home, with TIMES.
+    auto clockEnv = env();
+    clockEnv["XDG_CONFIG_HOME"] = config.string();
+    clockEnv["SOLVARIN_CONFIG"] = "";
+    clockEnv["SOLVARIN_FONT_DIR"] = std::string(SOLVARIN_SOURCE_DIR) + "/data/fonts";
+    r = waitForSolvarin(
+        startSolvarin(work, {"--at", "2026-07-01 12:00:00Z", "--info", "TIMES"}, clockEnv, dir, SOLVARIN_RENDER_BINARY));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(jsonField(r.out, "legendTimeText"), "26/07/01 14:00:00 CEST") << r.out;
+
+    // --info has no city times: a headless run at the same moment, local
+    // time of the list's zone, traces them.
+    for (const auto& [k, v] : headlessEnv("{pass 2}{Esc}")) clockEnv[k] = v;
+    clockEnv["SOLVARIN_CLOCK"] = "2026-07-01 14:00:00";
+    clockEnv["SOLVARIN_TRACE"] = (dir / "trace.jsonl").string();
+    r = runSolvarin(work, {"NOCOPY", "MARK", "CITY", "TIMES"}, clockEnv);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> trace = traceLines(dir / "trace.jsonl");
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(jsonField(trace[0], "legendTimeText"), "26/07/01 14:00:00 CEST");
+    EXPECT_NE(trace[0].find("\" Berlin Sun Rise/Set="), std::string::npos) << trace[0];
+    const std::map<std::string, std::string> times = cityTimesOf(trace[0]);
+    EXPECT_EQ(static_cast<long>(times.size()), cityLines) << "every city has its time: " << trace[0];
+    const std::map<std::string, std::string> want = {
+        {"Berlin", "14:00"}, {"Tokyo", "21:00"}, {"Sao Paulo", "09:00"}, {"Reykjavik", "12:00"}, {"Kathmandu", "17:45"}};
+    for (const auto& [name, time] : want) {
+        EXPECT_EQ(times.count(name) ? times.at(name) : "<none>", time) << name;
+    }
+}
+
+TEST_F(CitiesCommand, AddOfSeveralAddsThoseItCanAndNamesTheOthers) {
+    std::string almostFull = "5 EST\n";
+    for (int i = 0; i < 24; ++i) almostFull += std::to_string(i) + " 0 City " + std::to_string(i) + "\n";
+    const std::string usual = "5 EST\n47.37 8.55 Zürich @Europe/Zurich\n";
+    const std::string accra = "5.56 -0.20 Accra @Africa/Accra\n", lisbon = "38.72 -9.13 Lisbon @Europe/Lisbon\n";
+    const struct {
+        const char* why;
+        std::string list;
+        std::vector<std::string> args;
+        int status;
+        std::string added;  // the lines after the list
+        std::vector<std::string> skipped;  // the beginning of each line on standard error
+    } cases[] = {
+        {"one matches nothing", usual, {"add", "accra", "xqzvw"}, 0, accra,
+         {"skipped \"xqzvw\": no place matches it\n"}},
+        {"one is held already", usual, {"add", "ZURICH", "lisbon"}, 0, lisbon,
+         {"skipped \"ZURICH\": the list holds Zürich already\n"}},
+        {"the same place twice", usual, {"add", "lisbon", "Lisboa"}, 0, lisbon,
+         {"skipped \"Lisboa\": the list holds Lisbon already\n"}},
+        {"a name the list cannot hold", usual, {"add", "1 1 Bad\x7f", "accra"}, 0, accra,
+         {"skipped \"1 1 Bad\\x7f\": the name \"Bad\\x7f\" holds a control character, which the list cannot hold\n"}},
+        {"off the earth", usual, {"add", "91 0 Pole", "accra"}, 0, accra,
+         {"skipped \"91 0 Pole\": it is off the earth (latitude -90 to 90, longitude -180 to 180)\n"}},
+        {"the list fills", almostFull, {"add", "accra", "lisbon", "berlin"}, 0, accra,
+         {"skipped \"lisbon\": the list holds 25 cities, as many as the clock marks\n",
+          "skipped \"berlin\": the list holds 25 cities"}},
+        {"none can be added", usual, {"add", "zürich", "Berln"}, 1, "",
+         {"skipped \"zürich\": the list holds Zürich already\n",
+          "skipped \"Berln\": no place matches it (closest: Berlin, DE, 16; "}},
+    };
+    for (const auto& c : cases) {
+        fs::create_directories(userList.parent_path());
+        writeTextFile(userList, c.list);
+        const RunResult r = cities(c.args);
+        EXPECT_EQ(r.status, c.status) << c.why << ": " << r.err;
+        EXPECT_EQ(readTextFile(userList), c.list + c.added) << c.why;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), std::count(c.added.begin(), c.added.end(), '\n'))
+            << c.why << ": " << r.out;
+        std::vector<std::string> lines;
+        for (std::size_t p = 0; p < r.err.size(); p = r.err.find('\n', p) + 1) lines.push_back(r.err.substr(p, r.err.find('\n', p) - p + 1));
+        ASSERT_EQ(lines.size(), c.skipped.size()) << c.why << ": " << r.err;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(lines[i].rfind("solvarin-cities: " + c.skipped[i], 0), 0u) << c.why << ": " << lines[i];
+    }
+    // A fault that is no one place's refuses the whole: nothing is added.
+    // (The gazetteer is a link to the shipped one: replaced, not written through.)
+    fs::remove(share / "places.tsv");
+    writeTextFile(share / "places.tsv", "Broken\n");
+    writeTextFile(userList, usual);
+    const RunResult r = cities({"add", "accra", "1 1 Home"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("solvarin-cities: the gazetteer " + (share / "places.tsv").string() + ": line 1:", 0), 0u) << r.err;
+    EXPECT_EQ(readTextFile(userList), usual);
+}
+
+TEST_F(CitiesCommand, ClearKeepsTheObserverAndResetMakesTheFirstEditsListAgain) {
+    const std::string list = userList.string();
+    const std::string resetLine = "reset " + list + ": this machine's zone " + machineZone + " and the 3 cities of " +
+                                  (share / "solvarin.dat").string() + "\n";
+    const struct {
+        const char* why;
+        const char* before;  // nullptr: no list of the user's yet
+        const char* command;
+        std::string after;
+        std::string out;
+    } cases[] = {
+        {"clear", "5 EST\r\n1 1 First\r\n2 2 Second\r\n\r\n3 3 Third @Asia/Tokyo\r\n", "clear", "5 EST\r\n1 1 First\r\n",
+         "cleared 2 cities from " + list + "; the observer First stays\n"},
+        {"clear a list of no city", "Europe/Oslo\n", "clear", "Europe/Oslo\n", "cleared 0 cities from " + list + "\n"},
+        {"clear from an empty home", nullptr, "clear", machineZone + "\n40.71 -74.01 New York @America/New_York\n",
+         madeLine(userList) + "cleared 2 cities from " + list + "; the observer New York stays\n"},
+        {"reset", "Europe/Berlin\n52.52 13.41 Berlin @Europe/Berlin\n", "reset", firstEditList, resetLine},
+        {"reset a list the clock cannot read", "5 EST\nNew York 40.71 -74.01\n", "reset", firstEditList, resetLine},
+        {"reset from an empty home", nullptr, "reset", firstEditList, resetLine},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(userList.parent_path());
+        if (c.before) {
+            fs::create_directories(userList.parent_path());
+            writeTextFile(userList, c.before);
+        }
+        const RunResult r = cities({c.command});
+        EXPECT_EQ(r.status, 0) << c.why << ": " << r.err;
+        EXPECT_EQ(r.err, "") << c.why;
+        EXPECT_EQ(r.out, c.out) << c.why;
+        EXPECT_EQ(readTextFile(userList), c.after) << c.why;
+    }
+    for (const char* command : {"clear", "reset"}) {
+        const RunResult r = cities({command, "now"});
+        EXPECT_EQ(r.status, 2) << command;
+        EXPECT_EQ(readTextFile(userList), firstEditList) << command;
+    }
+    EXPECT_EQ(readTextFile(share / "solvarin.dat"), installedList);
+}
+
+TEST_F(CitiesCommand, TheFirstEditStartsInTheMachinesZone) {
+    const struct {
+        const char* tz;
+        const char* zoneLine;
+        std::string made;  // what the line that says so tells of the zone
+        std::string note;
+    } cases[] = {
+        {"Asia/Kathmandu", "Asia/Kathmandu", "this machine's zone Asia/Kathmandu", ""},
+        {":Europe/Berlin", "Europe/Berlin", "this machine's zone Europe/Berlin", ""},
+        {"/usr/share/zoneinfo/America/Sao_Paulo", "America/Sao_Paulo", "this machine's zone America/Sao_Paulo", ""},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", "UTC", "zone UTC",
+         "solvarin-cities: note: the list's zone is UTC: TZ=CET-1CEST,M3.5.0,M10.5.0/3 names no zone of the tz "
+         "database; solvarin-cities zone ZONE sets it\n"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(userList.parent_path());
+        const RunResult r = cities({"add", "accra"}, {{"TZ", c.tz}});
+        ASSERT_EQ(r.status, 0) << c.tz << ": " << r.err;
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
+                  "made " + userList.string() + ": " + c.made + " and the 3 cities of " + (share / "solvarin.dat").string() +
+                      "\n")
+            << c.tz;
+        EXPECT_EQ(r.err, c.note) << c.tz;
+        const std::string written = readTextFile(userList);
+        EXPECT_EQ(written.substr(0, written.find('\n')), c.zoneLine) << c.tz;
+        EXPECT_EQ(written.substr(written.find('\n') + 1), firstEditList.substr(firstEditList.find('\n') + 1) +
+                                                             "5.56 -0.20 Accra @Africa/Accra\n")
+            << c.tz;
+    }
+    // A list in universal time, for want of the machine's zone, takes the
+    // observer's as well.
+    const RunResult r = cities({"observer", "accra"}, {{"TZ", "CET-1CEST,M3.5.0,M10.5.0/3"}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readTextFile(userList).substr(0, 13), "Africa/Accra\n");
+}
+
+TEST_F(CitiesCommand, TheObserversZoneIsTakenOnlyWhileTheListIsInTheFirstEditsZone) {
+    const struct {
+        const char* why;
+        std::string list;
+        const char* observer;
+        std::string zoneLine;  // after
+    } cases[] = {
+        // Berlin, though a town in Ohio has "Berlin" among its other names.
+        {"the first edit's zone", machineZone + "\n1 1 First @Asia/Tokyo\n", "Berlin", "Europe/Berlin"},
+        {"a city of the list", machineZone + "\n1 1 First @Asia/Tokyo\n5 5 Second @Africa/Lagos\n", "second",
+         "Africa/Lagos"},
+        {"a zone of the user's choice", "Europe/Oslo\n1 1 First @Asia/Tokyo\n", "Accra", "Europe/Oslo"},
+        {"the 1988 form", "5 EST\n1 1 First\n", "Accra", "5 EST"},
+        {"a city without a zone", machineZone + "\n1 1 First @Asia/Tokyo\n2 2 Second\n", "second", machineZone},
+    };
+    for (const auto& c : cases) {
+        fs::create_directories(userList.parent_path());
+        writeTextFile(userList, c.list);
+        const RunResult r = cities({"observer", c.observer});
+        ASSERT_EQ(r.status, 0) << c.why << ": " << r.err;
+        const std::string written = readTextFile(userList);
+        EXPECT_EQ(written.substr(0, written.find('\n')), c.zoneLine) << c.why;
+        const bool taken = c.zoneLine != c.list.substr(0, c.list.find('\n'));
+        EXPECT_EQ(r.out.find("(the observer's)") != std::string::npos, taken) << c.why << ": " << r.out;
+        if (std::string(c.observer) == "Berlin") {
+            EXPECT_EQ(r.out.rfind("observer Berlin (52.52 13.41, Europe/Berlin) in ", 0), 0u) << r.out;
+        }
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), taken ? 2 : 1) << c.why;
+    }
+}
+
+TEST_F(CitiesCommand, RunInTheSourceTreesDataItFindsTheGazetteerAndStartsFromTheSample) {
+    // From the build tree, in data/ as the clock is run there, with no
+    // installed data.
+    const fs::path data = fs::path(SOLVARIN_SOURCE_DIR) / "data";
+    const std::string sample = readTextFile(data / "solvarin.dat");
+    const std::map<std::string, std::string> e = {{"HOME", home.string()}, {"TZ", machineZone}};
+    RunResult r = waitForSolvarin(startSolvarin(data, {"search", "zurich", "--limit", "1"}, e, dir, SOLVARIN_CITIES_BINARY));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("Zürich\tZH\tCH\t", 0), 0u) << r.out;
+
+    r = waitForSolvarin(startSolvarin(data, {"add", "Kathmandu"}, e, dir, SOLVARIN_CITIES_BINARY));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("made " + userList.string() + ": this machine's zone " + machineZone +
+                              " and the 22 cities of solvarin.dat\n",
+                          0),
+              0u)
+        << r.out;
+    EXPECT_EQ(r.err, "solvarin-cities: note: the clock run here reads solvarin.dat, not " + userList.string() + "\n");
+    // Every city of the sample with the zone of its place, in the sample's
+    // line ends.
+    const std::string written = readTextFile(userList);
+    std::string list;
+    for (char ch : written)
+        if (ch != '\r') list += ch;
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\r'), std::count(written.begin(), written.end(), '\n'));
+    EXPECT_EQ(list.substr(0, list.find('\n') + 1), machineZone + "\n");
+    std::size_t lines = 0;
+    for (std::size_t p = list.find('\n') + 1; p < list.size(); p = list.find('\n', p) + 1) {
+        const std::string line = list.substr(p, list.find('\n', p) - p);
+        EXPECT_NE(line.find(" @"), std::string::npos) << line;
+        ++lines;
+    }
+    EXPECT_EQ(lines, 23u) << list;
+    for (const char* line : {"\n40.71 -74.01 New York @America/New_York\n", "\n-23.55 -46.63 Sao Paulo @America/Sao_Paulo\n",
+                             "\n-33.92 18.42 Cape Town @Africa/Johannesburg\n", "\n19.08 72.88 Mumbai @Asia/Kolkata\n",
+                             "\n39.90 116.41 Beijing @Asia/Shanghai\n", "\n-31.95 115.86 Perth @Australia/Perth\n",
+                             "\n27.70 85.32 Kathmandu @Asia/Kathmandu\n"})
+        EXPECT_NE(list.find(line), std::string::npos) << line;
+    EXPECT_EQ(readTextFile(data / "solvarin.dat"), sample);
 }

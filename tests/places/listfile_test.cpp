@@ -105,7 +105,7 @@ TEST(ListFile, RefusesAFullListAndACityItHolds) {
 
     places::ListFile list = parsed("5 EST\n47.37 8.55 Zurich\n");
     EXPECT_FALSE(places::addCity(list, city(47.37, 8.55, "ZÜRICH"), false, error));
-    EXPECT_NE(error.find("already"), std::string::npos);
+    EXPECT_NE(error.find("the list holds Zurich already"), std::string::npos) << "named as the list holds it: " << error;
 }
 
 TEST(ListFile, FindsACityByItsWholeNameOrTheNameTheClockShows) {

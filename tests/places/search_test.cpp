@@ -82,39 +82,131 @@ TEST(Search, SeveralOfANameComeMostPopulousFirst) {
     EXPECT_EQ(find(g, "springfield", 3).size(), 3u);
 }
 
-TEST(Search, WholeNamesComeBeforeNamesThatBeginWithTheText) {
-    // The prefix match is the more populous; the whole name still comes first.
-    places::Gazetteer g;
-    std::string error;
-    ASSERT_TRUE(places::parseGazetteer(
-        "Portland Heights\t\t\tUS\tOR\t45.5\t-122.7\t900000\tAmerica/Los_Angeles\n"
-        "Portland\t\t\tUS\tOR\t45.52\t-122.68\t650000\tAmerica/Los_Angeles\n"
-        "Big Town\t\tPortlandia,Port\tUS\tME\t43.6\t-70.3\t500000\tAmerica/New_York\n"
-        "Portland\t\t\tUS\tME\t43.66\t-70.26\t68000\tAmerica/New_York\n"
-        "Small\t\tPortland\tAU\tVIC\t-38.3\t141.6\t11000\tAustralia/Melbourne\n",
-        g, error))
-        << error;
-    const auto found = find(g, "portland");
-    ASSERT_EQ(found.size(), 5u);
+namespace {
+
+// Each match of a search as "name/region" and its kind.
+std::vector<std::pair<std::string, places::MatchKind>> kinds(const places::Gazetteer& g,
+                                                             const std::vector<places::Match>& found) {
     std::vector<std::pair<std::string, places::MatchKind>> got;
     for (const auto& m : found) {
         const places::Place p = placeOf(g, m);
         got.push_back({std::string(p.name) + "/" + std::string(p.region), m.kind});
     }
+    return got;
+}
+
+}  // namespace
+
+TEST(Search, OwnWholeNamesComeFirstThenOtherNamesThenBeginnings) {
+    // Each later kind holds a more populous place; the kinds still come in
+    // their order: own name whole, another name whole, own name begun,
+    // another name begun (only when no name is the whole text).
+    places::Gazetteer g;
+    std::string error;
+    ASSERT_TRUE(places::parseGazetteer(
+        "Big Town\t\tPortlandia,Port\tUS\tME\t43.6\t-70.3\t1000000\tAmerica/New_York\n"
+        "Portland Heights\t\t\tUS\tOR\t45.5\t-122.7\t900000\tAmerica/Los_Angeles\n"
+        "Old Port\t\tPortland\tGB\tENG\t50.6\t-2.4\t800000\tEurope/London\n"
+        "Portland\t\t\tUS\tOR\t45.52\t-122.68\t650000\tAmerica/Los_Angeles\n"
+        "Portland\t\t\tUS\tME\t43.66\t-70.26\t68000\tAmerica/New_York\n"
+        "Small\t\tPortland\tAU\tVIC\t-38.3\t141.6\t11000\tAustralia/Melbourne\n",
+        g, error))
+        << error;
     using K = places::MatchKind;
     const std::vector<std::pair<std::string, places::MatchKind>> want = {
-        {"Portland/OR", K::whole}, {"Portland/ME", K::whole}, {"Small/VIC", K::whole},
-        {"Portland Heights/OR", K::prefix}, {"Big Town/ME", K::prefix}};
-    EXPECT_EQ(got, want);
+        {"Portland/OR", K::whole}, {"Portland/ME", K::whole}, {"Old Port/ENG", K::otherWhole},
+        {"Small/VIC", K::otherWhole}, {"Portland Heights/OR", K::prefix}};
+    EXPECT_EQ(kinds(g, find(g, "portland")), want);
     const auto four = find(g, "portland", 4);
     ASSERT_EQ(four.size(), 4u);
-    EXPECT_EQ(four[3].kind, places::MatchKind::prefix);
-    EXPECT_EQ(placeOf(g, four[3]).name, "Portland Heights");
+    EXPECT_EQ(placeOf(g, four[3]).name, "Small");
+    // Without a whole match, the beginnings of other names too, after those
+    // of own names.
+    EXPECT_EQ(kinds(g, find(g, "portla")),
+              (std::vector<std::pair<std::string, places::MatchKind>>{{"Portland Heights/OR", K::prefix},
+                                                                      {"Portland/OR", K::prefix},
+                                                                      {"Portland/ME", K::prefix},
+                                                                      {"Big Town/ME", K::otherPrefix},
+                                                                      {"Old Port/ENG", K::otherPrefix},
+                                                                      {"Small/VIC", K::otherPrefix}}));
+    EXPECT_EQ(kinds(g, find(g, "portlandi")),
+              (std::vector<std::pair<std::string, places::MatchKind>>{{"Big Town/ME", K::otherPrefix}}));
     // A region narrows as a country does.
-    const auto maine = find(g, "portland, me");
-    ASSERT_EQ(maine.size(), 2u);
-    EXPECT_EQ(placeOf(g, maine[0]).name, "Portland");
-    EXPECT_EQ(placeOf(g, maine[1]).name, "Big Town");
+    EXPECT_EQ(kinds(g, find(g, "portland, me")),
+              (std::vector<std::pair<std::string, places::MatchKind>>{{"Portland/ME", K::whole}}));
+    EXPECT_EQ(kinds(g, find(g, "port, me")),
+              (std::vector<std::pair<std::string, places::MatchKind>>{{"Big Town/ME", K::otherWhole},
+                                                                      {"Portland/ME", K::prefix}}));
+}
+
+TEST(Search, OnTheShippedGazetteerAPlacesOwnNameComesFirst) {
+    const places::Gazetteer& g = shipped();
+    const struct {
+        const char* text;
+        std::vector<std::string> first;  // the names of the first matches, in order
+        const char* notListed;
+    } cases[] = {
+        // Luanda was once São Paulo de Luanda.
+        {"sao paulo", {"São Paulo"}, "Luanda"},
+        // North Canton, Ohio, has "Berlin" among its other names.
+        {"berlin", {"Berlin", "North Canton"}, ""},
+        {"moskva", {"Moscow"}, ""},
+    };
+    for (const auto& c : cases) {
+        const auto found = find(g, c.text, 10);
+        ASSERT_GE(found.size(), c.first.size()) << c.text;
+        for (std::size_t i = 0; i < c.first.size(); ++i) EXPECT_EQ(placeOf(g, found[i]).name, c.first[i]) << c.text;
+        for (const auto& m : found) EXPECT_NE(placeOf(g, m).name, c.notListed) << c.text;
+    }
+    EXPECT_EQ(find(g, "berlin")[0].kind, places::MatchKind::whole);
+    EXPECT_EQ(find(g, "berlin")[1].kind, places::MatchKind::otherWhole);
+}
+
+TEST(Search, EditDistanceCountsEditsOfCodePoints) {
+    const struct {
+        std::u32string a, b;
+        std::size_t want;
+    } cases[] = {
+        {U"", U"", 0},           {U"berlin", U"berlin", 0}, {U"berln", U"berlin", 1}, {U"berlin", U"berln", 1},
+        {U"tokio", U"tokyo", 1}, {U"ab", U"ba", 1},         {U"kathmandoo", U"kathmandu", 2},
+        {U"", U"bern", 4},       {U"東京", U"東都", 1},     {U"abc", U"cab", 2},
+    };
+    for (const auto& c : cases) EXPECT_EQ(places::editDistance(c.a, c.b), c.want);
+}
+
+TEST(Search, ClosestPlacesForATextThatMatchesNothing) {
+    places::Gazetteer g;
+    std::string error;
+    ASSERT_TRUE(places::parseGazetteer(
+        "Berlin\t\t\tDE\t16\t52.52\t13.41\t3400000\tEurope/Berlin\n"
+        "Belem\t\tBeren,XRL\tBR\t16\t-1.46\t-48.5\t1500000\tAmerica/Belem\n"
+        "Bern\t\t\tCH\tBE\t46.95\t7.45\t120000\tEurope/Zurich\n"
+        "Berlingerode\t\t\tDE\t16\t51.46\t10.24\t9000\tEurope/Berlin\n"
+        "Berlín\t\t\tCO\t05\t6.3\t-75.5\t2000\tAmerica/Bogota\n",
+        g, error))
+        << error;
+    const auto names = [&](const std::string& text, std::size_t count) {
+        std::vector<std::string> got;
+        for (const std::size_t i : places::closestPlaces(g, places::parseQuery(text), count)) {
+            places::Place p;
+            EXPECT_TRUE(g.place(i, p));
+            got.push_back(std::string(p.name) + "/" + std::string(p.country));
+        }
+        return got;
+    };
+    using V = std::vector<std::string>;
+    // One edit each: own names before Belém's other name, the most
+    // populous first; Berlingerode is too far, and a code of three letters
+    // is close to no word of five.
+    EXPECT_EQ(names("Berln", 10), (V{"Berlin/DE", "Bern/CH", "Berlín/CO", "Belem/BR"}));
+    EXPECT_EQ(names("Berln", 2), (V{"Berlin/DE", "Bern/CH"}));
+    EXPECT_EQ(names("BERLN, CO", 10), (V{"Berlín/CO"}));
+    // Fewer edits first, whatever the population.
+    EXPECT_EQ(names("Berlinger", 10), (V{"Berlingerode/DE"}));
+    EXPECT_EQ(names("xrlqz", 10), V{});
+    EXPECT_EQ(names("xrlq", 10), (V{"Belem/BR"}));
+    EXPECT_EQ(names("", 10), V{});
+    EXPECT_EQ(names("Berln", 0), V{});
 }
 
 TEST(Search, ComparesNamesWholeOrByTheirBeginning) {
