@@ -170,9 +170,12 @@ pauseReason() {
         v="$(systemCall org.freedesktop.login1 /org/freedesktop/login1 org.freedesktop.login1.Manager GetSession s "$XDG_SESSION_ID")" || return 0
         mapfile -t sessions < <(quotedOf "$v")
     else
+        # The user's object from the list of users ("a(uso) 1 1000 "ann"
+        # "/org/freedesktop/login1/user/_1000"").
         local user
-        v="$(systemCall org.freedesktop.login1 /org/freedesktop/login1 org.freedesktop.login1.Manager GetUser u "$(id -u)")" || return 0
-        user="$(quotedOf "$v" | head -n 1)"
+        v="$(systemCall org.freedesktop.login1 /org/freedesktop/login1 org.freedesktop.login1.Manager ListUsers)" || return 0
+        user="$(awk -v uid="$(id -u)" '{ for (i = 3; i + 2 <= NF; i += 3) if ($i == uid) { gsub(/"/, "", $(i + 2)); print $(i + 2); exit } }' <<<"$v")"
+        [ -n "$user" ] || return 0
         v="$(systemProperty org.freedesktop.login1 "$user" org.freedesktop.login1.User Display)" || return 0
         local display
         display="$(quotedOf "$v" | sed -n 2p)"
