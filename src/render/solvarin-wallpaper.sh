@@ -309,6 +309,9 @@ fi
 # ------------------------------------------------------------ the pictures
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/solvarin"
 state="$cache/wallpaper.state"
+# One picture of the monitors' layout, put together from a picture each.
+layout=false
+$spanned && ! $forced && layout=true
 # The older of a name's two files (its first when neither exists).
 turnOf() {
     local first="$cache/$1-a.png" second="$cache/$1-b.png"
@@ -325,15 +328,16 @@ sizes=() files=() pictureOf=()
 canvas="" parts=()
 if $forced; then
     sizes=("$size") files=("$(turnOf wallpaper)")
-elif $spanned; then
+elif $layout; then
     # The layout in the pixels of the most scaled monitor: each monitor's
     # part is its place and size in the layout at that scale, so that at
     # one scale for all every part is the monitor's own pixels.
     top="$(printf '%s\n' "${scales[@]}" | sort -g | tail -n 1)"
     mapfile -t boxes < <(for m in "${!names[@]}"; do
         awk -v w="${widths[m]}" -v h="${heights[m]}" -v x="${xs[m]}" -v y="${ys[m]}" -v s="${scales[m]}" -v t="$top" \
-            'BEGIN { if (s <= 0) s = 1; if (t <= 0) t = 1
-                     printf "%d %d %d %d\n", x * t + 0.5, y * t + 0.5, w * t / s + 0.5, h * t / s + 0.5 }'
+            'function near(v) { return v < 0 ? -int(-v + 0.5) : int(v + 0.5) }
+             BEGIN { if (s <= 0) s = 1; if (t <= 0) t = 1
+                     printf "%d %d %d %d\n", near(x * t), near(y * t), near(w * t / s), near(h * t / s) }'
     done)
     read -r left upper right lower < <(printf '%s\n' "${boxes[@]}" | awk '
         NR == 1 { l = $1; u = $2; r = $1 + $3; d = $2 + $4 }
@@ -495,7 +499,8 @@ unchanged() {
 
 # ------------------------------------------------------------ the commands
 # The commands that set the pictures on this desktop, as arrays spelled out
-# in setters (each command's words separated by the unit separator).
+# in setters (each command's words separated by the unit separator; a word
+# may hold lines, as Plasma's script does).
 setters=()
 add() {
     local IFS=$'\x1f'
@@ -519,7 +524,7 @@ fileUri() {
 picture="${files[0]}"
 uri="$(fileUri "$picture")"
 options=zoom
-$spanned && options=spanned
+$layout && options=spanned
 # On sway each picture goes to its own swaybg (below), unless forced to
 # one size: then sway's own, as "output * bg".
 swaybgArgs=()
@@ -605,15 +610,15 @@ esac
 
 # The renderer's command for picture i.
 drawCommand() {
-    local out="${files[$1]}"
-    $spanned && ! $forced && out="$parts_dir/part-$1.png"
+    local out
+    if $layout; then out="$parts_dir/part-$1.png"; else out="${files[$1]}"; fi
     draw=("$render" "${at[@]}" --size "${sizes[$1]}" --fit "$fit" --out "$out" "${words[@]}")
 }
 
 if $dry; then
     for i in "${!sizes[@]}"; do "$render" "${at[@]}" --size "${sizes[i]}" --fit "$fit" --out /dev/null "${words[@]}"; done
     for m in "${!names[@]}"; do
-        if $spanned; then
+        if $layout; then
             read -r px py ps <<<"${parts[m]}"
             echo "# ${names[m]}: ${widths[m]}x${heights[m]} at ${xs[m]},${ys[m]}, scale ${scales[m]}: its part $ps at $px,$py of the $canvas picture ${files[0]}"
         else
@@ -625,14 +630,10 @@ if $dry; then
         exit 0
     fi
     parts_dir="$cache/parts"
-    if $spanned && ! $forced; then
-        for i in "${!sizes[@]}"; do drawCommand "$i"; show "${draw[@]}"; done
-        echo "# the parts put together at their places into ${files[0]}"
-    else
-        for i in "${!sizes[@]}"; do drawCommand "$i"; show "${draw[@]}"; done
-    fi
+    for i in "${!sizes[@]}"; do drawCommand "$i"; show "${draw[@]}"; done
+    $layout && echo "# the parts put together at their places into ${files[0]}"
     for s in "${setters[@]}"; do
-        IFS=$'\x1f' read -r -a command <<<"$s"
+        mapfile -t -d $'\x1f' command < <(printf '%s' "$s")
         show "${command[@]}"
     done
     if [ ${#swaybgArgs[@]} -gt 0 ]; then
@@ -650,7 +651,7 @@ mkdir -p "$cache"
 parts_dir=""
 cleanup() { [ -n "$parts_dir" ] && rm -rf "$parts_dir"; return 0; }
 trap cleanup EXIT
-if $spanned && ! $forced; then
+if $layout; then
     parts_dir="$(mktemp -d "$cache/parts.XXXXXX")"
     command -v python3 >/dev/null || fail "python3 is needed to put the monitors' pictures together (or give --size)"
 fi
@@ -739,7 +740,7 @@ with open(temporary, 'wb') as f:
 os.replace(temporary, out)
 EOF
 }
-if $spanned && ! $forced; then
+if $layout; then
     pieces=()
     for i in "${!parts[@]}"; do
         read -r px py _ <<<"${parts[i]}"
@@ -749,7 +750,7 @@ if $spanned && ! $forced; then
 fi
 
 for s in "${setters[@]}"; do
-    IFS=$'\x1f' read -r -a command <<<"$s"
+    mapfile -t -d $'\x1f' command < <(printf '%s' "$s")
     "${command[@]}"
 done
 
@@ -787,7 +788,7 @@ fi
 # What was set, for the next run to compare with.
 {
     echo "key $key"
-    if $spanned && ! $forced; then echo "file ${files[0]}"; else for f in "${files[@]}"; do echo "file $f"; done; fi
+    if $layout; then echo "file ${files[0]}"; else for f in "${files[@]}"; do echo "file $f"; done; fi
     [ -n "$swaybgPid" ] && echo "swaybg $swaybgPid"
 } >"$state.new"
 mv "$state.new" "$state"
