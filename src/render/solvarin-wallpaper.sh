@@ -753,6 +753,14 @@ for s in "${setters[@]}"; do
     mapfile -t -d $'\x1f' command < <(printf '%s' "$s")
     "${command[@]}"
 done
+# sway's own swaybg drawing again (one size for all): the one the script
+# had started before ends, so that it does not stay over sway's.
+if [ "$desktop" = sway ] && $forced && [ -r "$state" ]; then
+    previous="$(sed -n 's/^swaybg //p' "$state")" current="$(swaybgsOfSway)"
+    for p in $previous; do
+        if grep -qx -- "$p" <<<"$current"; then kill "$p" 2>/dev/null || true; fi
+    done
+fi
 
 # sway: a new swaybg for every output, started by sway (so that it lives
 # on as sway's own, not as a child of this run), and the swaybg before it
@@ -789,7 +797,7 @@ fi
 {
     echo "key $key"
     if $layout; then echo "file ${files[0]}"; else for f in "${files[@]}"; do echo "file $f"; done; fi
-    [ -n "$swaybgPid" ] && echo "swaybg $swaybgPid"
+    if [ -n "$swaybgPid" ]; then echo "swaybg $swaybgPid"; fi
 } >"$state.new"
 mv "$state.new" "$state"
 # The pictures of sizes no monitor has now.

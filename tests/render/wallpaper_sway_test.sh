@@ -69,13 +69,14 @@ alive() { local st; st="$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)"; [ -n
 spid=$!
 socket="" ipc=""
 for _ in $(seq 1 200); do
-  socket="$(ls "$work/run" 2>/dev/null | grep -E '^wayland-[0-9]+$' | head -1)"
-  ipc="$(ls "$work/run" 2>/dev/null | grep -E '^sway-ipc' | head -1)"
+  socket="" ipc=""
+  for f in "$work"/run/wayland-[0-9]*; do [[ ${f##*/} =~ ^wayland-[0-9]+$ ]] && socket="${f##*/}" && break; done
+  for f in "$work"/run/sway-ipc*; do [ -e "$f" ] && ipc="${f##*/}" && break; done
   [ -n "$socket" ] && [ -n "$ipc" ] && break
   kill -0 "$spid" 2>/dev/null || fail "sway did not start"
   sleep 0.05
 done
-[ -n "$socket" ] && [ -n "$ipc" ] || fail "no Wayland or IPC socket"
+{ [ -n "$socket" ] && [ -n "$ipc" ]; } || fail "no Wayland or IPC socket"
 session=("${env_common[@]}" SWAYSOCK="$work/run/$ipc" WAYLAND_DISPLAY="$socket")
 swaymsg_() { "${as_user[@]}" "${session[@]}" swaymsg "$@"; }
 
@@ -83,7 +84,11 @@ swaymsg_() { "${as_user[@]}" "${session[@]}" swaymsg "$@"; }
 # wlroots' default size), and sway's own swaybg drawing.
 swaymsg_ output HEADLESS-1 resolution 1920x1080 >/dev/null || fail "sway refused the first output's size"
 swaymsg_ output HEADLESS-2 resolution 1280x1024 >/dev/null || fail "sway refused the second output's size"
-sized() { swaymsg_ -t get_outputs -r | tr -d ' \n' | grep -q '"current_mode":{"width":1920,"height":1080.*"current_mode":{"width":1280,"height":1024'; }
+sized() {
+  local outputs
+  outputs="$(swaymsg_ -t get_outputs -r | tr -d ' \n')"
+  [[ $outputs == *'"current_mode":{"width":1920,"height":1080'*'"current_mode":{"width":1280,"height":1024'* ]]
+}
 for _ in $(seq 1 200); do
   sized && [ -n "$(swaybgs)" ] && break
   sleep 0.05
@@ -206,4 +211,16 @@ run "2026-03-01 12:10:00" MARK CITY TIME || fail "third run: $(cat "$work/err")"
 [ "$(ls -l --time-style=full-iso "$work/cache/solvarin")" = "$before" ] || fail "the same moment again wrote into the cache"
 [ -s "$work/out" ] && fail "the same moment again said: $(cat "$work/out")"
 echo "the same moment again: nothing written, swaybg kept"
+
+# One size for all: sway's own swaybg draws it, the script's ends.
+run "2026-03-01 12:20:00" --size 800x600 MARK || fail "--size run: $(cat "$work/err")"
+for _ in $(seq 1 200); do
+  own="$(swaybgs)"
+  [ -n "$own" ] && [ "$own" != "$second" ] && ! alive "$second" && break
+  sleep 0.05
+done
+alive "$second" && fail "--size: the script's swaybg $second still runs"
+[ "$(printf '%s\n' "$own" | grep -c .)" = 1 ] || fail "--size: swaybg processes $own"
+tr '\0' ' ' <"/proc/$own/cmdline" | grep -q "wallpaper-a.png" || fail "--size: sway's swaybg: $(tr '\0' ' ' <"/proc/$own/cmdline")"
+echo "one size for all: sway's own swaybg, the script's ended"
 exit 0
