@@ -13,6 +13,8 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth x11-utils xdotool xprintidle openbox libx11-dev libwayland-dev sway
   libfaketime groff-base desktop-file-utils appstream dpkg-dev
+  swaybg grim jq wlr-randr feh xwallpaper x11-xserver-utils x11-apps
+  systemd dbus-daemon python3-dbusmock procps util-linux
 )
 missing=()
 for p in "${packages[@]}"; do
