@@ -60,6 +60,20 @@ BENCHMARK(BM_WholePassDaily)->Unit(benchmark::kMicrosecond);
 void BM_WholePassDailyPrecise(benchmark::State& state) { passes(state, true, 24.0); }
 BENCHMARK(BM_WholePassDailyPrecise)->Unit(benchmark::kMicrosecond);
 
+// Passes with EVENTS: the day's events looked up (with the clock standing
+// still they are worked out in the first pass only; at 24 hours a pass each
+// pass works out one new day) and drawn as the FULL legend's third line.
+// Read beside BM_WholePass and BM_WholePassDaily of the same run.
+void BM_WholePassEvents(benchmark::State& state) {
+    bench::timePasses(state, setUpOnce(), &driver::DisplayOptions::events, true, 0.0);
+}
+BENCHMARK(BM_WholePassEvents)->Unit(benchmark::kMicrosecond);
+
+void BM_WholePassDailyEvents(benchmark::State& state) {
+    bench::timePasses(state, setUpOnce(), &driver::DisplayOptions::events, true, 24.0);
+}
+BENCHMARK(BM_WholePassDailyEvents)->Unit(benchmark::kMicrosecond);
+
 // The city list's two forms side by side: the hours form with 22 cities,
 // and a named zone with 22 cities of their own zones and their times drawn
 // (TIMES).  The list is swapped in place; the picture of the cities is the

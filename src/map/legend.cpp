@@ -11,6 +11,8 @@ namespace {
 // above it.
 constexpr std::int16_t sunLineY = 335;
 constexpr std::int16_t observerLineY = 321;
+// With EVENTS, the day's events line above the observer line.
+constexpr std::int16_t eventsLineY = 307;
 
 // Rows between the TIME legend's lines.
 constexpr int timeLineSpacing = 14;
@@ -47,6 +49,11 @@ std::vector<std::string> drawLegend(solar::LegendMode legendMode, const solar::L
         const std::string line2 = solar::fullLegendObserverLine(in);
         draw(centredX(line2), observerLineY, line2);
         drawn = {line1, line2};
+        if (in.dayEvents) {
+            std::string line3 = solar::fullLegendEventsLine(*in.dayEvents);
+            draw(centredX(line3), eventsLineY, line3);
+            drawn.push_back(std::move(line3));
+        }
     } else if (legendMode == solar::LegendMode::time) {
         const solar::TimeLegendLines lines = solar::timeLegendLines(in);
         const int x = in.legendX;
@@ -71,8 +78,18 @@ std::vector<ega::PixelBox> legendArea(solar::LegendMode legendMode, const solar:
         typical.azimuthElevation = solar::SunAzimuthElevation{};
         const std::string line1 = solar::fullLegendSunLine(typical);
         const std::string line2 = solar::fullLegendObserverLine(typical);
-        return {ega::textBox(centredX(line1), sunLineY, line1.size(), legendFontSlot),
-                ega::textBox(centredX(line2), observerLineY, line2.size(), legendFontSlot)};
+        std::vector<ega::PixelBox> boxes = {ega::textBox(centredX(line1), sunLineY, line1.size(), legendFontSlot),
+                                            ega::textBox(centredX(line2), observerLineY, line2.size(), legendFontSlot)};
+        if (in.dayEvents) {
+            // Its widest form: every part there, the change as long as it
+            // is shown.  The line is centred, so each narrower one lies
+            // inside it.
+            solar::LegendDayEvents widest;
+            widest.dayLengthChange = -99999.0;
+            const std::string line3 = solar::fullLegendEventsLine(widest);
+            boxes.push_back(ega::textBox(centredX(line3), eventsLineY, line3.size(), legendFontSlot));
+        }
+        return boxes;
     }
     if (legendMode == solar::LegendMode::time) {
         const solar::TimeLegendLines lines = solar::timeLegendLines(in);

@@ -1,6 +1,6 @@
 // The legend on the drawing page at the end of every pass: the texts of
-// solar/legend.h, the FULL lines centred at the foot of the screen, the
-// TIME lines at the map's legend place.
+// solar/legend.h, the FULL lines centred at the foot of the screen (with
+// EVENTS a third above them), the TIME lines at the map's legend place.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +25,9 @@ std::vector<std::string> drawLegend(solar::LegendMode legendMode, const solar::L
                                     std::vector<PlacedText>* placed = nullptr);
 
 // The cells the legend of a mode covers in a pass with these inputs: FULL
-// its two lines, TIME its three at the legend place, NONE none.  Only the
+// its two lines (and the EVENTS line when the inputs have the day's
+// events, as wide as its widest form), TIME its three at the legend place,
+// NONE none.  Only the
 // observer's name, the time text and the legend place count: the numbers
 // and times the lines hold have fixed widths, so the boxes hold for every
 // pass with the same names (the sun, rise and set, azimuth and elevation

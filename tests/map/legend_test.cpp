@@ -29,17 +29,39 @@ bool inside(const std::vector<ega::PixelBox>& boxes, int x, int y) {
     return false;
 }
 
+// With EVENTS: an ordinary day, and the widest line there is (the area
+// is as wide as that one, for every day).
+solar::LegendInputs withEvents(double change) {
+    solar::LegendInputs in = inputs();
+    in.dayEvents = solar::LegendDayEvents{0.5, 0.2, 0.9, 60610.0, change, solar::PolarDay::none};
+    return in;
+}
+
 TEST_F(Legend, EveryModeDrawsItsTextsWithinItsArea) {
-    const solar::LegendInputs in = inputs();
+    const solar::LegendInputs plain = inputs();
+    const solar::LegendInputs events = withEvents(2.4), widest = withEvents(-99999.0);
     struct Case {
         solar::LegendMode mode;
+        const solar::LegendInputs& in;
         std::vector<std::string> texts;
     } cases[] = {
-        {solar::LegendMode::full, {solar::fullLegendSunLine(in), solar::fullLegendObserverLine(in)}},
-        {solar::LegendMode::time, {"88/06/12", "12:00:00", "EST"}},
-        {solar::LegendMode::none, {}},
+        {solar::LegendMode::full, plain, {solar::fullLegendSunLine(plain), solar::fullLegendObserverLine(plain)}},
+        {solar::LegendMode::time, plain, {"88/06/12", "12:00:00", "EST"}},
+        {solar::LegendMode::none, plain, {}},
+        {solar::LegendMode::full,
+         events,
+         {solar::fullLegendSunLine(plain), solar::fullLegendObserverLine(plain),
+          "Noon 12:00  Day 16:50 (+0:02)  Dawn 04:48  Dusk 21:36"}},
+        {solar::LegendMode::full,
+         widest,
+         {solar::fullLegendSunLine(plain), solar::fullLegendObserverLine(plain),
+          "Noon 12:00  Day 16:50 (-1666:39)  Dawn 04:48  Dusk 21:36"}},
+        // The line is the FULL legend's only.
+        {solar::LegendMode::time, events, {"88/06/12", "12:00:00", "EST"}},
+        {solar::LegendMode::none, events, {}},
     };
     for (const Case& c : cases) {
+        const solar::LegendInputs& in = c.in;
         resetDriver();
         ega::displayControl(ega::DC_GRAPHICS);
         ega::fillPage(0, 5, 15);
@@ -52,8 +74,15 @@ TEST_F(Legend, EveryModeDrawsItsTextsWithinItsArea) {
         ASSERT_EQ(area.size(), c.texts.size());
         for (std::size_t i = 0; i < placed.size(); ++i) {
             EXPECT_EQ(placed[i].text, c.texts[i]);
-            EXPECT_EQ(placed[i].x, area[i].left) << i;
             EXPECT_EQ(placed[i].y, area[i].top) << i;
+            if (i < 2 || &in == &widest) {
+                EXPECT_EQ(placed[i].x, area[i].left) << i;
+            } else {
+                // A line narrower than the widest, centred inside its box.
+                EXPECT_EQ(2 * placed[i].x + 8 * static_cast<int>(placed[i].text.size()) - 1,
+                          area[i].left + area[i].right)
+                    << i;
+            }
         }
         int changed = 0;
         for (int y = 0; y < 350; ++y)
@@ -65,11 +94,15 @@ TEST_F(Legend, EveryModeDrawsItsTextsWithinItsArea) {
         EXPECT_EQ(changed > 0, !c.texts.empty());
         EXPECT_EQ(ega::adapterRegisters().writeMode, 0);
     }
-    // The FULL lines centred at the foot of the screen, the observer's above.
-    const std::vector<ega::PixelBox> full = map::legendArea(solar::LegendMode::full, in);
+    // The FULL lines centred at the foot of the screen, the observer's
+    // above, the events line above that.
+    const std::vector<ega::PixelBox> full = map::legendArea(solar::LegendMode::full, events);
     EXPECT_EQ(full[0].top, 335);
     EXPECT_EQ(full[1].top, 321);
+    EXPECT_EQ(full[2].top, 307);
+    EXPECT_EQ(full[2].bottom, 320);
     EXPECT_EQ(full[0].left + full[0].right, 639);
+    EXPECT_EQ(full[2].left + full[2].right, 639);
 }
 
 }  // namespace

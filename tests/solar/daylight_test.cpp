@@ -1,4 +1,5 @@
 #include "solar/daylight.h"
+#include "solar/legend.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +238,30 @@ TEST(Daylight, ADayThatCannotBeSearchedHasNoFigures) {
                     std::isnan(c.end) || std::isnan(c.latitude))
             << c.what;
     }
+}
+
+// The EVENTS line of the legend: times to the nearest minute within the
+// day, the length in hours and minutes, its change in minutes and seconds.
+TEST(Daylight, TheLegendLine) {
+    const double minute = 1.0 / 1440.0;
+    const struct {
+        LegendDayEvents e;
+        const char* line;
+    } cases[] = {
+        {{13 / 24.0 + 7.4 * minute, 3 / 24.0 + 54 * minute, 22 / 24.0 + 21 * minute, 60610.3, 2.4, PolarDay::none},
+         "Noon 13:07  Day 16:50 (+0:02)  Dawn 03:54  Dusk 22:21"},
+        // Shorter days, the last half minute of the day, a dusk after midnight.
+        {{0.5, 0.25, 1.0 - 0.3 * minute, 27541.2, -6.6, PolarDay::none},
+         "Noon 12:00  Day 07:39 (-0:07)  Dawn 06:00  Dusk 23:59"},
+        {{0.5, 0.25, 0.02, 60.0, 3725.0, PolarDay::none}, "Noon 12:00  Day 00:01 (+62:05)  Dawn 06:00  Dusk 00:29"},
+        // A time the day lacks is left out.
+        {{0.55, none, none, 76123.7, 17.5, PolarDay::none}, "Noon 13:12  Day 21:09 (+0:18)"},
+        {{0.55, 0.4, none, 76123.7, 17.5, PolarDay::none}, "Noon 13:12  Day 21:09 (+0:18)  Dawn 09:36"},
+        {{none, none, none, 76123.7, none, PolarDay::none}, "Day 21:09"},
+        {{0.53, none, none, 86400.0, 0.0, PolarDay::midnightSun}, "Noon 12:43  Midnight sun"},
+        {{0.49, 0.4, 0.58, 0.0, 0.0, PolarDay::polarNight}, "Noon 11:46  Polar night  Dawn 09:36  Dusk 13:55"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fullLegendEventsLine(c.e), c.line);
 }
 
 }  // namespace
