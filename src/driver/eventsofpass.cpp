@@ -87,6 +87,7 @@ const EventsOfPass& eventsOfPass(const DisplayMoment& moment, const CityList& ci
     e.legend.dayLength = day.dayLength;
     e.legend.dayLengthChange = e.dayLengthChange;
     e.legend.polar = day.polar;
+    cache.legendLine = solar::fullLegendEventsLine(e.legend);
     cache.valid = true;
     cache.start = start;
     cache.end = end;

@@ -32,6 +32,7 @@ struct EventsOfPassCache {
     timecal::UtSeconds end = 0.0;
     double observerLatitude = 0.0, observerLongitude = 0.0;
     EventsOfPass shown;
+    std::string legendLine;  // the legend's line of `shown` (fullLegendEventsLine), made once a day
 };
 
 // The figures of the local day (midnight to midnight in the list's zone)

@@ -203,9 +203,9 @@ bool runPass(Run& run, int pass) {
     legend.legendTimeText = record.legendTimeText;
     legend.observerName = cities.cities[0].name;
     legendPosition(legend.legendX, legend.legendY);
-    if (o.events && record.events) legend.dayEvents = record.events->legend;
+    if (o.events && record.events) legend.eventsLine = run.events.legendLine;
     std::vector<map::PlacedText> legendPlaces;
-    record.legend = map::drawLegend(o.legendMode, legend, &legendPlaces);
+    record.legend = map::drawLegend(o.legendMode, legend, &legendPlaces, &run.scene.eventsLine);
     handOverTextOfPage(run.scene, legendPlaces);
     ega::setWriteMode(0);
     if (!o.quiet) platform::toneStop();

@@ -44,7 +44,7 @@ map::NamePlaces namePlacesOfPass(const DisplayOptions& o, const CityList& cities
     legend.observerName = cities.cities[0].name;
     legendPosition(legend.legendX, legend.legendY);
     // With EVENTS the FULL legend's third line (legendArea takes its widest form).
-    if (o.events) legend.dayEvents = solar::LegendDayEvents{};
+    if (o.events) legend.eventsLine.emplace();
     for (const ega::PixelBox& b : map::legendArea(o.legendMode, legend))
         places.obstacles.push_back(b);
     return places;

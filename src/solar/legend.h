@@ -34,7 +34,9 @@ struct LegendInputs {
     std::string observerName;    // the first city's name
     std::int16_t legendX = 0;    // the TIME legend's place, from the map image
     std::int16_t legendY = 0;
-    std::optional<LegendDayEvents> dayEvents;  // with EVENTS: the FULL legend's third line
+    // With EVENTS: the FULL legend's third line, fullLegendEventsLine of
+    // the day's figures (made once a day; it changes with the day only).
+    std::optional<std::string> eventsLine;
 };
 
 // What the legend shows: nothing (NONE), the date and time at the map's

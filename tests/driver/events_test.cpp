@@ -210,13 +210,13 @@ TEST_F(Events, WithoutTheWordEveryPassIsAsBefore) {
 }
 
 // With EVENTS the picture differs from the one without only inside the
-// line's box: 53 characters centred at the foot of the screen, on the 14
-// rows above the observer line.
+// line's box: the cells of its widest form (56 characters) centred at the
+// foot of the screen, on the 14 rows above the observer line.
 TEST_F(Events, TheLineIsDrawnInTheLegendsAreaOnly) {
     const std::vector<std::uint8_t> plain = picture("2026-06-21 15:00:00", {"MARK", "CITY"});
     const std::vector<std::uint8_t> events = picture("2026-06-21 15:00:00", {"MARK", "CITY", "EVENTS"});
     ASSERT_EQ(plain.size(), events.size());
-    const int left = 320 - 4 * 53, right = 320 + 4 * 53, top = 307, bottom = 320;
+    const int left = 320 - 4 * 56, right = 320 + 4 * 56, top = 307, bottom = 320;
     int inside = 0, outside = 0;
     for (std::size_t i = 0; i < plain.size(); ++i) {
         if (plain[i] == events[i]) continue;
