@@ -7,6 +7,7 @@
 // steps as ratios to the floor of the same run.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -59,6 +60,45 @@ BENCHMARK(BM_WholePassDaily)->Unit(benchmark::kMicrosecond);
 
 void BM_WholePassDailyPrecise(benchmark::State& state) { passes(state, true, 24.0); }
 BENCHMARK(BM_WholePassDailyPrecise)->Unit(benchmark::kMicrosecond);
+
+// Passes with EVENTS: the day's events looked up (with the clock standing
+// still they are worked out in the first pass only; at 24 hours a pass each
+// pass works out one new day) and drawn as the FULL legend's third line.
+// Read beside BM_WholePass and BM_WholePassDaily of the same run.
+void BM_WholePassEvents(benchmark::State& state) {
+    bench::timePasses(state, setUpOnce(), &driver::DisplayOptions::events, true, 0.0);
+}
+BENCHMARK(BM_WholePassEvents)->Unit(benchmark::kMicrosecond);
+
+void BM_WholePassDailyEvents(benchmark::State& state) {
+    bench::timePasses(state, setUpOnce(), &driver::DisplayOptions::events, true, 24.0);
+}
+BENCHMARK(BM_WholePassDailyEvents)->Unit(benchmark::kMicrosecond);
+
+// Passes without and with EVENTS in turn, each timed on its own, so that a
+// change in the machine's load falls on both alike: the counters are the
+// mean pass of each kind in microseconds and their ratio.
+void BM_PassPairEvents(benchmark::State& state) {
+    driver::Run& run = setUpOnce();
+    using clock = std::chrono::steady_clock;
+    std::chrono::duration<double, std::micro> without{0}, with{0};
+    int pass = 2;
+    for (auto _ : state) {
+        for (const bool events : {false, true}) {
+            run.options.events = events;
+            const auto start = clock::now();
+            driver::runPass(run, pass);
+            (events ? with : without) += clock::now() - start;
+            if (++pass > 1000000000) pass = 2;
+        }
+    }
+    run.options.events = false;
+    const double n = static_cast<double>(state.iterations());
+    state.counters["withoutEventsUs"] = without.count() / n;
+    state.counters["withEventsUs"] = with.count() / n;
+    state.counters["ratio"] = with.count() / without.count();
+}
+BENCHMARK(BM_PassPairEvents)->Unit(benchmark::kMicrosecond);
 
 // The city list's two forms side by side: the hours form with 22 cities,
 // and a named zone with 22 cities of their own zones and their times drawn
@@ -141,6 +181,24 @@ void BM_StepLegend(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(map::drawLegend(solar::LegendMode::full, in));
 }
 BENCHMARK(BM_StepLegend)->Unit(benchmark::kMicrosecond);
+
+// The FULL legend with the EVENTS line, its layout kept as a pass keeps it.
+void BM_StepLegendEvents(benchmark::State& state) {
+    setUpOnce();
+    solar::LegendInputs in;
+    in.sun = noonSun;
+    in.riseSet = solar::riseSetTimes(0.5, noonSun.latitude, noonSun.longitude, setUpOnce().cities.observerLatitude,
+                                     setUpOnce().cities.observerLongitude);
+    in.azimuthElevation = solar::sunAzimuthElevation(noonSun.latitude, noonSun.longitude,
+                                                     setUpOnce().cities.observerLatitude,
+                                                     setUpOnce().cities.observerLongitude);
+    in.legendTimeText = "88/06/12 12:00:00 EST";
+    in.observerName = setUpOnce().cities.cities[0].name;
+    in.eventsLine = solar::fullLegendEventsLine({0.5, 0.2, 0.9, 60610.0, 2.4, solar::PolarDay::none});
+    map::EventsLineRows rows;
+    for (auto _ : state) benchmark::DoNotOptimize(map::drawLegend(solar::LegendMode::full, in, nullptr, &rows));
+}
+BENCHMARK(BM_StepLegendEvents)->Unit(benchmark::kMicrosecond);
 
 void BM_StepFlip(benchmark::State& state) {
     setUpOnce();
@@ -302,4 +360,3 @@ void BM_FloorPass(benchmark::State& state) {
 BENCHMARK(BM_FloorPass)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-

@@ -73,6 +73,9 @@ const Keyword keywords[] = {
     {"MOON", "MOON", whole, nullptr, "the moon where it stands overhead, showing its phase",
      [](Options& o, Rest) { o.moon = true; }},
     {"NOMOON", "NOMOON", whole, nullptr, "no moon (the default)", [](Options& o, Rest) { o.moon = false; }},
+    {"EVENTS", "EVENTS", whole, nullptr, "a FULL legend line: the day's noon, length, dawn and dusk",
+     [](Options& o, Rest) { o.events = true; }},
+    {"NOEVENTS", "NOEVENTS", whole, nullptr, "no such line (the default)", [](Options& o, Rest) { o.events = false; }},
     {"SAVE", "SAVE", whole, [](Run& run) { saveWord(run); }, "write the words and colours in force to the settings file",
      nullptr},
 };

@@ -27,6 +27,7 @@ struct DisplayOptions {
     bool cityTimes = false;        // TIMES: each zoned city's local time beside its name
     bool precise = false;          // PRECISE: the sun from the ephemeris; MODEL: the empirical model
     bool moon = false;             // MOON: the moon's symbol on the map and its figures in the trace
+    bool events = false;           // EVENTS: the day's events as a line of the FULL legend and in the trace
 
     bool operator==(const DisplayOptions&) const = default;
 };

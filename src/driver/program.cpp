@@ -191,6 +191,10 @@ bool runPass(Run& run, int pass) {
     record.cityTimes = drawCityTimesOfPass(o, cities, run.scene, moment.instant);
     if (record.moon) markMoonOfPass(*record.moon);
 
+    // The day's events: looked up, worked out once a local day.
+    if (o.events || run.eventsInRecord) record.events = eventsOfPass(moment, cities, run.events);
+    record.eventsShown = o.events;
+
     if (!o.quiet) platform::toneStart(440);
     solar::LegendInputs legend;
     legend.sun = record.sun;
@@ -199,8 +203,9 @@ bool runPass(Run& run, int pass) {
     legend.legendTimeText = record.legendTimeText;
     legend.observerName = cities.cities[0].name;
     legendPosition(legend.legendX, legend.legendY);
+    if (o.events && record.events) legend.eventsLine = run.events.legendLine;
     std::vector<map::PlacedText> legendPlaces;
-    record.legend = map::drawLegend(o.legendMode, legend, &legendPlaces);
+    record.legend = map::drawLegend(o.legendMode, legend, &legendPlaces, &run.scene.eventsLine);
     handOverTextOfPage(run.scene, legendPlaces);
     ega::setWriteMode(0);
     if (!o.quiet) platform::toneStop();

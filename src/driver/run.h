@@ -10,6 +10,7 @@
 
 #include "driver/citylist.h"
 #include "driver/cycle.h"
+#include "driver/eventsofpass.h"
 #include "driver/moonofpass.h"
 #include "driver/options.h"
 #include "driver/saved_settings.h"
@@ -29,6 +30,8 @@ struct Run {
     CycleState cycle;                // the display cycle: pages, the map drawn, the key to act on
     SunOfPassCache sun;               // with PRECISE: the ephemeris's places and the day's rise and set
     MoonOfPassCache moon;               // with MOON: the moon's places and the day's rise and set
+    EventsOfPassCache events;        // with EVENTS (or eventsInRecord): the day's events
+    bool eventsInRecord = false;     // the day's events in every pass's record, also without EVENTS (--info)
     SceneText scene;                 // where the names were placed, and the text over the picture
     PassRecord last;                 // the figures of the last pass (solvarin-render --info)
 };

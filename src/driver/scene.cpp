@@ -43,6 +43,8 @@ map::NamePlaces namePlacesOfPass(const DisplayOptions& o, const CityList& cities
     legend.legendTimeText = legendTimeText;
     legend.observerName = cities.cities[0].name;
     legendPosition(legend.legendX, legend.legendY);
+    // With EVENTS the FULL legend's third line (legendArea takes its widest form).
+    if (o.events) legend.eventsLine.emplace();
     for (const ega::PixelBox& b : map::legendArea(o.legendMode, legend))
         places.obstacles.push_back(b);
     return places;

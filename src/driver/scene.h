@@ -31,6 +31,8 @@ struct SceneText {
     std::vector<map::DrawnCityTime> drawnCityTimes;
     // The sines of the map's rows, kept from pass to pass for the shading.
     map::RowSines rowSines;
+    // With EVENTS, the legend's events line laid out, kept from pass to pass.
+    map::EventsLineRows eventsLine;
 };
 
 // Loads the map image onto both pages and marks the cities (page 0, then

@@ -109,6 +109,10 @@ void writeTrace(const PassRecord& r) {
         }
         line += ']';
     }
+    if (r.eventsShown && r.events) {
+        line += ",\"events\":";
+        appendEventsJson(line, *r.events);
+    }
     line += '}';
     platform::writeTraceLine(line);
 }
@@ -116,6 +120,10 @@ void writeTrace(const PassRecord& r) {
 std::string passFiguresJson(const PassRecord& r) {
     std::string text = "{";
     appendFigures(text, r);
+    if (r.events) {
+        text += ",\"events\":";
+        appendEventsJson(text, *r.events);
+    }
     return text + "}";
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/eventsofpass.h"
 #include "driver/moonofpass.h"
 #include "driver/scene.h"
 #include "solar/riseset.h"
@@ -29,13 +30,16 @@ struct PassRecord {
     std::int32_t utcOffsetSeconds = 0;
     bool cityTimesShown = false;
     std::vector<CityTime> cityTimes;
+    std::optional<EventsOfPass> events;  // with EVENTS, or for --info
+    bool eventsShown = false;            // EVENTS: the events in the trace too
 };
 
 // Writes the pass's line to the trace, when one is written.
 void writeTrace(const PassRecord& r);
 
 // The figures of a pass as one JSON object: the trace's fields from
-// "displayDay" to "elevation" and, with MOON, the moon's.
+// "displayDay" to "elevation", with MOON the moon's, and the day's
+// "events" when the record has them.
 std::string passFiguresJson(const PassRecord& r);
 
 }  // namespace driver

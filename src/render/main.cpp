@@ -146,6 +146,8 @@ int main(int argc, char** argv) {
     for (const std::string& word : request.words) driver::applyKeyword(run, word.substr(0, driver::maxWordLength));
     driver::enterDisplayCycle(run);
     setMoment(run, request);
+    // --info gives the day's events whether or not EVENTS draws them.
+    run.eventsInRecord = request.info;
 
     if (request.info) {
         if (!request.outGiven) driver::runPass(run, 1);

@@ -1,9 +1,11 @@
 #include "solar/legend.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "base/clocktext.h"
+#include "base/numeric.h"
 
 namespace solar {
 
@@ -41,6 +43,55 @@ std::string fullLegendObserverLine(const LegendInputs& in) {
     return cut(" " + in.observerName + " Sun Rise/Set=" + base::hourMinuteText(in.riseSet.riseMinute) + "/" +
                base::hourMinuteText(in.riseSet.setMinute) + "   Sun Az/El=" + legendNumber(in.azimuthElevation.sunAzimuth) +
                legendNumber(in.azimuthElevation.sunElevation));
+}
+
+namespace {
+
+// "hh:mm" of a local clock time (fraction of a day), to the nearest minute
+// within the day.
+std::string eventClockText(double fraction) {
+    const double wrapped = fraction - std::floor(fraction);
+    return base::hourMinuteText(base::truncTo<int>(std::clamp(std::round(wrapped * 1440.0), 0.0, 1439.0)));
+}
+
+// "16:50" of a length in seconds, to the nearest minute (at most a day and
+// a few hours).
+std::string lengthText(double seconds) {
+    const int m = base::truncTo(std::clamp(std::round(seconds / 60.0), 0.0, 99.0 * 60.0));
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d", m / 60, m % 60);
+    return text;
+}
+
+// "+0:02" of a change in seconds: minutes and seconds, to the nearest
+// second.
+std::string changeText(double seconds) {
+    const double limited = std::clamp(std::round(seconds), -99999.0, 99999.0);
+    const int s = base::truncTo(std::fabs(limited));
+    char text[16];
+    std::snprintf(text, sizeof text, "%c%d:%02d", limited < 0.0 ? '-' : '+', s / 60, s % 60);
+    return text;
+}
+
+}  // namespace
+
+std::string fullLegendEventsLine(const LegendDayEvents& e) {
+    std::string line;
+    const auto add = [&line](const std::string& part) {
+        if (!line.empty()) line += "  ";
+        line += part;
+    };
+    if (std::isfinite(e.noon)) add("Noon " + eventClockText(e.noon));
+    if (e.polar == PolarDay::midnightSun) add("Midnight sun");
+    else if (e.polar == PolarDay::polarNight) add("Polar night");
+    else if (std::isfinite(e.dayLength)) {
+        std::string part = "Day " + lengthText(e.dayLength);
+        if (std::isfinite(e.dayLengthChange)) part += " (" + changeText(e.dayLengthChange) + ")";
+        add(part);
+    }
+    if (std::isfinite(e.dawn)) add("Dawn " + eventClockText(e.dawn));
+    if (std::isfinite(e.dusk)) add("Dusk " + eventClockText(e.dusk));
+    return cut(line);
 }
 
 TimeLegendLines timeLegendLines(const LegendInputs& in) {

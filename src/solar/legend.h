@@ -4,12 +4,27 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "solar/daylight.h"
 #include "solar/riseset.h"
 #include "solar/sun.h"
 
 namespace solar {
+
+// The day's events as the EVENTS line shows them: the solar noon and the
+// civil dawn and dusk as local clock times (fractions of a day; NaN: none
+// that day), the day's length and its change against the day before in
+// seconds, and the polar kind of the day.
+struct LegendDayEvents {
+    double noon = 0.0;
+    double dawn = 0.0;
+    double dusk = 0.0;
+    double dayLength = 0.0;
+    double dayLengthChange = 0.0;
+    PolarDay polar = PolarDay::none;
+};
 
 struct LegendInputs {
     SunPosition sun;
@@ -19,6 +34,9 @@ struct LegendInputs {
     std::string observerName;    // the first city's name
     std::int16_t legendX = 0;    // the TIME legend's place, from the map image
     std::int16_t legendY = 0;
+    // With EVENTS: the FULL legend's third line, fullLegendEventsLine of
+    // the day's figures (made once a day; it changes with the day only).
+    std::optional<std::string> eventsLine;
 };
 
 // What the legend shows: nothing (NONE), the date and time at the map's
@@ -33,6 +51,14 @@ std::string legendNumber(double v);
 // (drawn lower), then the observer line (drawn above it).
 std::string fullLegendSunLine(const LegendInputs& in);
 std::string fullLegendObserverLine(const LegendInputs& in);
+
+// The EVENTS line of the FULL legend (drawn above the observer line):
+// "Noon 13:07  Day 16:50 (+0:02)  Dawn 03:54  Dusk 22:21", the times to
+// the nearest minute (one in the day's last half minute stays 23:59), the
+// day's length in hours and minutes and its change in minutes and
+// seconds; "Midnight sun" or "Polar night" in place of the length on
+// those days; a time the day lacks is left out with its name.
+std::string fullLegendEventsLine(const LegendDayEvents& events);
 
 // The TIME legend's three lines, pieces of the legend time text: the date
 // (characters 1-8), the time (10-17) and the zone (19-23), each as far as

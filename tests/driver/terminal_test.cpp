@@ -414,6 +414,27 @@ TEST_F(TerminalRun, LegendAndNamesAreTextInAWideTerminal) {
     }
 }
 
+// With EVENTS the FULL legend's third line is text too, on a row of its
+// own just above the observer line.
+TEST_F(TerminalRun, TheEventsLineIsTextLikeTheLegendsOthers) {
+    writeTextFile(dir / "solvarin.dat", "5 EST\r\n40 -75 Philadelphia\r\n");
+    start("NOCOPY FULL EVENTS", "SOLVARIN_VIDEO=terminal", 160, 50);
+    ASSERT_TRUE(pictureShown()) << capture();
+    ASSERT_TRUE(textShown("Philadelphia Sun Rise/Set=")) << capture(false);
+    ASSERT_TRUE(textShown("Noon ")) << capture(false);
+    std::istringstream screen(capture(false));
+    int eventsRow = -1, observerRow = -1, row = 0;
+    for (std::string line; std::getline(screen, line); ++row) {
+        if (line.find("Noon ") != std::string::npos && line.find("Dusk ") != std::string::npos) eventsRow = row;
+        if (line.find("Sun Rise/Set=") != std::string::npos) observerRow = row;
+    }
+    EXPECT_GE(eventsRow, 0) << capture(false);
+    EXPECT_LT(eventsRow, observerRow) << capture(false);
+    EXPECT_LE(observerRow - eventsRow, 2) << capture(false);
+    keys("Escape");
+    EXPECT_EQ(status(), 0) << readTextFile(dir / "stderr.txt");
+}
+
 // With LABELS a name the picture moved (left of its mark, the right being
 // taken) is written on that side of its mark, and both names read whole.
 TEST_F(TerminalRun, NamesMovedByLabelsAreWrittenWhereThePictureHasThem) {

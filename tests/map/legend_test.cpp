@@ -29,17 +29,39 @@ bool inside(const std::vector<ega::PixelBox>& boxes, int x, int y) {
     return false;
 }
 
+// With EVENTS: an ordinary day, and the widest line there is (the area
+// is as wide as that one, for every day).
+solar::LegendInputs withEvents(double change) {
+    solar::LegendInputs in = inputs();
+    in.eventsLine = solar::fullLegendEventsLine({0.5, 0.2, 0.9, 60610.0, change, solar::PolarDay::none});
+    return in;
+}
+
 TEST_F(Legend, EveryModeDrawsItsTextsWithinItsArea) {
-    const solar::LegendInputs in = inputs();
+    const solar::LegendInputs plain = inputs();
+    const solar::LegendInputs events = withEvents(2.4), widest = withEvents(-99999.0);
     struct Case {
         solar::LegendMode mode;
+        const solar::LegendInputs& in;
         std::vector<std::string> texts;
     } cases[] = {
-        {solar::LegendMode::full, {solar::fullLegendSunLine(in), solar::fullLegendObserverLine(in)}},
-        {solar::LegendMode::time, {"88/06/12", "12:00:00", "EST"}},
-        {solar::LegendMode::none, {}},
+        {solar::LegendMode::full, plain, {solar::fullLegendSunLine(plain), solar::fullLegendObserverLine(plain)}},
+        {solar::LegendMode::time, plain, {"88/06/12", "12:00:00", "EST"}},
+        {solar::LegendMode::none, plain, {}},
+        {solar::LegendMode::full,
+         events,
+         {solar::fullLegendSunLine(plain), solar::fullLegendObserverLine(plain),
+          "Noon 12:00  Day 16:50 (+0:02)  Dawn 04:48  Dusk 21:36"}},
+        {solar::LegendMode::full,
+         widest,
+         {solar::fullLegendSunLine(plain), solar::fullLegendObserverLine(plain),
+          "Noon 12:00  Day 16:50 (-1666:39)  Dawn 04:48  Dusk 21:36"}},
+        // The line is the FULL legend's only.
+        {solar::LegendMode::time, events, {"88/06/12", "12:00:00", "EST"}},
+        {solar::LegendMode::none, events, {}},
     };
     for (const Case& c : cases) {
+        const solar::LegendInputs& in = c.in;
         resetDriver();
         ega::displayControl(ega::DC_GRAPHICS);
         ega::fillPage(0, 5, 15);
@@ -52,8 +74,18 @@ TEST_F(Legend, EveryModeDrawsItsTextsWithinItsArea) {
         ASSERT_EQ(area.size(), c.texts.size());
         for (std::size_t i = 0; i < placed.size(); ++i) {
             EXPECT_EQ(placed[i].text, c.texts[i]);
-            EXPECT_EQ(placed[i].x, area[i].left) << i;
             EXPECT_EQ(placed[i].y, area[i].top) << i;
+            if (i < 2 || &in == &widest) {
+                EXPECT_EQ(placed[i].x, area[i].left) << i;
+            } else {
+                // A line narrower than the widest, centred inside its box
+                // to the nearest cell.
+                const int margin = placed[i].x - area[i].left;
+                const int other = area[i].right + 1 - (placed[i].x + 8 * static_cast<int>(placed[i].text.size()));
+                EXPECT_GE(margin, 0) << i;
+                EXPECT_GE(other, margin) << i;
+                EXPECT_LE(other - margin, 8) << i;
+            }
         }
         int changed = 0;
         for (int y = 0; y < 350; ++y)
@@ -65,11 +97,89 @@ TEST_F(Legend, EveryModeDrawsItsTextsWithinItsArea) {
         EXPECT_EQ(changed > 0, !c.texts.empty());
         EXPECT_EQ(ega::adapterRegisters().writeMode, 0);
     }
-    // The FULL lines centred at the foot of the screen, the observer's above.
-    const std::vector<ega::PixelBox> full = map::legendArea(solar::LegendMode::full, in);
+    // The FULL lines centred at the foot of the screen, the observer's
+    // above, the events line above that.
+    const std::vector<ega::PixelBox> full = map::legendArea(solar::LegendMode::full, events);
     EXPECT_EQ(full[0].top, 335);
     EXPECT_EQ(full[1].top, 321);
+    EXPECT_EQ(full[2].top, 307);
+    EXPECT_EQ(full[2].bottom, 320);
     EXPECT_EQ(full[0].left + full[0].right, 639);
+    EXPECT_EQ(full[2].left + full[2].right, 639);
+}
+
+// The EVENTS line stored from its kept layout is what ega::drawText draws,
+// byte for byte and register for register: over any memory, on either
+// page, in other colours, at either alignment (an odd length puts it 4
+// pixels into a byte), again from the layout kept, and laid out anew for
+// another text.
+TEST_F(Legend, TheEventsLineFromItsLayoutIsTheLineAsDrawn) {
+    const std::string lines[] = {"Noon 13:08  Day 16:50 (+0:02)  Dawn 03:53  Dusk 22:24",
+                                 "Noon 12:46  Midnight sun", "Noon 13:30  Day 21:09 (+0:18)"};
+    struct Case {
+        int page, colour;
+    } cases[] = {{0, 15}, {1, 15}, {0, 12}, {1, 7}};
+    map::EventsLineRows rows;
+    unsigned seed = 1988;
+    for (const Case& c : cases) {
+        for (const std::string& text : lines) {
+            for (int again = 0; again < 2; ++again) {
+                std::array<ega::FrameBuffer, 2> memory;
+                std::array<ega::AdapterRegisters, 2> registers;
+                std::array<std::vector<std::string>, 2> drawn;
+                for (int kept = 0; kept < 2; ++kept) {
+                    resetDriver();
+                    ega::displayControl(c.page ? ega::DC_GRAPHICS | ega::DC_DRAW_PAGE_1 : ega::DC_GRAPHICS);
+                    // The same noise under both.
+                    unsigned s = seed;
+                    for (auto& plane : ega::frameBuffer())
+                        for (std::uint8_t& b : plane) b = static_cast<std::uint8_t>((s = s * 1103515245u + 12345u) >> 16);
+                    ega::drawState().colour = static_cast<std::uint8_t>(c.colour);
+                    solar::LegendInputs in = inputs();
+                    in.eventsLine = text;
+                    drawn[static_cast<std::size_t>(kept)] =
+                        map::drawLegend(solar::LegendMode::full, in, nullptr, kept ? &rows : nullptr);
+                    memory[static_cast<std::size_t>(kept)] = ega::frameBuffer();
+                    registers[static_cast<std::size_t>(kept)] = ega::adapterRegisters();
+                }
+                seed = seed * 69069u + 1u;
+                EXPECT_EQ(drawn[0], drawn[1]);
+                EXPECT_TRUE(memory[0] == memory[1]) << text << " page " << c.page << " colour " << c.colour;
+                const ega::AdapterRegisters &a = registers[0], &b = registers[1];
+                EXPECT_EQ(a.latches, b.latches) << text;
+                EXPECT_EQ(a.bitMask, b.bitMask) << text;
+                EXPECT_EQ(a.setReset, b.setReset) << text;
+                EXPECT_EQ(a.mapMask, b.mapMask) << text;
+                EXPECT_EQ(a.functionSelect, b.functionSelect) << text;
+                EXPECT_EQ(a.writeMode, b.writeMode) << text;
+            }
+        }
+    }
+}
+
+// A shorter line on a later day leaves nothing of a longer one: the page
+// is as if only the shorter one had been drawn there.
+TEST_F(Legend, AShorterEventsLineCoversALongerOne) {
+    const std::string longer = "Noon 13:08  Day 16:50 (+10:02)  Dawn 03:53  Dusk 22:24";
+    const std::string shorter = "Noon 12:46  Midnight sun";
+    for (const bool kept : {false, true}) {
+        map::EventsLineRows rows;
+        std::array<ega::FrameBuffer, 2> memory;
+        for (int both = 0; both < 2; ++both) {
+            resetDriver();
+            ega::displayControl(ega::DC_GRAPHICS);
+            ega::fillPage(0, 5, 15);
+            solar::LegendInputs in = inputs();
+            if (both) {
+                in.eventsLine = longer;
+                map::drawLegend(solar::LegendMode::full, in, nullptr, kept ? &rows : nullptr);
+            }
+            in.eventsLine = shorter;
+            map::drawLegend(solar::LegendMode::full, in, nullptr, kept ? &rows : nullptr);
+            memory[static_cast<std::size_t>(both)] = ega::frameBuffer();
+        }
+        EXPECT_TRUE(memory[0] == memory[1]) << kept;
+    }
 }
 
 }  // namespace
