@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <tuple>
 
+#include <nlohmann/json.hpp>
+
 #include "ega/ega.h"
 #include "map/citytime.h"
 #include "map/mapfile.h"
@@ -343,6 +345,50 @@ TEST_F(NamedZones, RenderAtTakesUniversalTimeOrAnOffset) {
     local = picture("2026-07-01 08:00:00");
     EXPECT_TRUE(picture("2026-07-01 12:00:00Z") == local);
     EXPECT_TRUE(picture("2026-07-01 14:00:00+02") == local);
+}
+
+// solvarin-render --info carries the zone's offset and the cities' times
+// as the trace of the same moment has them, and leaves them out where the
+// trace does (the hours form, no TIMES).
+TEST_F(NamedZones, TheInfoCarriesTheOffsetAndTheCityTimesAsTheTrace) {
+    const auto info = [&](const std::vector<std::string>& words) {
+        std::vector<std::string> args = {"--info", "--at", "2026-07-01 08:00:00"};
+        args.insert(args.end(), words.begin(), words.end());
+        const RunResult r = waitForSolvarin(startSolvarin(
+            dir, args, {{"SOLVARIN_FONT_DIR", std::string(SOLVARIN_SOURCE_DIR) + "/data/fonts"}}, dir,
+            SOLVARIN_RENDER_BINARY));
+        EXPECT_EQ(r.status, 0) << r.err;
+        return nlohmann::json::parse(r.out);
+    };
+    const auto firstPass = [&](const std::vector<std::string>& words) {
+        std::vector<std::string> args = {"NOCOPY"};
+        args.insert(args.end(), words.begin(), words.end());
+        const RunResult r = run("{pass 2}{Esc}", args, {{"SOLVARIN_CLOCK", "2026-07-01 08:00:00"}});
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> lines = trace();
+        return lines.empty() ? nlohmann::json::object() : nlohmann::json::parse(lines[0]);
+    };
+    list("America/New_York\r\n40.71 -74.01 New York\r\n35.68 139.69 Tokyo @Asia/Tokyo\r\n"
+         "51.5 -0.12 London @Europe/London\r\n");
+    const nlohmann::json pass = firstPass({"TIMES"}), figures = info({"TIMES"});
+    ASSERT_TRUE(pass.contains("cityTimes")) << pass;
+    EXPECT_EQ(figures["utcOffsetSeconds"], -14400);
+    EXPECT_EQ(figures["utcOffsetSeconds"], pass["utcOffsetSeconds"]);
+    EXPECT_EQ(figures["cityTimes"], pass["cityTimes"]);
+    EXPECT_EQ(figures["cityTimes"].dump(),
+              "[{\"name\":\"Tokyo\",\"time\":\"21:00\",\"zone\":\"Asia/Tokyo\"},"
+              "{\"name\":\"London\",\"time\":\"13:00\",\"zone\":\"Europe/London\"}]");
+    // The figures before them stay as they were.
+    for (const char* key : {"displayDay", "legendTimeText", "sunLatitude", "rise", "set", "elevation"})
+        EXPECT_EQ(figures[key], pass[key]) << key;
+    EXPECT_FALSE(figures.contains("legend"));
+    const nlohmann::json noTimes = info({});
+    EXPECT_FALSE(noTimes.contains("cityTimes"));
+    EXPECT_EQ(noTimes["utcOffsetSeconds"], -14400);
+    list("5 EST\r\n40.71 -74.01 New York\r\n35.68 139.69 Tokyo @Asia/Tokyo\r\n");
+    const nlohmann::json hours = info({"TIMES"});
+    EXPECT_FALSE(hours.contains("utcOffsetSeconds"));
+    EXPECT_EQ(hours["cityTimes"].size(), 1u);
 }
 
 // The hours form stays as it was: a fixed offset, its three letters.
