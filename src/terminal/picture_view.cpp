@@ -108,19 +108,14 @@ void pixelsOfCell(const PictureView& v, int row, int column, std::vector<std::si
             pixels.push_back(static_cast<std::size_t>(y) * wide + static_cast<std::size_t>(x));
 }
 
-// Where a text goes: its row, its first column and its cells.
-struct TextPlace {
-    int row = -1, column = 0, n = 0;
-    bool operator==(const TextPlace&) const = default;
-};
-
 // Where a text goes, before it is shortened against the others.  A legend
 // line stands on the row its letters' middle falls in, centred where it
 // was drawn (moved as far as it must to fit the picture), or centred on
 // the terminal where it is wider than the picture; a name in the cell
 // right of its mark, or left of it where the picture ends first or drew
 // it there.  A city's time goes after its name as written (`name`, where
-// there is one), one cell apart, on the side of the mark the name is on.
+// there is one), a blank cell of its own between them, on the side of the
+// mark the name is on.
 TextPlace placeOfText(const PictureView& v, const Screen& s, const platform::TextOverlay& o, const WrittenText* name) {
     TextPlace p;
     const int wanted = static_cast<int>(o.text.size());
@@ -132,7 +127,13 @@ TextPlace placeOfText(const PictureView& v, const Screen& s, const platform::Tex
     const int drawnWide = 8 * wanted;
     if (name) {
         p.row = name->row;
-        p.column = name->column > cellColumnOf(v, o.markX) ? name->column + name->n + 1 : name->column - 1 - n;
+        const bool after = name->column > cellColumnOf(v, o.markX);
+        p.blankFirst = after ? 1 : 0;
+        p.blankLast = after ? 0 : 1;
+        p.n = n + 1;
+        p.column = after ? name->column + name->n : name->column - 1 - n;
+        p.column = std::clamp(p.column, v.area.left, right - p.n);
+        return p;
     } else if (o.label && o.x == o.markX + 9 && o.y == o.markY - 4) {
         // Where the name is drawn at first: right of its mark.
         p.row = cellRowOf(v, o.markY);
@@ -163,7 +164,7 @@ TextPlace placeOfText(const PictureView& v, const Screen& s, const platform::Tex
 void shortenAgainst(TextPlace& p, const platform::TextOverlay& o, const TextSpans& taken) {
     for (const auto& [column, n] : taken) {
         if (column + n <= p.column || column >= p.column + p.n) continue;
-        p.n = o.afterName || column <= p.column ? 0 : std::max(0, column - 1 - p.column);
+        p.n = o.boxed || column <= p.column ? 0 : std::max(0, column - 1 - p.column);
         if (p.n == 0) return;
     }
 }
@@ -173,6 +174,7 @@ void shortenAgainst(TextPlace& p, const platform::TextOverlay& o, const TextSpan
 void writeText(const PictureView& v, const Screen& s, const platform::TextOverlay& o,
                const std::array<std::uint8_t, 17>& palette, const TextPlace& place, WrittenText& w) {
     w.source = o;
+    w.place = place;
     w.row = -1;
     w.column = w.n = 0;
     w.bytes.clear();
@@ -186,11 +188,14 @@ void writeText(const PictureView& v, const Screen& s, const platform::TextOverla
     w.bytes += cursorAt(s, w.row, w.column);
     std::vector<std::size_t> pixels;
     std::uint32_t last = 0xFFFFFFFF;
-    for (int i = 0; i < w.n; ++i) {
+    const int letters = w.n - place.blankFirst - place.blankLast;
+    for (int cell = 0; cell < w.n; ++cell) {
+        const int i = cell - place.blankFirst;
+        const bool blank = i < 0 || i >= letters;
         std::uint32_t cellBg = packed(bg);
         if (!opaque) {
-            if (inPicture(v, w.column + i)) {
-                pixelsOfCell(v, w.row, w.column + i, pixels);
+            if (inPicture(v, w.column + cell)) {
+                pixelsOfCell(v, w.row, w.column + cell, pixels);
                 cellBg = commonColour(v.cells.pixels, pixels, 0xFFFFFFFF, packed(fg));
             } else {
                 cellBg = 0;
@@ -200,7 +205,7 @@ void writeText(const PictureView& v, const Screen& s, const platform::TextOverla
             appendColours(s, w.bytes, fg, unpacked(cellBg));
             last = cellBg;
         }
-        const auto ch = static_cast<std::uint8_t>(o.text[static_cast<std::size_t>(i)]);
+        const auto ch = blank ? std::uint8_t{' '} : static_cast<std::uint8_t>(o.text[static_cast<std::size_t>(i)]);
         base::appendUtf8(w.bytes, platform::cp437ToUnicode(ch < 32 ? ' ' : ch));
     }
 }
@@ -251,9 +256,8 @@ void writeTexts(PictureView& v, const Screen& s, const std::array<std::uint8_t, 
             TextPlace place = placeOfText(v, s, o, o.afterName ? nameBefore(v, k) : nullptr);
             const auto row = static_cast<std::size_t>(place.row - v.area.top);
             if (place.row >= 0) shortenAgainst(place, o, taken[row]);
-            const TextPlace before{w.row, w.column, w.n};
             const TextPlace now = place.n > 0 ? place : TextPlace{};
-            if (!(w.source == o) || !(before == now) || pictureChangedUnder(v, w))
+            if (!(w.source == o) || !(w.place == now) || pictureChangedUnder(v, w))
                 writeText(v, s, o, palette, now, w);
             if (w.row < 0) continue;
             taken[row].emplace_back(w.column, w.n);
