@@ -1,13 +1,22 @@
 #include "driver/title.h"
 
 #include <cstdint>
+#include <span>
+#include <string_view>
 
 #include "driver/hardware.h"
+#include "driver/options.h"
 #include "platform/platform.h"
 
 namespace driver {
 
 namespace {
+
+const char* const titleLines[] = {
+    "                     SOLVARIN  -  the world clock of sun and shade",
+    "     The file SOLVARIN.DOC describes the program in full.",
+    "",
+};
 
 const char* const helpLines[] = {
     " SOLVARIN program version 2.30  88/01/17",
@@ -28,35 +37,114 @@ const char* const helpLines[] = {
     "    X or Escape - return to DOS",
 };
 
+// The words the 1988 program took without naming them in its help lines.
+constexpr std::string_view unlisted1988Words[] = {"HELP", "LINE", "NOLINE", "NOCOPY", "CSET"};
+
+// The keys the window added (the keys of the display cycle are 1988's).
+constexpr std::string_view keysSince1988[] = {"    Alt+Enter - full screen in a window, and back"};
+
 // How long the screen stays when the program was given parameters.
 constexpr std::int64_t titleTimeoutMs = 5000;
 
+constexpr int rows = platform::textRows;
+
+bool isWordOf(std::string_view line, std::string_view word) {
+    for (std::size_t at = line.find(word); at != std::string_view::npos; at = line.find(word, at + 1)) {
+        const std::size_t end = at + word.size();
+        if ((at == 0 || line[at - 1] == ' ') && (end == line.size() || line[end] == ' ')) return true;
+    }
+    return false;
+}
+
+bool knownIn1988(std::string_view word) {
+    for (const std::string_view w : unlisted1988Words)
+        if (w == word) return true;
+    for (const char* line : helpLines)
+        if (isWordOf(line, word)) return true;
+    return false;
+}
+
+bool namesTheDefault(const Keyword& k) { return k.description.find("default") != std::string_view::npos; }
+
+// "Press any key to continue" on the bottom row, then the wait: a key, or
+// with `timed` the five seconds.  Keys typed ahead do not skip the
+// screen, and the key that ends the wait is not acted on.
+void waitForAKey(bool timed) {
+    platform::gotoXY(20, rows);
+    platform::writeText("Press any key to continue");
+    platform::discardKeys();
+    // The wait is measured on a steady time base, so midnight or a change
+    // of daylight-saving time cannot stretch or cut it.
+    platform::waitForKey(timed ? titleTimeoutMs : -1);
+    platform::discardKeys();
+}
+
 }  // namespace
 
+std::vector<std::string> helpLinesSince1988() {
+    std::vector<std::string> lines = {"  Added since 1988:"};
+    const std::span<const Keyword> table = keywordTable();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const Keyword& k = table[i];
+        if (knownIn1988(k.shown)) continue;
+        std::string line = "    " + std::string(k.shown);
+        // A word and the one after it that undoes it, the default (TIMES
+        // NOTIMES, PRECISE MODEL), share a line and the first's description.
+        if (i + 1 < table.size() && !namesTheDefault(k) && !k.dialogue && !table[i + 1].dialogue &&
+            namesTheDefault(table[i + 1]) && !knownIn1988(table[i + 1].shown))
+            line += " " + std::string(table[++i].shown);
+        lines.push_back(line + " - " + std::string(k.description));
+    }
+    for (const std::string_view key : keysSince1988) lines.emplace_back(key);
+    return lines;
+}
+
 void showTitleScreen(bool withTitle, bool timed) {
+    const std::vector<std::string> added = helpLinesSince1988();
+    const auto addedRows = static_cast<int>(added.size());
+    constexpr auto helpRows = static_cast<int>(std::size(helpLines));
     if (withTitle) {
         platform::clearScreen();
-        platform::writeLine("                     SOLVARIN  -  the world clock of sun and shade");
-        platform::writeLine("     The file SOLVARIN.DOC describes the program in full.");
-        platform::writeLine();
+        for (const char* line : titleLines) platform::writeLine(line);
     }
     for (const char* line : helpLines) platform::writeLine(line);
-    if (!withTitle) return;
+    // What follows the 1988 lines on their screen where it has room, else on
+    // a screen of its own after a key: the title keeps its bottom row for
+    // "Press any key"; HELP's lines scroll up, so all of them stay in view
+    // while they take no more than the screen less the row after them.
+    constexpr auto titleRows = static_cast<int>(std::size(titleLines));
+    const bool ownScreen = withTitle ? titleRows + helpRows + addedRows > rows - 1 : helpRows + addedRows > rows - 1;
+    if (!withTitle) {
+        if (ownScreen) {
+            waitForAKey(false);
+            platform::clearScreen();
+        }
+        for (const std::string& line : added) platform::writeLine(line);
+        return;
+    }
+    if (!ownScreen)
+        for (const std::string& line : added) platform::writeLine(line);
 
     if (checkHardware() > 1) platform::endProgram(1);
 
     platform::toneStart(440);
-    platform::gotoXY(20, 25);
+    platform::gotoXY(20, rows);
     platform::writeText("Press any key to continue");
     platform::delayMs(250);
     platform::toneStop();
-
     platform::discardKeys();  // keys typed ahead do not skip the screen
-
     // The wait is measured on a steady time base, so midnight or a change
     // of daylight-saving time cannot stretch or cut it.
     platform::waitForKey(timed ? titleTimeoutMs : -1);
     platform::discardKeys();  // the key that ended the wait is not acted on
+    if (!ownScreen) return;
+
+    // The second screen: the title again and what was added, waited out as
+    // the first.
+    platform::clearScreen();
+    for (const char* line : titleLines) platform::writeLine(line);
+    for (const std::string& line : added) platform::writeLine(line);
+    waitForAKey(timed);
 }
 
 }  // namespace driver

@@ -353,7 +353,8 @@ TEST_F(BadInput, EveryRunEndsWithItsStatusAndMessage) {
     const EndCase cases[] = {
         // The title screen waits for a key like every other key wait.
         {"title without words, script held for a pass", {}, {}, "{pass 3}{shot s}{Esc}", {}, false, 3, heldAtTitle, ""},
-        {"title without words, a year's wait in the script", worldMap, {}, "{wait 31536000}b{pass 2}x", {}, false, 0, "",
+        // Its second screen (the words and keys added since 1988) waits as the first.
+        {"title without words, a year's wait in the script", worldMap, {}, "{wait 31536000}bc{pass 2}x", {}, false, 0, "",
          "\"legendTimeText\":\"89/06/12 12:00:00 EST\""},
         {"title with words, script held for a pass", {}, {"NOMAP"}, "{pass 3}{shot s}{Esc}", {}, false, 0, "", ""},
         // Special files as inputs and outputs.

@@ -96,24 +96,31 @@ TEST_F(Dialogues, TimeEntryRefusesFaultsAndMonthsOutsideTheYear) {
     EXPECT_EQ(jsonField(lines[2], "legendTimeText"), "88/06/12 12:00:00 EST");
 }
 
+// The title's two screens, the 1988 lines and then the words and keys
+// added since, each wait five seconds when the program was given words.
 TEST_F(Dialogues, TitleScreenWaitsFiveSecondsWithParameters) {
-    RunResult r = run("{shot title}{pass 1}x", {"NONE"});
+    RunResult r = run("{shot title}{wait 6}{shot added}{pass 1}x", {"NONE"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string title = shot("title");
     EXPECT_NE(title.find(" SOLVARIN program version 2.30  88/01/17\n"), std::string::npos) << title;
     EXPECT_NE(title.find(std::string(19, ' ') + "Press any key to continue"), std::string::npos) << title;
+    const std::string added = shot("added");
+    EXPECT_NE(added.find("  Added since 1988:\n"), std::string::npos) << added;
+    EXPECT_NE(added.find(std::string(19, ' ') + "Press any key to continue"), std::string::npos) << added;
+    EXPECT_EQ(added.find("SOLVARIN program version"), std::string::npos) << added;
     auto days = displayDays();
     ASSERT_FALSE(days.empty());
-    // 250 ms of beep and 5 s of wait; the clock shows whole seconds.
-    EXPECT_NEAR((days[0] - noonDay) * 86400.0, 5.0, 1e-6);
+    // 250 ms of beep and 5 s of wait, then 5 s more; the clock shows whole
+    // seconds.
+    EXPECT_NEAR((days[0] - noonDay) * 86400.0, 10.0, 1e-6);
 }
 
 TEST_F(Dialogues, TitleScreenWithoutParametersWaitsForAKey) {
-    RunResult r = run("{wait 60}b{pass 1}x", {});
+    RunResult r = run("{wait 60}b{wait 30}c{pass 1}x", {});
     ASSERT_EQ(r.status, 0) << r.err;
     auto days = displayDays();
     ASSERT_FALSE(days.empty());
-    EXPECT_NEAR((days[0] - noonDay) * 86400.0, 60.0, 1e-6);
+    EXPECT_NEAR((days[0] - noonDay) * 86400.0, 90.0, 1e-6);
 }
 
 TEST_F(Dialogues, SoundBeepsDuringTheLegendOfEveryPass) {
