@@ -189,11 +189,12 @@ std::vector<CityTime> drawCityTimesOfPass(const DisplayOptions& o, const CityLis
         time.y = t.y;
         time.cellHeight = cellHeightOfSlot(2);
         time.colour = 15;
+        time.background = 0;
         time.label = true;
         time.markX = map::projectLongitude(c.longitude);
         time.markY = map::projectLatitude(c.latitude);
         time.afterName = o.showCityNames && !c.name.empty();
-        time.exclusiveOr = true;
+        time.boxed = true;
     }
     return times;
 }

@@ -53,8 +53,8 @@ void shadeSunlitAreaOfPass(const DisplayOptions& o, SceneText& scene, const sola
 void markSunOfPass(const solar::SunPosition& sun);
 
 // With TIMES: each city with a zone of its own gets its local time at the
-// instant beside its name, drawn in exclusive-or into the overlay plane of
-// the drawing page (after the sun marker, as the TIME legend is).
+// instant beside its name, on a cell of its own in planes 0-2 of the
+// drawing page (map::drawCityTimes), after the sun marker.
 struct CityTime {
     const std::string* name;  // of the city list, which lasts the whole run
     std::string time;         // "hh:mm"

@@ -82,6 +82,25 @@ void appendFigures(std::string& line, const PassRecord& r) {
     appendJsonNumber(line, m.seen.sunElevation);
 }
 
+// With a named zone its offset at the moment, with TIMES each city's time:
+// the fields that follow the figures (in the trace, the legend).
+void appendZoneFigures(std::string& line, const PassRecord& r) {
+    if (r.namedZone) line += ",\"utcOffsetSeconds\":" + std::to_string(r.utcOffsetSeconds);
+    if (!r.cityTimesShown) return;
+    line += ",\"cityTimes\":[";
+    for (std::size_t i = 0; i < r.cityTimes.size(); ++i) {
+        const CityTime& t = r.cityTimes[i];
+        line += i ? ",{\"name\":" : "{\"name\":";
+        appendJsonString(line, *t.name);
+        line += ",\"time\":";
+        appendJsonString(line, t.time);
+        line += ",\"zone\":";
+        appendJsonString(line, *t.zone);
+        line += '}';
+    }
+    line += ']';
+}
+
 }  // namespace
 
 void writeTrace(const PassRecord& r) {
@@ -94,21 +113,7 @@ void writeTrace(const PassRecord& r) {
         appendJsonString(line, r.legend[i]);
     }
     line += "]";
-    if (r.namedZone) line += ",\"utcOffsetSeconds\":" + std::to_string(r.utcOffsetSeconds);
-    if (r.cityTimesShown) {
-        line += ",\"cityTimes\":[";
-        for (std::size_t i = 0; i < r.cityTimes.size(); ++i) {
-            const CityTime& t = r.cityTimes[i];
-            line += i ? ",{\"name\":" : "{\"name\":";
-            appendJsonString(line, *t.name);
-            line += ",\"time\":";
-            appendJsonString(line, t.time);
-            line += ",\"zone\":";
-            appendJsonString(line, *t.zone);
-            line += '}';
-        }
-        line += ']';
-    }
+    appendZoneFigures(line, r);
     if (r.eventsShown && r.events) {
         line += ",\"events\":";
         appendEventsJson(line, *r.events);
@@ -120,6 +125,7 @@ void writeTrace(const PassRecord& r) {
 std::string passFiguresJson(const PassRecord& r) {
     std::string text = "{";
     appendFigures(text, r);
+    appendZoneFigures(text, r);
     if (r.events) {
         text += ",\"events\":";
         appendEventsJson(text, *r.events);

@@ -1,6 +1,7 @@
 // A city's local time beside its name ("Tokyo 04:12"): drawn in every
-// pass, since it changes with the minutes, in the overlay plane like the
-// TIME legend, after the city's name in the name's 8x8 face.
+// pass, since it changes with the minutes, after the city's name in the
+// name's 8x8 face, on a cell of its own so that it reads over land and
+// sea, by day and by night.
 #pragma once
 
 #include <cstddef>
@@ -30,13 +31,17 @@ struct CityTimeText {
     std::int16_t x = 0, y = 0;
 };
 
-// Draws every city's time at its place in the 8x8 face (font slot 2) by
-// exclusive-or into the overlay plane of the drawing page, as drawText
-// draws the TIME legend there (colour 15, plane mask 8): the same pixels,
-// written straight into the plane, so that 22 cities cost well under a
-// microsecond and not 22 texts through the adapter's registers, whose
-// state it leaves as it is.  Texts that overlap combine as if drawn one
-// after the other.
+// Draws every city's time at its place in the 8x8 face (font slot 2) into
+// planes 0-2 of the drawing page: its letters the frame's feature (7,
+// white by day and by night) on a cell of the background feature (0,
+// black, a dim blue by day) that covers its glyphs' cells and one pixel
+// more on the left, so each letter pixel differs from the pixels around it
+// in three planes wherever it stands.  The overlay plane (the shading's
+// day and night) is left as it is.  Each pass draws the whole cell again,
+// so the minutes replace each other; a time drawn later covers an earlier
+// one where they overlap.  The pixels are written straight into the
+// planes, so that 22 cities cost about a microsecond and not 22 texts
+// through the adapter's registers, whose state it leaves as it is.
 // With `drawn`, each time drawn is told there: its index in times, its
 // place and its length in glyphs.
 struct DrawnCityTime {

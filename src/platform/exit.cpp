@@ -25,6 +25,19 @@ volatile std::sig_atomic_t endingSignal = 0;   // the first ending signal
 volatile std::sig_atomic_t stopAsked = 0;      // SIGTSTP
 volatile std::sig_atomic_t continued = 0;      // SIGCONT
 int wakePipe[2] = {-1, -1};
+bool endedBySignal = false;                   // the end under way is a signal's
+
+// A failure's end held while a window shows its message (its status, to
+// end with when the window is closed meanwhile or a signal comes).
+struct HeldEnd {
+    bool held = false;
+    int status = 0;
+};
+HeldEnd heldEnd;
+
+// How long a window shows the text screen of a failure, unless a key
+// comes first.
+constexpr std::int64_t failureShownMs = 30000;
 
 void wake() {
     if (wakePipe[1] < 0) return;
@@ -164,6 +177,7 @@ void checkSignals() {
     const int sig = endingSignal;
     if (sig == 0) return;
     endingSignal = 0;
+    endedBySignal = true;
     runtimeFailure(128 + sig, std::string("ended by signal ") + signalName(sig) + " (" + std::to_string(sig) + ")");
 }
 
@@ -221,6 +235,36 @@ void writeStandard(std::FILE* stream, const std::string& text) {
     std::fflush(stream);
 }
 
+// The end of a run whose failure a window shows: the window closed or a
+// signal came while it waited, and the program ends as the failure ends it.
+[[noreturn]] void endHeldEnd() {
+    State& s = state();
+    heldEnd.held = false;
+    if (s.backend) {
+        s.backend->toneStop();
+        s.backend.reset();
+    }
+    std::exit(heldEnd.status);
+}
+
+// A failure ends the program in a window: its text screen (the abnormal-end
+// lines and the report, "Invalid Map Number", the hardware messages) stays
+// in the window until a key or 30 s, as standard error, where the lines
+// went too, is seen by nobody when the clock was started from the desktop.
+// Only a window has a placement; a signal's end does not wait.
+void showFailureInWindow(int status) {
+    State& s = state();
+    if (status == 0 || endedBySignal || !s.backend || !s.backend->placement()) return;
+    heldEnd = {true, status};
+    runSetClockAtPace();  // a virtual clock would let the 30 s pass at once
+    gotoXY(20, textRows);
+    writeText("Press any key to continue");
+    s.backend->present();
+    discardKeys();
+    waitForKey(failureShownMs);
+    heldEnd.held = false;
+}
+
 // The screen given back: the warnings that waited for it.
 void giveScreenBack() {
     State& s = state();
@@ -233,6 +277,7 @@ void giveScreenBack() {
 }  // namespace
 
 void finishRun(int status, bool screenOnStandardError) {
+    if (heldEnd.held) endHeldEnd();
     State& s = state();
     if (status == 0 && s.normalEndHandler) {
         const NormalEndHandler h = std::move(s.normalEndHandler);
@@ -269,6 +314,7 @@ void finishRun(int status, bool screenOnStandardError) {
         writeStandard(stdout, text);
         if (screenOnStandardError) writeStandard(stderr, report);
     }
+    showFailureInWindow(status);
     if (s.backend) {
         s.backend->toneStop();
         s.backend.reset();
@@ -282,6 +328,7 @@ void finishRun(int status, bool screenOnStandardError) {
 void endProgram(int status) { finishRun(status, status != 0); }
 
 void runtimeFailure(int status, const std::string& report) {
+    if (heldEnd.held) endHeldEnd();
     State& s = state();
     // The exit chain runs first (the abnormal-end lines), then the report.
     runExitChain();

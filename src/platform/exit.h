@@ -16,11 +16,15 @@ void setExitHandler(ExitHandler handler);
 
 // End with a status: runs the exit chain, shows what stays on the text
 // screen on standard output (and, for a status other than 0, on standard
-// error as well), and exits.
+// error as well), and exits.  A window keeps the text screen of an end
+// with a status other than 0 (not a signal's) in view until a key or 30 s;
+// the window closed or a signal meanwhile ends it at once, with that
+// status.
 [[noreturn]] void endProgram(int status);
 
 // A run-time failure: the report goes to standard error (after the exit
-// chain has run) and the program ends with the status.
+// chain has run) and onto the text screen, and the program ends with the
+// status, as endProgram ends it.
 [[noreturn]] void runtimeFailure(int status, const std::string& report);
 
 // A warning: the message on standard error after the program's name, once

@@ -24,10 +24,10 @@ struct TextOverlay {
     // A city's time: written after the city's name (the label with the same
     // mark) where the presentation moved that name.
     bool afterName = false;
-    // Drawn by exclusive-or into the overlay plane (plane 3): each letter
-    // pixel is the colour beneath with that plane's bit changed, so the
-    // letters have no colour of their own.
-    bool exclusiveOr = false;
+    // Drawn on a cell of its own (a city's time): the letters on their
+    // background over the text's cells and one pixel more on the left,
+    // whatever the picture had there.
+    bool boxed = false;
 
     bool operator==(const TextOverlay&) const = default;
 };

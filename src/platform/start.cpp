@@ -35,8 +35,9 @@ using Failure = std::optional<StartFailure>;
 
 StartFailure failure(int status, const std::string& message) { return {status, "solvarin: " + message + "\n"}; }
 
-// "YYYY-MM-DD hh:mm:ss" to seconds of a virtual local clock (days counted
-// in the proleptic civil calendar, so the weekday and month lengths hold).
+// "YYYY-MM-DD hh:mm:ss" (or a shorter form of base::parseDateTime's) to
+// seconds of a virtual local clock (days counted in the proleptic civil
+// calendar, so the weekday and month lengths hold).
 bool parseClock(const std::string& text, std::int64_t& seconds) {
     const std::optional<base::DateTime> t = base::parseDateTime(text);
     if (!t) return false;
@@ -80,8 +81,16 @@ Failure readClockSetting() {
     State& s = state();
     const std::string clock = envText("SOLVARIN_CLOCK");
     if (clock.empty()) return std::nullopt;
-    if (!parseClock(clock, s.virtualSeconds))
-        return failure(1, "SOLVARIN_CLOCK must read \"YYYY-MM-DD hh:mm:ss\" (got " + base::quote(clock) + ")");
+    if (!parseClock(clock, s.virtualSeconds)) {
+        // The clock is local time of the city list's zone, which is read
+        // later: a moment of universal time or at an offset is no setting
+        // of it.
+        if (const auto zoned = base::parseZonedDateTime(clock); zoned && zoned->offsetSeconds)
+            return failure(1, "SOLVARIN_CLOCK is local time of the city list's zone, without Z or an offset (got " +
+                                  base::quote(clock) + ")");
+        return failure(1, "SOLVARIN_CLOCK must be a date and time that exists, " + std::string(base::dateTimeForms) +
+                              " (got " + base::quote(clock) + ")");
+    }
     s.virtualClock = true;
     s.virtualMs = 0;
     return std::nullopt;

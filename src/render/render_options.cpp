@@ -7,7 +7,6 @@
 #include "driver/options.h"
 #include "base/datetime.h"
 #include "base/quote.h"
-#include "time/local_zone.h"
 
 namespace render {
 
@@ -57,20 +56,18 @@ bool realNumber(const std::string& text, double limit, double& value) {
     return true;
 }
 
-}  // namespace
-
-std::optional<timecal::CalendarDate> parseMoment(const std::string& text) {
-    const std::optional<base::DateTime> t = base::parseDateTime(text);
-    if (!t) return std::nullopt;
+timecal::CalendarDate calendarDateOf(const base::DateTime& t) {
     timecal::CalendarDate date;
-    date.year = static_cast<std::uint16_t>(t->year);
-    date.month = static_cast<std::uint16_t>(t->month);
-    date.day = static_cast<std::uint16_t>(t->day);
-    date.hour = static_cast<std::uint16_t>(t->hour);
-    date.minute = static_cast<std::uint16_t>(t->minute);
-    date.second = static_cast<std::uint16_t>(t->second);
+    date.year = static_cast<std::uint16_t>(t.year);
+    date.month = static_cast<std::uint16_t>(t.month);
+    date.day = static_cast<std::uint16_t>(t.day);
+    date.hour = static_cast<std::uint16_t>(t.hour);
+    date.minute = static_cast<std::uint16_t>(t.minute);
+    date.second = static_cast<std::uint16_t>(t.second);
     return date;
 }
+
+}  // namespace
 
 int gifDelayHundredths(int delayMs) {
     // To the nearest hundredth, a half to the even neighbour.
@@ -119,13 +116,13 @@ bool isValueOption(const std::string& name) {
 }
 
 bool takeAt(const std::string& value, RenderRequest& r, std::string& error) {
-    std::string_view dateTime;
-    timecal::splitUtcOffset(value, dateTime, r.atOffsetSeconds);
-    r.at = parseMoment(std::string(dateTime));
-    if (r.at) return true;
-    error = "--at: " + quote(value) +
-            " is no date and time \"YYYY-MM-DD hh:mm:ss\" that exists (with Z or +hh:mm after it for"
-            " universal time or an offset)";
+    if (const std::optional<base::ZonedDateTime> m = base::parseZonedDateTime(value)) {
+        r.at = calendarDateOf(m->local);
+        r.atOffsetSeconds = m->offsetSeconds;
+        return true;
+    }
+    error = "--at: " + quote(value) + " is no date and time that exists: " + std::string(base::dateTimeForms) +
+            ", with " + std::string(base::zoneForms) + " for universal time or an offset";
     return false;
 }
 

@@ -20,9 +20,10 @@ enum class FitMode { contain, cover, stretch };
 
 struct RenderRequest {
     bool help = false;
-    std::optional<timecal::CalendarDate> at;  // local time of the city list's zone; none: now
-    // With "Z" or "+hh:mm" after --at's time: the time is that far ahead of
-    // universal time instead of the list zone's local time.
+    // --at, read by base::parseZonedDateTime: local time of the city
+    // list's zone (none: now); with "Z" or "+hh:mm" after its time, the
+    // time is that far ahead of universal time instead.
+    std::optional<timecal::CalendarDate> at;
     std::optional<std::int32_t> atOffsetSeconds;
     std::string out = "solvarin.png";
     PictureFormat format = PictureFormat::png;  // by the name's ending; unknown: neither
@@ -66,8 +67,5 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderRequest& r
 // for a time-lapse, whatever its name; checks the choices that depend on
 // the format.  False with one line on a fault.
 bool settleRenderFormat(RenderRequest& request, bool outputIsStream, std::string& error);
-
-// The moment of --at, read as SOLVARIN_CLOCK is (base::parseDateTime).
-std::optional<timecal::CalendarDate> parseMoment(const std::string& text);
 
 }  // namespace render

@@ -37,10 +37,38 @@ struct Footprint {
     int firstLine = 0, endLine = 0, lo = 0, hi = 0;
 };
 
+// A boxed text's cell as drawn (its letters' cells and a pixel more on
+// the left), clipped to the page; inclusive bounds.
+struct CellBox {
+    int left = 0, top = 0, right = -1, bottom = -1;
+};
+
+CellBox cellBoxOf(const platform::TextOverlay& o) {
+    const int n = static_cast<int>(o.text.size());
+    CellBox b;
+    if (n == 0) return b;
+    b.left = std::max(0, o.x - 1);
+    b.right = std::min(wide - 1, o.x + 8 * n - 1);
+    b.top = std::max(0, o.y);
+    b.bottom = std::min(high - 1, o.y + o.cellHeight - 1);
+    return b;
+}
+
 Footprint footprintOf(const platform::TextOverlay& o) {
     const int n = static_cast<int>(o.text.size());
     Footprint f;
     if (n == 0) return f;
+    if (o.boxed) {
+        // The cell and the ring of pixels around it, whose colour it is
+        // given when it is taken out.
+        const CellBox b = cellBoxOf(o);
+        if (b.left > b.right || b.top > b.bottom) return f;
+        f.firstLine = std::max(0, b.top - 1);
+        f.endLine = std::min(high, b.bottom + 2);
+        f.lo = std::max(0, b.left - 1);
+        f.hi = std::min(wide, b.right + 2);
+        return f;
+    }
     const int first = o.x, last = o.x + 8 * n - 1;
     f.firstLine = std::max(0, o.y + lineShift(first));
     f.endLine = std::min(high, o.y + lineShift(last) + o.cellHeight);
@@ -77,38 +105,35 @@ void letterCellPixels(const platform::TextOverlay& o, int i, std::vector<std::si
     }
 }
 
-// The colour index (0-15) of a pixel of the shown page.
-int indexAt(const platform::VideoHardware& hw, std::size_t pixel) {
-    const std::size_t at = platform::shownPageOffset(hw) + pixel / 8;
-    const unsigned bit = 7u - static_cast<unsigned>(pixel % 8);
-    int index = 0;
-    for (std::size_t k = 0; k < 4; ++k) index |= ((hw.planes[k][at] >> bit) & 1) << k;
-    return index;
-}
-
 // Takes a text's letters out of the picture: its cells in their
 // background colour, or, over the map, each letter pixel in the colour
-// most of its cell has.  Letters drawn by exclusive-or into the overlay
-// plane are the pixels of a cell whose bit of that plane is not the one
-// most of the cell has; each is given back the colour with that bit
-// changed again.
-void takeOut(const platform::TextOverlay& o, const platform::VideoHardware& hw, std::vector<std::uint32_t>& pixels) {
+// most of its cell has.  A text on a cell of its own (a city's time) takes
+// the whole cell with it: the cell's pixels are given the colour most of
+// the page's pixels around it have (`page`, as drawn), the colour the map
+// has there.
+void takeOut(const platform::TextOverlay& o, const platform::VideoHardware& hw, const std::vector<std::uint32_t>& page,
+             std::vector<std::uint32_t>& pixels) {
     const auto& palette = hw.palette;
     const std::uint32_t fg = picture::colourCodePixel(palette[static_cast<std::size_t>(o.colour & 15)]);
-    const bool opaque = o.background < 16 && !o.exclusiveOr;
+    const bool opaque = o.background < 16;
     const std::uint32_t bg = opaque ? picture::colourCodePixel(palette[static_cast<std::size_t>(o.background & 15)]) : 0;
     std::vector<std::size_t> at;
+    if (o.boxed) {
+        const CellBox b = cellBoxOf(o);
+        const auto pixel = [](int x, int y) { return static_cast<std::size_t>(y) * wide + static_cast<std::size_t>(x); };
+        for (int x = b.left - 1; x <= b.right + 1; ++x)
+            for (const int y : {b.top - 1, b.bottom + 1})
+                if (x >= 0 && x < wide && y >= 0 && y < high) at.push_back(pixel(x, y));
+        for (int y = b.top; y <= b.bottom; ++y)
+            for (const int x : {b.left - 1, b.right + 1})
+                if (x >= 0 && x < wide) at.push_back(pixel(x, y));
+        const std::uint32_t fill = commonColour(page, at, 0xFFFFFFFF, bg);
+        for (int y = b.top; y <= b.bottom; ++y)
+            for (int x = b.left; x <= b.right; ++x) pixels[pixel(x, y)] = fill;
+        return;
+    }
     for (int i = 0; i < static_cast<int>(o.text.size()); ++i) {
         letterCellPixels(o, i, at);
-        if (o.exclusiveOr) {
-            std::size_t set = 0;
-            for (std::size_t k : at) set += static_cast<std::size_t>(indexAt(hw, k) >> 3);
-            const int letters = 2 * set > at.size() ? 0 : 8;  // the bit the letters have
-            for (std::size_t k : at)
-                if (const int index = indexAt(hw, k); (index & 8) == letters)
-                    pixels[k] = picture::colourCodePixel(palette[static_cast<std::size_t>(index ^ 8)]);
-            continue;
-        }
         const std::uint32_t fill = opaque ? bg : commonColour(pixels, at, fg, fg);
         for (std::size_t k : at)
             if (opaque || pixels[k] == fg) pixels[k] = fill;
@@ -249,7 +274,7 @@ void takePixels(CellPicture& p, const platform::VideoHardware& hw) {
                   p.pixels.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(r.lo)));
     }
     for (std::size_t i = 0; i < p.texts.size(); ++i)
-        if (again[i]) takeOut(p.texts[i], hw, p.pixels);
+        if (again[i]) takeOut(p.texts[i], hw, p.decoded, p.pixels);
 }
 
 // What is taken anew is mostly what was there (the letters taken out leave

@@ -66,13 +66,15 @@ void drawAsImage(PictureView& v, const Screen& s, std::string& out) {
 // ---------------------------------------------------------------- text over the picture
 
 // The legend's lines and the cities' names are written as text of the
-// terminal's own where its cells are many enough for them: an 8-pixel
-// letter in a cell of 4 or 5 pixels cannot be read.  The picture beneath
-// is the same, less the letters: they are taken out of it before it is
-// turned into symbols, so the legend's seconds no longer change the
-// picture's cells and its rows are not made again each second.
+// terminal's own wherever the terminal has the 80 columns of the text
+// screen: in cells of the picture's (10 pixels wide and more in 80
+// columns, 4 or 5 in 160) its 8-pixel letters are blurred into symbols.
+// The picture beneath is the same, less the letters: they are taken out
+// of it before it is turned into symbols, so the legend's seconds no
+// longer change the picture's cells and its rows are not made again each
+// second.
 bool textOverPicture(const PictureView& v, const Screen& s) {
-    return v.pixelMode == CHAFA_PIXEL_MODE_SYMBOLS && s.columns >= 100 && v.area.columns >= 80;
+    return v.pixelMode == CHAFA_PIXEL_MODE_SYMBOLS && s.columns >= 80;
 }
 
 std::uint32_t packed(const std::array<std::uint8_t, 3>& c) {
@@ -91,6 +93,10 @@ int cellColumnOf(const PictureView& v, int x) {
 }
 int cellRowOf(const PictureView& v, int y) { return v.area.top + std::clamp(y, 0, high - 1) * v.area.rows / high; }
 
+bool inPicture(const PictureView& v, int column) {
+    return column >= v.area.left && column < v.area.left + v.area.columns;
+}
+
 // The pixels of a terminal cell of the picture.
 void pixelsOfCell(const PictureView& v, int row, int column, std::vector<std::size_t>& pixels) {
     pixels.clear();
@@ -102,23 +108,32 @@ void pixelsOfCell(const PictureView& v, int row, int column, std::vector<std::si
             pixels.push_back(static_cast<std::size_t>(y) * wide + static_cast<std::size_t>(x));
 }
 
-struct TextPlace {
-    int row = 0, column = 0;
-};
-
-// Where a text of n cells goes.  A legend line stands on the row its
-// letters' middle falls in, centred where it was drawn (moved as far as it
-// must to fit); a name in the cell right of its mark, or left of it where
-// the picture ends first or drew it there.  A city's time goes after its
-// name as written (`name`, where there is one), one cell apart, on the
-// side of the mark the name is on.
-TextPlace placeOfText(const PictureView& v, const platform::TextOverlay& o, int n, const WrittenText* name) {
-    const int right = v.area.left + v.area.columns;  // one past the picture's last column
-    const int drawnWide = 8 * static_cast<int>(o.text.size());
+// Where a text goes, before it is shortened against the others.  A legend
+// line stands on the row its letters' middle falls in, centred where it
+// was drawn (moved as far as it must to fit the picture), or centred on
+// the terminal where it is wider than the picture; a name in the cell
+// right of its mark, or left of it where the picture ends first or drew
+// it there.  A city's time goes after its name as written (`name`, where
+// there is one), a blank cell of its own between them, on the side of the
+// mark the name is on.
+TextPlace placeOfText(const PictureView& v, const Screen& s, const platform::TextOverlay& o, const WrittenText* name) {
     TextPlace p;
+    const int wanted = static_cast<int>(o.text.size());
+    const bool legend = !o.label;
+    p.n = std::min(wanted, legend ? s.columns : v.area.columns);
+    if (p.n <= 0 || o.y + o.cellHeight <= 0 || o.y >= high) return {};
+    const int n = p.n;
+    const int right = v.area.left + v.area.columns;  // one past the picture's last column
+    const int drawnWide = 8 * wanted;
     if (name) {
         p.row = name->row;
-        p.column = name->column > cellColumnOf(v, o.markX) ? name->column + name->n + 1 : name->column - 1 - n;
+        const bool after = name->column > cellColumnOf(v, o.markX);
+        p.blankFirst = after ? 1 : 0;
+        p.blankLast = after ? 0 : 1;
+        p.n = n + 1;
+        p.column = after ? name->column + name->n : name->column - 1 - n;
+        p.column = std::clamp(p.column, v.area.left, right - p.n);
+        return p;
     } else if (o.label && o.x == o.markX + 9 && o.y == o.markY - 4) {
         // Where the name is drawn at first: right of its mark.
         p.row = cellRowOf(v, o.markY);
@@ -137,42 +152,60 @@ TextPlace placeOfText(const PictureView& v, const platform::TextOverlay& o, int 
         p.row = cellRowOf(v, o.y + o.cellHeight / 2);
         p.column = cellColumnOf(v, o.x + drawnWide / 2) - n / 2;
     }
-    p.column = std::clamp(p.column, v.area.left, right - n);
+    if (legend && n > v.area.columns) p.column = (s.columns - n) / 2;
+    else p.column = std::clamp(p.column, v.area.left, right - n);
     return p;
 }
 
-// Writes a text's cells for its terminal row (`name`: the name a city's
-// time goes after).  Over the map each cell keeps the colour the picture
-// has there.
+// A text shortened where it would cover one written before it on its row
+// (`taken`: the cells of those): a name or legend line keeps what comes
+// before the first such cell, less a blank between the two; a city's time
+// goes whole or not at all.
+void shortenAgainst(TextPlace& p, const platform::TextOverlay& o, const TextSpans& taken) {
+    for (const auto& [column, n] : taken) {
+        if (column + n <= p.column || column >= p.column + p.n) continue;
+        p.n = o.boxed || column <= p.column ? 0 : std::max(0, column - 1 - p.column);
+        if (p.n == 0) return;
+    }
+}
+
+// Writes a text's cells at its place.  Over the map each cell keeps the
+// colour the picture has there; beside the picture the picture's black.
 void writeText(const PictureView& v, const Screen& s, const platform::TextOverlay& o,
-               const std::array<std::uint8_t, 17>& palette, WrittenText& w, const WrittenText* name) {
+               const std::array<std::uint8_t, 17>& palette, const TextPlace& place, WrittenText& w) {
     w.source = o;
+    w.place = place;
     w.row = -1;
+    w.column = w.n = 0;
     w.bytes.clear();
-    const int n = std::min(static_cast<int>(o.text.size()), v.area.columns);
-    if (n <= 0) return;
-    const TextPlace place = placeOfText(v, o, n, name);
-    if (o.y + o.cellHeight <= 0 || o.y >= high) return;
+    if (place.n <= 0 || place.row < 0) return;
     w.row = place.row;
     w.column = place.column;
-    w.n = n;
+    w.n = place.n;
     const auto fg = paletteRgb(palette, o.colour);
     const bool opaque = o.background < 16;
     const auto bg = opaque ? paletteRgb(palette, o.background) : fg;
     w.bytes += cursorAt(s, w.row, w.column);
     std::vector<std::size_t> pixels;
     std::uint32_t last = 0xFFFFFFFF;
-    for (int i = 0; i < n; ++i) {
+    const int letters = w.n - place.blankFirst - place.blankLast;
+    for (int cell = 0; cell < w.n; ++cell) {
+        const int i = cell - place.blankFirst;
+        const bool blank = i < 0 || i >= letters;
         std::uint32_t cellBg = packed(bg);
         if (!opaque) {
-            pixelsOfCell(v, w.row, w.column + i, pixels);
-            cellBg = commonColour(v.cells.pixels, pixels, 0xFFFFFFFF, packed(fg));
+            if (inPicture(v, w.column + cell)) {
+                pixelsOfCell(v, w.row, w.column + cell, pixels);
+                cellBg = commonColour(v.cells.pixels, pixels, 0xFFFFFFFF, packed(fg));
+            } else {
+                cellBg = 0;
+            }
         }
         if (cellBg != last) {
             appendColours(s, w.bytes, fg, unpacked(cellBg));
             last = cellBg;
         }
-        const auto ch = static_cast<std::uint8_t>(o.text[static_cast<std::size_t>(i)]);
+        const auto ch = blank ? std::uint8_t{' '} : static_cast<std::uint8_t>(o.text[static_cast<std::size_t>(i)]);
         base::appendUtf8(w.bytes, platform::cp437ToUnicode(ch < 32 ? ' ' : ch));
     }
 }
@@ -202,23 +235,35 @@ const WrittenText* nameBefore(const PictureView& v, std::size_t k) {
     return nullptr;
 }
 
-// The texts over the picture, each written anew only where it, the
-// palette or the picture beneath it changed; by row of the picture, the
-// bytes of its texts and the cells they cover.
+// The texts over the picture, each written anew only where it, its place,
+// the palette or the picture beneath it changed; by row of the picture,
+// the bytes of its texts and the cells they cover.  The legend's lines
+// take their cells first (the picture draws them over the names), then
+// the names and times in the order drawn, each shortened where it would
+// cover one before it.
 void writeTexts(PictureView& v, const Screen& s, const std::array<std::uint8_t, 17>& palette,
                 std::vector<std::string>& text, std::vector<TextSpans>& spans) {
     if (v.writtenPalette != palette) v.written.clear();
     v.writtenPalette = palette;
-    v.written.resize(v.cells.texts.size());
-    for (std::size_t k = 0; k < v.cells.texts.size(); ++k) {
-        WrittenText& w = v.written[k];
-        const platform::TextOverlay& o = v.cells.texts[k];
-        if (o.afterName) writeText(v, s, o, palette, w, nameBefore(v, k));  // its name may have been written anew
-        else if (!(w.source == o) || pictureChangedUnder(v, w)) writeText(v, s, o, palette, w, nullptr);
-        if (w.row < 0) continue;
-        text[static_cast<std::size_t>(w.row - v.area.top)] += w.bytes;
-        spans[static_cast<std::size_t>(w.row - v.area.top)].emplace_back(w.column, w.n);
-    }
+    const std::size_t count = v.cells.texts.size();
+    v.written.resize(count);
+    std::vector<TextSpans> taken(static_cast<std::size_t>(v.area.rows));
+    for (const bool labels : {false, true})
+        for (std::size_t k = 0; k < count; ++k) {
+            const platform::TextOverlay& o = v.cells.texts[k];
+            if (o.label != labels) continue;
+            WrittenText& w = v.written[k];
+            TextPlace place = placeOfText(v, s, o, o.afterName ? nameBefore(v, k) : nullptr);
+            const auto row = static_cast<std::size_t>(place.row - v.area.top);
+            if (place.row >= 0) shortenAgainst(place, o, taken[row]);
+            const TextPlace now = place.n > 0 ? place : TextPlace{};
+            if (!(w.source == o) || !(w.place == now) || pictureChangedUnder(v, w))
+                writeText(v, s, o, palette, now, w);
+            if (w.row < 0) continue;
+            taken[row].emplace_back(w.column, w.n);
+            text[row] += w.bytes;
+            spans[row].emplace_back(w.column, w.n);
+        }
 }
 
 // ---------------------------------------------------------------- cells
@@ -227,6 +272,19 @@ bool covers(const TextSpans& spans, int left, int c) {
     for (const auto& [column, n] : spans)
         if (c >= column - left && c < column - left + n) return true;
     return false;
+}
+
+// The cells beside the picture that a row's text covered and covers no
+// longer, blanked (the picture's own cells are made again instead).
+void blankCellsLeft(const PictureView& v, const Screen& s, int row, const TextSpans& was, const TextSpans& now,
+                    std::string& out) {
+    for (const auto& [column, n] : was)
+        for (int c = column; c < column + n; ++c) {
+            if (inPicture(v, c) || covers(now, 0, c)) continue;
+            out += cursorAt(s, row, c);
+            out += s.plain;
+            out += ' ';
+        }
 }
 
 // The cells of picture row r to make again: those whose pixels changed
@@ -297,6 +355,7 @@ void drawAsSymbols(PictureView& v, const Screen& s, const std::array<std::uint8_
     for (std::size_t i = 0; i < rows; ++i) {
         const std::size_t row = static_cast<std::size_t>(v.area.top) + i;
         if (!resent[i] && text[i] == v.sentText[row]) continue;
+        blankCellsLeft(v, s, static_cast<int>(row), v.sentSpans[row], spans[i], out);
         out += text[i];
         if (!text[i].empty()) out += s.plain;
         v.sentText[row].swap(text[i]);

@@ -23,10 +23,21 @@
 
 namespace terminal {
 
-// A text as written on its terminal row: where, and the bytes that write
-// it (the cursor's move, the colours, the letters).
+// Where a text goes: its row (-1: not shown), its first column and its
+// cells (with a city's time the blank cell between it and its name, before
+// or after it).
+struct TextPlace {
+    int row = -1, column = 0, n = 0;
+    int blankFirst = 0, blankLast = 0;
+    bool operator==(const TextPlace&) const = default;
+};
+
+// A text as written on its terminal row: where it was placed, where it
+// stands, and the bytes that write it (the cursor's move, the colours, the
+// letters).
 struct WrittenText {
     platform::TextOverlay source;
+    TextPlace place;
     int row = -1, column = 0, n = 0;  // row -1: not shown
     std::string bytes;
 };

@@ -4,9 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "time/calendar.h"
 #include "time/instant.h"
@@ -43,13 +41,5 @@ UtSeconds localDayStartOf(const LocalZone& local, UtSeconds instant);
 
 // "hh:mm" of the local time of a zone at an instant (seconds dropped).
 std::string zoneClockText(Zone zone, UtSeconds instant);
-
-// A date and time text with an explicit offset at its end, ISO 8601's
-// forms: "Z" (universal time), or "+hh:mm", "-hh:mm", "+hhmm", "+hh"
-// (local time that far ahead of universal time).  On a match, `dateTime`
-// is the text before it, trailing blanks kept out, and `offsetSeconds`
-// the offset; without a suffix the text is left whole and the offset
-// empty.  An offset beyond 18 hours, or minutes beyond 59, is no match.
-void splitUtcOffset(std::string_view text, std::string_view& dateTime, std::optional<std::int32_t>& offsetSeconds);
 
 }  // namespace timecal

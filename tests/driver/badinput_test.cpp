@@ -450,6 +450,21 @@ TEST_F(BadInput, EveryRunEndsWithItsStatusAndMessage) {
          "cannot write the snapshot " + d + "/missing/s.txt: No such file or directory", ""},
         {"a file as the snapshot directory", {}, plain, "{pass 2}{shot s}x", {{"SOLVARIN_SHOTS", d + "/solvarin.dat"}},
          false, 2, "cannot write the snapshot " + d + "/solvarin.dat/s.txt: Not a directory", ""},
+        // The clock's setting: local time of the list's zone in one of its
+        // forms, a refusal naming them.
+        {"clock of no form", {}, plain, "x", {{"SOLVARIN_CLOCK", "12 June 1988"}}, false, 1,
+         "SOLVARIN_CLOCK must be a date and time that exists, \"YYYY-MM-DD hh:mm:ss\", \"YYYY-MM-DD hh:mm\", "
+         "\"YYYY-MM-DD hh\" or \"YYYY-MM-DD\" (midnight), with T or a blank between date and time (got \"12 June 1988\")",
+         ""},
+        {"clock on a day that does not exist", {}, plain, "x", {{"SOLVARIN_CLOCK", "1988-02-30"}}, false, 1,
+         "SOLVARIN_CLOCK must be a date and time that exists", ""},
+        {"clock in universal time", {}, plain, "x", {{"SOLVARIN_CLOCK", "1988-06-12T17:00Z"}}, false, 1,
+         "SOLVARIN_CLOCK is local time of the city list's zone, without Z or an offset (got \"1988-06-12T17:00Z\")",
+         ""},
+        {"clock at its midnight", {}, plain, "{pass 2}x", {{"SOLVARIN_CLOCK", "1988-06-12"}}, false, 0, "",
+         "\"legendTimeText\":\"88/06/12 00:00:00 EST\""},
+        {"clock without seconds after a T", {}, plain, "{pass 2}x", {{"SOLVARIN_CLOCK", "1988-06-12T07:30"}}, false, 0,
+         "", "\"legendTimeText\":\"88/06/12 07:30:00 EST\""},
         // Pacing: refused where a period cannot be waited, kept exactly within.
         {"pass rate 1e-300", {}, plain, "{pass 3}x", {{"SOLVARIN_PASS_RATE", "1e-300"}}, false, 1,
          rate + " (got \"1e-300\")", ""},

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/options.h"
@@ -154,12 +157,64 @@ TEST(Keywords, OnlyTheFirst20CharactersCount) {
 
 TEST(Keywords, HelpWritesTheHelpLinesWhereTheCursorStands) {
     platform::clearScreen();
-    platform::writeLine("before");
+    platform::writeText("before");
     driver::Run run;
     driver::applyKeyword(run, "help");
     const std::string text = platform::screenText();
-    EXPECT_EQ(text.rfind("before\n SOLVARIN program version 2.30  88/01/17\n", 0), 0u) << text;
-    EXPECT_NE(text.find("    X or Escape - return to DOS\n"), std::string::npos);
+    EXPECT_EQ(text.rfind("before SOLVARIN program version 2.30  88/01/17\n", 0), 0u) << text;
+    EXPECT_NE(text.find("    X or Escape - return to DOS\n  Added since 1988:\n"), std::string::npos) << text;
+}
+
+// The 1988 lines exactly as they were, then every word of the keyword
+// table that they do not name, and the window's key: a word added to the
+// table is named there without more ado.
+TEST(Keywords, HelpNamesTheWordsAndKeysAddedSince1988) {
+    platform::clearScreen();
+    driver::Run run;
+    driver::applyKeyword(run, "help");
+    const std::string text = platform::screenText();
+    const std::string lines1988 =
+        " SOLVARIN program version 2.30  88/01/17\n"
+        "  Shows the current sun position and the sunlit area on the earth.\n"
+        "  Requires an Enhanced Graphics Adapter or equivalent.\n"
+        "  Produces 640x350 Color Graphics on an EGA monitor\n"
+        "  Command Line parameters:\n"
+        "    MAP1 .. MAPn  NOMAP - map type\n"
+        "    MARK NOMARK CITY NOCITY - city names and locations\n"
+        "    QUIET SOUND - beep on screen update\n"
+        "    NORM REV - sunlit area is light or dark\n"
+        "    NONE TIME FULL - legend information\n"
+        "  Key entry parameters:\n"
+        "    F - Change display time to real time ratio\n"
+        "    T - change absolute display time\n"
+        "    R - restore display time and rate to system clock time\n"
+        "    P - change command line parameters\n"
+        "    X or Escape - return to DOS\n";
+    ASSERT_EQ(text.rfind(lines1988 + "  Added since 1988:\n", 0), 0u) << text;
+    const std::string added = text.substr(lines1988.size());
+    const auto named = [](const std::string& in, std::string_view word) {
+        for (std::size_t at = in.find(word); at != std::string::npos; at = in.find(word, at + 1))
+            if (in[at - 1] == ' ' && (in[at + word.size()] == ' ' || in[at + word.size()] == '\n')) return true;
+        return false;
+    };
+    // The words of 1988 that its lines left out stay out.
+    const std::set<std::string_view> of1988 = {"HELP", "LINE", "NOLINE", "NOCOPY", "CSET"};
+    for (const driver::Keyword& k : driver::keywordTable()) {
+        const bool in1988 = named(lines1988, k.shown) || of1988.count(k.shown) > 0;
+        EXPECT_NE(in1988, named(added, k.shown)) << k.shown;
+    }
+    for (const char* word : {"LABELS", "TWILIGHT", "TIMES", "MOON", "PRECISE", "SAVE", "Alt+Enter"})
+        EXPECT_TRUE(named(added, word)) << word;
+    // Within the screen's width, a word beside the one that undoes it, and
+    // all of HELP on one screen with a row to spare.
+    std::istringstream in(added);
+    for (std::string line; std::getline(in, line);) EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_NE(added.find(" TIMES NOTIMES "), std::string::npos) << added;
+    EXPECT_NE(added.find("    Alt+Enter - full screen in a window, and back\n"), std::string::npos) << added;
+    const std::size_t lastLine = text.find_last_not_of(" \n");
+    EXPECT_LE(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(lastLine), '\n') + 1,
+              platform::textRows - 1)
+        << text;
 }
 
 TEST(Keywords, EachWordMatchesItsOwnRowAndNoOther) {

@@ -3,6 +3,7 @@
 // without LABELS every pixel is where the 1988 rule puts it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "pixel.h"
@@ -58,8 +59,9 @@ TEST_F(LabelsRun, NamesKeepClearOfTheSunMarkerAndTheLegend) {
 // With TIMES a city's time follows its name where LABELS placed it: the
 // place keeps room for both.  Right of "Sunward" lies the sun marker, so
 // name and time take the 13 cells left of its mark, columns 58 to 161 on
-// rows 126 to 133: the name the first seven, the time the last five (the
-// legend left out, whose cells share the names' colour).
+// rows 126 to 133: the name the first seven, the time the last five, on
+// its cell from column 121 (the legend left out, whose cells share the
+// names' colour).
 TEST_F(LabelsRun, ACitysTimeFollowsItsPlacedName) {
     writeTextFile(dir / "solvarin.dat", "5 EST\r\n60 90 A\r\n23.14 -84.38 Sunward @Asia/Tokyo\r\n");
     const std::string times = planes({"NONE", "CITY", "LABELS", "TIMES"});
@@ -68,23 +70,24 @@ TEST_F(LabelsRun, ACitysTimeFollowsItsPlacedName) {
     ASSERT_EQ(plain.size(), 4u * 65536u);
     // The name's pixels on its row band (the observer A is far north).
     EXPECT_GT(namePixels(times, 58, 126, 113, 133), 0);
-    EXPECT_EQ(namePixels(times, 0, 100, 639, 349), namePixels(times, 58, 126, 113, 133));
     // Without TIMES the name alone takes the seven cells left of the mark.
     EXPECT_GT(namePixels(plain, 106, 126, 161, 133), 0);
     EXPECT_EQ(namePixels(plain, 0, 100, 639, 349), namePixels(plain, 106, 126, 161, 133));
-    // The time: the overlay bits that TIMES changes, on the page shown
-    // (the other one's overlay was cleared for the next pass).
-    int inside = 0, outside = 0;
-    for (int y = 0; y < 350; ++y)
-        for (int x = 0; x < 640 * 2; ++x) {
-            const std::size_t at = 3 * 65536 + static_cast<std::size_t>(x / 640) * 32768 +
-                                   static_cast<std::size_t>(y * 80 + (x % 640) / 8);
-            const bool changed = ((static_cast<unsigned>(times[at] ^ plain[at]) >> (7 - x % 8)) & 1u) != 0;
-            if (!changed) continue;
-            (x % 640 >= 122 && x % 640 <= 161 && y >= 126 && y <= 133 ? inside : outside)++;
+    // The time on its cell, columns 121 to 161 of the page shown: its
+    // letters in the names' colour, the rest of the cell the background's.
+    const auto* t = reinterpret_cast<const std::uint8_t*>(times.data());
+    const std::array<const std::uint8_t*, 4> tp{t, t + 65536, t + 2 * 65536, t + 3 * 65536};
+    int letters = 0, other = 0;
+    for (int y = 126; y <= 133; ++y)
+        for (int x = 121; x <= 161; ++x) {
+            const int feature = pixelIndex(tp, x, y, 1) & 7;
+            letters += feature == 7;
+            other += feature != 7 && feature != 0;
         }
-    EXPECT_GT(inside, 0);
-    EXPECT_EQ(outside, 0);
+    EXPECT_GE(letters, 40);
+    EXPECT_EQ(other, 0);
+    for (int y = 126; y <= 133; ++y) EXPECT_EQ(pixelIndex(tp, 121, y, 1) & 7, 0) << y;
+    EXPECT_EQ(namePixels(times, 0, 100, 639, 349), namePixels(times, 58, 126, 161, 133));
 }
 
 // With MOON the moon's symbol, centred on (146, 126) at that moment, is

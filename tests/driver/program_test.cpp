@@ -130,9 +130,13 @@ TEST_F(Program, TextSnapshotOfADialogue) {
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string prompt = readTextFile(dir / "prompt.txt");
     EXPECT_EQ(prompt.rfind("Enter parameter (null to end) -\n", 0), 0u) << prompt;
+    // The help lines where the cursor stood, the words and keys added since
+    // 1988 after the 1988 ones, and the prompt after them, on one screen.
     const std::string helped = readTextFile(dir / "helped.txt");
     EXPECT_EQ(helped.rfind("Enter parameter (null to end) - help\n SOLVARIN program version 2.30  88/01/17\n", 0), 0u)
         << helped;
-    EXPECT_NE(helped.find("    X or Escape - return to DOS\nEnter parameter (null to end) -\n"), std::string::npos)
+    EXPECT_NE(helped.find("    X or Escape - return to DOS\n  Added since 1988:\n"), std::string::npos) << helped;
+    EXPECT_NE(helped.find("    Alt+Enter - full screen in a window, and back\nEnter parameter (null to end) -\n"),
+              std::string::npos)
         << helped;
 }

@@ -370,11 +370,11 @@ TEST_F(TerminalRun, StopGivesTheTerminalBackAndContinueTakesItAgain) {
     }
 }
 
-// In a terminal of 100 columns or more the legend's lines and the cities'
+// In a terminal of 80 columns or more the legend's lines and the cities'
 // names are text of the terminal's own, readable where 8-pixel letters in
-// 4-pixel cells are not: a name in the cell right of its mark, or left of
-// it where the picture ends first (Port Vila, at 168 E).  Narrower, they stay in
-// the picture.
+// 4- to 10-pixel cells are not: a name in the cell right of its mark, or
+// left of it where the picture ends first (Port Vila, at 168 E).  Narrower,
+// they stay in the picture.
 TEST_F(TerminalRun, LegendAndNamesAreTextInAWideTerminal) {
     writeTextFile(dir / "solvarin.dat",
                   "5 EST\r\n40 -75 Philadelphia\r\n51.5 -0.12 London\r\n-17.7 168.3 Port Vila\r\n");
@@ -382,7 +382,8 @@ TEST_F(TerminalRun, LegendAndNamesAreTextInAWideTerminal) {
         int width, height;
         bool asText;
     };
-    for (const Case c : {Case{160, 50, true}, Case{120, 40, true}, Case{99, 50, false}}) {
+    for (const Case c : {Case{160, 50, true}, Case{120, 40, true}, Case{99, 50, true}, Case{80, 24, true},
+                         Case{79, 50, false}}) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         newServer();
         fs::remove(dir / "status");
@@ -431,6 +432,50 @@ TEST_F(TerminalRun, TheEventsLineIsTextLikeTheLegendsOthers) {
     EXPECT_GE(eventsRow, 0) << capture(false);
     EXPECT_LT(eventsRow, observerRow) << capture(false);
     EXPECT_LE(observerRow - eventsRow, 2) << capture(false);
+    keys("Escape");
+    EXPECT_EQ(status(), 0) << readTextFile(dir / "stderr.txt");
+}
+
+// In 80 columns the picture is 64 wide (10 pixels a cell): a name drawn
+// later that would run into one before it on its row is cut short, a
+// blank before the other (Camden, drawn after Philadelphia, ends where
+// Philadelphia's name begins).  A legend line wider than the picture (80
+// by 16: a picture of 43 columns) stands centred on the terminal, whole.
+TEST_F(TerminalRun, InEightyColumnsNamesGiveWayAndTheLegendIsCentred) {
+    writeTextFile(dir / "solvarin.dat", "5 EST\r\n40 -75 Philadelphia\r\n40 -100 Camden\r\n");
+    start("NOCOPY MARK CITY FULL", "SOLVARIN_VIDEO=terminal", 80, 24);
+    ASSERT_TRUE(pictureShown()) << capture();
+    ASSERT_TRUE(textShown("Philadelphia Sun Rise/Set=")) << capture(false);
+    const std::string screen = capture(false);
+    EXPECT_EQ(screen.find("Camden"), std::string::npos) << screen;
+    std::istringstream lines(screen);
+    bool found = false;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t philadelphia = line.find("Philadelphia"), cam = line.find("Cam");
+        if (philadelphia == std::string::npos || cam == std::string::npos || line.find("Sun") != std::string::npos)
+            continue;
+        found = true;
+        // "Cam", a cell of the picture, then the name it gave way to.
+        const std::string between = line.substr(cam + 3, philadelphia - cam - 3);
+        EXPECT_EQ(std::count_if(between.begin(), between.end(), [](char ch) { return (ch & 0xC0) != 0x80; }), 1)
+            << line;
+    }
+    EXPECT_TRUE(found) << screen;
+    ASSERT_EQ(std::system((tmux + " resize-window -x 80 -y 16").c_str()), 0);
+    const auto centred = [](const std::string& capture) {
+        std::istringstream in(capture);
+        for (std::string line; std::getline(in, line);) {
+            const std::size_t at = line.find("Philadelphia Sun Rise/Set=");
+            if (at == std::string::npos) continue;
+            // Text alone on the row, as wide on either side as it can be.
+            const std::size_t first = line.find_first_not_of(' '), last = line.find_last_not_of(' ');
+            const bool plain = std::all_of(line.begin(), line.end(), [](char ch) { return (ch & 0x80) == 0; });
+            const long right = 79 - static_cast<long>(last), left = static_cast<long>(first);
+            return plain && line.find("Sun Az/El=") != std::string::npos && std::labs(left - right) <= 1;
+        }
+        return false;
+    };
+    EXPECT_TRUE(screenShows(centred, false)) << capture(false);
     keys("Escape");
     EXPECT_EQ(status(), 0) << readTextFile(dir / "stderr.txt");
 }

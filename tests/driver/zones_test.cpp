@@ -4,15 +4,20 @@
 // the trace, and the reports of names that are not zones.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <algorithm>
 #include <cstdlib>
 #include <tuple>
 
+#include <nlohmann/json.hpp>
+
 #include "ega/ega.h"
 #include "map/citytime.h"
 #include "map/mapfile.h"
 #include "map/projection.h"
+#include "pixel.h"
 #include "run_program.h"
 #include "zoneinfo_reference.h"
 
@@ -226,16 +231,25 @@ TEST_F(FakedClock, TimesShowsEachZonedCitysLocalTime) {
     EXPECT_EQ(off[0].find("cityTimes"), std::string::npos);
 }
 
-// The overlay plane of both pages from a snapshot's display memory.
-std::vector<std::uint8_t> overlayPlane(const std::filesystem::path& planes) {
-    const std::string bytes = readTextFile(planes);
-    if (bytes.size() != 4u * 65536u) return {};
-    return {bytes.begin() + 3 * 65536, bytes.end()};
-}
+// The four planes of a snapshot's display memory.
+struct Planes {
+    std::string bytes;
+    bool ok() const { return bytes.size() == 4u * 65536u; }
+    int index(int x, int y, int page) const {
+        const std::array<const std::uint8_t*, 4> p{plane(0), plane(1), plane(2), plane(3)};
+        return pixelIndex(p, x, y, page);
+    }
+    const std::uint8_t* plane(std::size_t k) const {
+        return reinterpret_cast<const std::uint8_t*>(bytes.data()) + k * 65536;
+    }
+};
 
-// The overlay bits that drawing each text at its city sets, drawn here by
-// the same font and projection on an empty page.
-std::vector<std::uint8_t> expectedTimes(const std::vector<std::tuple<double, double, std::string, std::string>>& cities) {
+// Where drawing each time beside its city puts it, found by the same
+// projection on the world map: the cell of each (its letters' cells and
+// a pixel more on the left) and its letters, drawn here by the adapter's
+// own text drawing on an empty page.  Per pixel of a page: -1 outside
+// every cell, else the feature the time gives it (7 its letters, 0 the cell).
+void useWorldMapsProjection() {
     setenv("SOLVARIN_FONT_DIR", SOLVARIN_SOURCE_DIR "/data/fonts", 1);
     ega::resetDriverState();
     ega::enterGraphicsMode();
@@ -246,23 +260,34 @@ std::vector<std::uint8_t> expectedTimes(const std::vector<std::tuple<double, dou
     world.leftLongitude = -180;
     world.rightLongitude = 180;
     EXPECT_EQ(map::geometryFromRecord(world, map::mapGeometry()), map::MapFault::none);
+}
+
+std::vector<int> expectedTimes(const std::vector<std::tuple<double, double, std::string, std::string>>& cities) {
+    useWorldMapsProjection();
     for (auto& plane : ega::frameBuffer()) std::fill(plane.begin(), plane.end(), 0);
     ega::DrawState& d = ega::drawState();
-    d.colour = 15;
+    d.colour = 1;
     d.backgroundColour = 255;
-    d.planeMask = 8;
+    d.planeMask = 1;
     d.fontSlot = 2;
-    ega::setWriteMode(2);
+    ega::setWriteMode(0);
+    std::vector<int> expected(640 * 350, -1);
     for (const auto& [lat, lon, name, time] : cities) {
         std::int16_t x = 0, y = 0;
-        if (map::cityTimePosition(lat, lon, name.size(), true, x, y, time.size())) ega::drawText(x, y, time);
+        if (!map::cityTimePosition(lat, lon, name.size(), true, x, y, time.size())) continue;
+        ega::drawText(x, y, time);
+        for (int py = y; py < y + 8; ++py)
+            for (int px = x - 1; px < x + 8 * static_cast<int>(time.size()); ++px) expected[py * 640 + px] = 0;
     }
-    const auto& plane = ega::frameBuffer()[3];
-    return {plane.begin(), plane.begin() + 32768};
+    const auto& lit = ega::frameBuffer()[0];
+    for (int i = 0; i < 640 * 350; ++i)
+        if ((lit[static_cast<std::size_t>(i / 8)] >> (7 - i % 8) & 1) != 0) expected[static_cast<std::size_t>(i)] = 7;
+    return expected;
 }
 
 // Each zoned city's time is drawn beside its name as the tz database has it:
-// the pictures with and without TIMES differ by exactly those texts.
+// the pictures with and without TIMES differ by exactly those texts, each
+// on its cell, in planes 0-2; the overlay plane (day and night) is the same.
 TEST_F(FakedClock, TimesDrawsEachCitysTimeBesideItsName) {
     list("0 UTC\r\n"
          "52.52 13.40 Berlin @Europe/Berlin\r\n"
@@ -276,21 +301,99 @@ TEST_F(FakedClock, TimesDrawsEachCitysTimeBesideItsName) {
     if (reference.empty()) GTEST_SKIP() << "python3 with zoneinfo is not available";
     traceAt(instant, "{pass 3}{shot times}{Esc}", {"NOCOPY", "NONE", "CITY", "TIMES"});
     traceAt(instant, "{pass 3}{shot plain}{Esc}", {"NOCOPY", "NONE", "CITY"});
-    const std::vector<std::uint8_t> times = overlayPlane(dir / "times.planes");
-    const std::vector<std::uint8_t> plain = overlayPlane(dir / "plain.planes");
-    ASSERT_EQ(times.size(), 65536u);
-    ASSERT_EQ(plain.size(), 65536u);
-    std::vector<std::uint8_t> drawn(times.size());
-    for (std::size_t i = 0; i < drawn.size(); ++i) drawn[i] = static_cast<std::uint8_t>(times[i] ^ plain[i]);
-    const std::vector<std::uint8_t> expected = expectedTimes({{52.52, 13.40, "Berlin", reference[0].clock},
-                                                              {35.68, 139.69, "Tokyo", reference[1].clock},
-                                                              {-33.87, 151.21, "Sydney", reference[2].clock},
-                                                              {28.61, 77.21, "Delhi", reference[3].clock}});
-    // The page shown at the snapshot is the one pass 2 drew (page 1); the
-    // other one's overlay was cleared for pass 3.
-    const std::vector<std::uint8_t> shown(drawn.begin() + 32768, drawn.end());
-    EXPECT_TRUE(shown == expected);
-    EXPECT_EQ(std::count(shown.begin(), shown.end(), 0) < static_cast<std::ptrdiff_t>(shown.size()), true);
+    const Planes times{readTextFile(dir / "times.planes")}, plain{readTextFile(dir / "plain.planes")};
+    ASSERT_TRUE(times.ok());
+    ASSERT_TRUE(plain.ok());
+    const std::vector<int> expected = expectedTimes({{52.52, 13.40, "Berlin", reference[0].clock},
+                                                     {35.68, 139.69, "Tokyo", reference[1].clock},
+                                                     {-33.87, 151.21, "Sydney", reference[2].clock},
+                                                     {28.61, 77.21, "Delhi", reference[3].clock}});
+    // The page shown at the snapshot is the one pass 2 drew (page 1).
+    int letters = 0, wrong = 0;
+    for (int y = 0; y < 350; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const int t = times.index(x, y, 1), p = plain.index(x, y, 1), e = expected[y * 640 + x];
+            if ((t & 8) != (p & 8) || (e < 0 ? t != p : (t & 7) != e)) ++wrong;
+            letters += e == 7;
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(letters, 4 * 40);
+}
+
+// Each time reads wherever it stands: at 13:17 UT on 1 July 2026 the
+// times of these cities stand on land by day (Africa) and by night (Asia),
+// at sea by day (the South Atlantic) and by night (the Pacific).  In the
+// picture (the shown page's display memory) each lit pixel of a time
+// differs from every pixel of its cell beside it in two colour planes at
+// least; the picture without TIMES shows that the map around each is what
+// the case says it is.
+TEST_F(NamedZones, TimesReadOnLandAndSeaByDayAndByNight) {
+    struct Case {
+        const char* line;
+        double lat, lon;
+        std::size_t nameLength;
+        bool land;  // the map's features around the time: land (or its grid, borders), else ocean (or its grid)
+        bool day;
+    };
+    const Case cases[] = {
+        {"10 -15 Kano @Africa/Lagos", 10, -15, 4, true, true},
+        {"45 80 Hovd @Asia/Hovd", 45, 80, 4, true, false},
+        {"-30 -35 Sea @Atlantic/South_Georgia", -30, -35, 3, false, true},
+        {"10 -170 P @Pacific/Honolulu", 10, -170, 1, false, false},
+    };
+    std::string text = "UTC\r\n";
+    for (const Case& c : cases) text += std::string(c.line) + "\r\n";
+    list(text);
+    useWorldMapsProjection();
+    for (const char* more : {"", "TWILIGHT"}) {
+        SCOPED_TRACE(more);
+        std::vector<std::string> args = {"NOCOPY", "NONE", "MARK", "CITY"};
+        if (*more) args.emplace_back(more);
+        std::vector<std::string> timesArgs = args;
+        timesArgs.emplace_back("TIMES");
+        const std::map<std::string, std::string> clock = {{"SOLVARIN_CLOCK", "2026-07-01 13:17:00"}};
+        ASSERT_EQ(run("{pass 3}{shot times}{Esc}", timesArgs, clock).status, 0);
+        ASSERT_EQ(run("{pass 3}{shot plain}{Esc}", args, clock).status, 0);
+        const Planes times{readTextFile(dir / "times.planes")}, plain{readTextFile(dir / "plain.planes")};
+        ASSERT_TRUE(times.ok());
+        ASSERT_TRUE(plain.ok());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.line);
+            std::int16_t x = 0, y = 0;
+            ASSERT_TRUE(map::cityTimePosition(c.lat, c.lon, c.nameLength, true, x, y, 5));
+            // The time's cell on the page shown (the one pass 2 drew).
+            const int left = x - 1, right = x + 39, top = y, bottom = y + 7;
+            int around = 0, asSaid = 0;
+            for (int ax = left; ax <= right; ++ax)
+                for (const int ay : {top - 1, bottom + 1}) {
+                    const int p = plain.index(ax, ay, 1), f = p & 7;
+                    ++around;
+                    // (With TWILIGHT the overlay is dithered where the sun is just down.)
+                    asSaid += (c.land ? f == 2 || f >= 4 : f == 1 || f == 3) && f != 7 &&
+                              (*more || ((p & 8) != 0) == c.day);
+                }
+            EXPECT_GT(asSaid * 10, around * 9) << asSaid << " of " << around;
+            int lit = 0;
+            for (int py = top; py <= bottom; ++py)
+                for (int px = left; px <= right; ++px) {
+                    const int t = times.index(px, py, 1);
+                    if ((t & 7) != 7) continue;
+                    ++lit;
+                    for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                        const int nx = px + dx, ny = py + dy;
+                        if (nx < left || nx > right || ny < top || ny > bottom) continue;
+                        const int n = times.index(nx, ny, 1);
+                        if ((n & 7) == 7) continue;
+                        EXPECT_GE(std::popcount(static_cast<unsigned>(t ^ n)), 2)
+                            << "pixel " << px << "," << py << " (" << t << ") beside " << nx << "," << ny << " (" << n << ")";
+                    }
+                }
+            EXPECT_GE(lit, 40);  // five glyphs' worth
+            // Every pixel at the cell's edge is the cell's, none the map's.
+            for (int px = left; px <= right; ++px) EXPECT_EQ(times.index(px, top, 1) & 7, 0) << px;
+            for (int py = top; py <= bottom; ++py) EXPECT_EQ(times.index(left, py, 1) & 7, 0) << py;
+        }
+    }
 }
 
 TEST_F(NamedZones, NamesThatAreNoZonesAreReportedWithTheClosest) {
@@ -343,6 +446,50 @@ TEST_F(NamedZones, RenderAtTakesUniversalTimeOrAnOffset) {
     local = picture("2026-07-01 08:00:00");
     EXPECT_TRUE(picture("2026-07-01 12:00:00Z") == local);
     EXPECT_TRUE(picture("2026-07-01 14:00:00+02") == local);
+}
+
+// solvarin-render --info carries the zone's offset and the cities' times
+// as the trace of the same moment has them, and leaves them out where the
+// trace does (the hours form, no TIMES).
+TEST_F(NamedZones, TheInfoCarriesTheOffsetAndTheCityTimesAsTheTrace) {
+    const auto info = [&](const std::vector<std::string>& words) {
+        std::vector<std::string> args = {"--info", "--at", "2026-07-01 08:00:00"};
+        args.insert(args.end(), words.begin(), words.end());
+        const RunResult r = waitForSolvarin(startSolvarin(
+            dir, args, {{"SOLVARIN_FONT_DIR", std::string(SOLVARIN_SOURCE_DIR) + "/data/fonts"}}, dir,
+            SOLVARIN_RENDER_BINARY));
+        EXPECT_EQ(r.status, 0) << r.err;
+        return nlohmann::json::parse(r.out);
+    };
+    const auto firstPass = [&](const std::vector<std::string>& words) {
+        std::vector<std::string> args = {"NOCOPY"};
+        args.insert(args.end(), words.begin(), words.end());
+        const RunResult r = run("{pass 2}{Esc}", args, {{"SOLVARIN_CLOCK", "2026-07-01 08:00:00"}});
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> lines = trace();
+        return lines.empty() ? nlohmann::json::object() : nlohmann::json::parse(lines[0]);
+    };
+    list("America/New_York\r\n40.71 -74.01 New York\r\n35.68 139.69 Tokyo @Asia/Tokyo\r\n"
+         "51.5 -0.12 London @Europe/London\r\n");
+    const nlohmann::json pass = firstPass({"TIMES"}), figures = info({"TIMES"});
+    ASSERT_TRUE(pass.contains("cityTimes")) << pass;
+    EXPECT_EQ(figures["utcOffsetSeconds"], -14400);
+    EXPECT_EQ(figures["utcOffsetSeconds"], pass["utcOffsetSeconds"]);
+    EXPECT_EQ(figures["cityTimes"], pass["cityTimes"]);
+    EXPECT_EQ(figures["cityTimes"].dump(),
+              "[{\"name\":\"Tokyo\",\"time\":\"21:00\",\"zone\":\"Asia/Tokyo\"},"
+              "{\"name\":\"London\",\"time\":\"13:00\",\"zone\":\"Europe/London\"}]");
+    // The figures before them stay as they were.
+    for (const char* key : {"displayDay", "legendTimeText", "sunLatitude", "rise", "set", "elevation"})
+        EXPECT_EQ(figures[key], pass[key]) << key;
+    EXPECT_FALSE(figures.contains("legend"));
+    const nlohmann::json noTimes = info({});
+    EXPECT_FALSE(noTimes.contains("cityTimes"));
+    EXPECT_EQ(noTimes["utcOffsetSeconds"], -14400);
+    list("5 EST\r\n40.71 -74.01 New York\r\n35.68 139.69 Tokyo @Asia/Tokyo\r\n");
+    const nlohmann::json hours = info({"TIMES"});
+    EXPECT_FALSE(hours.contains("utcOffsetSeconds"));
+    EXPECT_EQ(hours["cityTimes"].size(), 1u);
 }
 
 // The hours form stays as it was: a fixed offset, its three letters.

@@ -246,7 +246,11 @@ TEST_F(Render, BadInputIsRefusedWithOneLine) {
         {{"--at", "1988-02-30 12:00:00"}, "1988-02-30"},
         {{"--at", "1987-02-29 12:00:00"}, "1987-02-29"},
         {{"--at", "1988-06-12 24:00:00"}, "24:00:00"},
-        {{"--at", "1988-06-12"}, "1988-06-12"},
+        {{"--at", "1988-06-12T25"}, "1988-06-12T25"},
+        {{"--at", "1988-06-12 12:00:00.5"}, "\"YYYY-MM-DD hh:mm:ss\", \"YYYY-MM-DD hh:mm\", \"YYYY-MM-DD hh\" or "
+                                              "\"YYYY-MM-DD\" (midnight), with T or a blank between date and time, "
+                                              "with Z or an offset (+hh:mm, -hhmm, +hh) after the time"},
+        {{"--at", "1988-06-12Z"}, "1988-06-12Z"},
         {{"--at"}, "--at"},
         {{"--size", "0x100"}, "0x100"},
         {{"--size", "100x0"}, "100x0"},
@@ -294,12 +298,29 @@ TEST_F(Render, BadInputIsRefusedWithOneLine) {
 }
 
 TEST_F(Render, MomentIsReadAsTheClockReadsIt) {
-    // Fields without their leading zeros, in --at as in SOLVARIN_CLOCK.
-    const std::vector<std::uint8_t> padded = single("1988-06-12 09:05:00", {"TIME"});
-    EXPECT_EQ(single("1988-6-12 9:5:0", {"TIME"}), padded);
-    RunResult r = render({"--out", "clock.png", "TIME"}, {{"SOLVARIN_CLOCK", "1988-6-12 9:5:0"}});
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(readPng((dir / "clock.png").string()).data, padded);
+    // Fields without their leading zeros, a T for the blank, the seconds or
+    // minutes left out, a date alone: in --at as in SOLVARIN_CLOCK, each
+    // the moment of its whole form.
+    struct Case {
+        const char* text;
+        const char* whole;
+    };
+    const Case cases[] = {
+        {"1988-6-12 9:5:0", "1988-06-12 09:05:00"},
+        {"1988-06-12T09:05:00", "1988-06-12 09:05:00"},
+        {"1988-06-12T09:05", "1988-06-12 09:05:00"},
+        {"1988-06-12 9", "1988-06-12 09:00:00"},
+        {"1988-06-12", "1988-06-12 00:00:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::vector<std::uint8_t> whole = single(c.whole, {"TIME"});
+        EXPECT_EQ(single(c.text, {"TIME"}), whole);
+        RunResult r = render({"--out", "clock.png", "TIME"}, {{"SOLVARIN_CLOCK", c.text}});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(readPng((dir / "clock.png").string()).data, whole);
+    }
+    EXPECT_NE(single("1988-06-12 09:05:00", {"TIME"}), single("1988-06-12 09:00:00", {"TIME"}));
 }
 
 void limitFileSize() {

@@ -12,17 +12,16 @@ namespace {
 
 using platform::TextOverlay;
 
-void flipOverlayPlane(platform::VideoHardware& hw, int page, int x, int y) {
-    hw.planes[3][(page == 1 ? platform::pageStride : 0) + static_cast<std::size_t>(y) * 80 + static_cast<std::size_t>(x / 8)] ^=
-        static_cast<std::uint8_t>(0x80u >> (x % 8));
-}
-
-TextOverlay exclusiveOr(std::string s, int x, int y) {
+// A city's time: white letters on a black cell of its own, 8 lines high.
+TextOverlay boxed(std::string s, int x, int y) {
     TextOverlay o;
     o.text = std::move(s);
     o.x = x;
     o.y = y;
-    o.exclusiveOr = true;
+    o.colour = 15;
+    o.background = 0;
+    o.label = true;
+    o.boxed = true;
     return o;
 }
 
@@ -74,22 +73,26 @@ TEST_P(CellsAfterChanges, AreTheCellsOfAFreshStart) {
             for (int x = 0; x < 640; ++x) setPixel(hw, page, x, y, (x / 40 + y / 25) % 3 == 0 ? 2 : 1);
     // A legend line on its own background, names over the map: one past
     // the right edge (its cells go on at the left one line lower), one
-    // before the left edge, two overlapping.
+    // before the left edge, two overlapping, and a time on its own cell
+    // after a name, overlapping the other.
     std::vector<TextOverlay> texts = {text("Sun Lat/Long=  23.42S 120.81W", 96, 322, 15, 4),
                                       text("Port Vila", 600, 100, 14, 255, true), text("Lima", -12, 200, 14, 255, true),
-                                      text("London", 300, 60, 15, 255, true), exclusiveOr("12:34", 330, 62),
+                                      text("London", 300, 60, 15, 255, true), boxed("12:34", 356, 62),
                                       text("Lagos", 320, 66, 15, 255, true)};
     auto drawLetters = [&](int page) {
-        for (const TextOverlay& o : texts)
+        for (const TextOverlay& o : texts) {
+            if (o.boxed)
+                for (int y = o.y; y < o.y + o.cellHeight; ++y)
+                    for (int x = o.x - 1; x < o.x + 8 * static_cast<int>(o.text.size()); ++x) setPixel(hw, page, x, y, 0);
             for (std::size_t i = 0; i < o.text.size(); ++i)
                 for (int dy = 2; dy < std::min(12, o.cellHeight); dy += 3) {
                     const int p = o.x + 8 * static_cast<int>(i) + 1 + static_cast<int>(o.text[i]) % 6;
                     const int shift = p >= 0 ? p / 640 : -1;
                     const int y = o.y + dy + shift;
                     if (y < 0 || y >= 350) continue;
-                    if (o.exclusiveOr) flipOverlayPlane(hw, page, p - 640 * shift, y);
-                    else setPixel(hw, page, p - 640 * shift, y, o.colour);
+                    setPixel(hw, page, p - 640 * shift, y, o.colour);
                 }
+        }
     };
     drawLetters(0);
 
@@ -161,15 +164,14 @@ TEST(CellsText, LettersAreTakenOutOfThePicture) {
     // (4) and over the map.
     for (int y = 0; y < 350; ++y)
         for (int x = 0; x < 640; ++x) setPixel(hw, 0, x, y, 1);
-    // A time drawn by exclusive-or into the overlay plane: blue (1) turns
-    // light blue (9) under its letters.
+    // A time on a black cell (0) of its own, a pixel wider on the left than
+    // its letters: the cell goes with the letters, given the map's colour.
     const std::vector<TextOverlay> texts = {text("AB", 100, 300, 15, 4), text("CD", 200, 100, 15, 255, true),
-                                            exclusiveOr("12", 400, 100)};
+                                            boxed("12", 400, 100)};
+    for (int y = 100; y < 108; ++y)
+        for (int x = 399; x < 416; ++x) setPixel(hw, 0, x, y, 0);
     for (const TextOverlay& o : texts)
-        for (int x = o.x; x < o.x + 16; ++x) {
-            if (o.exclusiveOr) flipOverlayPlane(hw, 0, x, o.y + 5);
-            else setPixel(hw, 0, x, o.y + 5, 15);
-        }
+        for (int x = o.x; x < o.x + 16; ++x) setPixel(hw, 0, x, o.y + 5, 15);
     const std::uint32_t map = picture::colourCodePixel(hw.palette[1]), red = picture::colourCodePixel(hw.palette[4]);
     for (const bool takeOut : {true, false}) {
         terminal::CellPicture cells;
@@ -180,7 +182,11 @@ TEST(CellsText, LettersAreTakenOutOfThePicture) {
         EXPECT_EQ(at(105, 305), takeOut ? red : white);
         EXPECT_EQ(at(100, 300), takeOut ? red : map) << "the legend's whole cell is its background";
         EXPECT_EQ(at(205, 105), takeOut ? map : white);
-        EXPECT_EQ(at(405, 105), takeOut ? map : picture::colourCodePixel(hw.palette[9]));
+        EXPECT_EQ(at(405, 105), takeOut ? map : white);
+        const std::uint32_t black = picture::colourCodePixel(hw.palette[0]);
+        for (const auto& [x, y] : {std::pair{399, 100}, std::pair{415, 107}, std::pair{407, 103}})
+            EXPECT_EQ(at(x, y), takeOut ? map : black) << x << "," << y;
+        EXPECT_EQ(at(416, 104), map);
         EXPECT_EQ(at(50, 50), map);
     }
 }

@@ -73,34 +73,4 @@ TEST(LocalZone, ClockTextOfACity) {
     EXPECT_EQ(zoneClockText(findZone("Asia/Kathmandu"), at(2026, 7, 1, 18, 15)), "00:00");
 }
 
-TEST(LocalZone, AnExplicitOffsetAtTheEndOfADateAndTime) {
-    struct Case {
-        const char* text;
-        const char* dateTime;
-        bool hasOffset;
-        int offsetSeconds;
-    } cases[] = {
-        {"2026-07-01 12:00:00Z", "2026-07-01 12:00:00", true, 0},
-        {"2026-07-01 12:00:00 Z", "2026-07-01 12:00:00", true, 0},
-        {"2026-07-01 12:00:00+05:30", "2026-07-01 12:00:00", true, 19800},
-        {"2026-07-01 12:00:00-0330", "2026-07-01 12:00:00", true, -12600},
-        {"2026-07-01 12:00:00+09", "2026-07-01 12:00:00", true, 32400},
-        {"2026-07-01 12:00:00", "2026-07-01 12:00:00", false, 0},
-        {"2026-07-01", "2026-07-01", false, 0},
-        {"2026-07-01 12:00:00+19:00", "2026-07-01 12:00:00+19:00", false, 0},
-        {"2026-07-01 12:00:00+05:60", "2026-07-01 12:00:00+05:60", false, 0},
-        {"Z", "", true, 0},
-    };
-    for (const Case& c : cases) {
-        std::string_view dateTime;
-        std::optional<std::int32_t> offset;
-        splitUtcOffset(c.text, dateTime, offset);
-        EXPECT_EQ(dateTime, c.dateTime) << c.text;
-        EXPECT_EQ(offset.has_value(), c.hasOffset) << c.text;
-        if (offset) {
-            EXPECT_EQ(*offset, c.offsetSeconds) << c.text;
-        }
-    }
-}
-
 }  // namespace

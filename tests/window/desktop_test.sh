@@ -18,6 +18,10 @@
 #           picture is fitted to the window, not cut from one of the
 #           screen's size, and the second Alt+Enter leaves the window at its
 #           own size, the one a normal end saves.
+#   failure a failure at start (no city list, a map that is not there)
+#           shows its message in the window, the text screen, until a
+#           key or 30 s, and on standard error at once; a signal ends the
+#           wait at once with the failure's status.
 #
 #   desktop_test.sh PROGRAM DATA_DIR CASE [REPEATS]
 # Exits 77 (skipped) where Xvfb or the X tools are missing.
@@ -389,6 +393,70 @@ fullscreen)
   [ "${WIDTH}x$HEIGHT" = 960x720 ] || fail "back in a window at ${WIDTH}x$HEIGHT, not 960x720"
   end_and_saved "fullscreen = no window = 960x720 " "back in a window"
   echo "without a window manager: the picture fills the 960x720 window in and out of full screen"
+  ;;
+failure)
+  start_x -screen 0 1024x768x24
+  mkdir -p "$work/nolist"
+  cp "$data/Map1.ega" "$work/nolist/"
+  # Starts the clock in a window that fails at start ($1: the data
+  # directory, then the words), its key script a snapshot of what the
+  # window shows; sets cpid and w.
+  failing_clock() {
+    local dir="$1"
+    shift
+    rm -f "$work/failed.txt"
+    (cd "$dir" && DISPLAY="$display" SOLVARIN_VIDEO=window SOLVARIN_DIR="$dir" SOLVARIN_SHOTS="$work" \
+       SOLVARIN_KEYS="{shot failed}" exec "$program" NOCOPY "$@") >"$work/clock.out" 2>"$work/clock.err" &
+    cpid=$!
+    pids+=("$cpid")
+    w="$(window_of "$display")" || fail "no window: $(cat "$work/clock.err")"
+    wait_for_file "$work/failed.txt" || fail "no snapshot of the window: $(cat "$work/clock.err")"
+    grep -q "Press any key to continue" "$work/failed.txt" || fail "the window does not wait: $(cat "$work/failed.txt")"
+  }
+  # Waits at most $1 tenths of a second for the clock to end; sets status
+  # (-1 while it still runs) and took (seconds).
+  ended_within() {
+    local start=$(date +%s%N)
+    status=-1
+    for _ in $(seq 1 "$1"); do kill -0 "$cpid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$cpid" 2>/dev/null && return 1
+    wait "$cpid"; status=$?
+    took=$(( ($(date +%s%N) - start) / 1000000000 ))
+  }
+
+  # A map that is not there: "Invalid Map Number" until 30 s have passed.
+  failing_clock "$data" MAP9
+  grep -q "Invalid Map Number" "$work/failed.txt" || fail "not in the window: $(cat "$work/failed.txt")"
+  grep -q "solvarin: Invalid Map Number" "$work/clock.err" || fail "not on standard error: $(cat "$work/clock.err")"
+  ended_within 450 || fail "still shown after 45 s"
+  [ "$status" = 1 ] || fail "a missing map: status $status, not 1"
+  [ "$took" -ge 26 ] || fail "a missing map: shown for only $took s"
+  echo "a missing map: shown until 30 s had passed, status 1"
+
+  # A signal does not wait: the run ends at once, as the failure ends it.
+  failing_clock "$work/nolist" MARK CITY
+  kill -TERM "$cpid"
+  ended_within 50 || fail "a signal did not end the wait"
+  [ "$status" = 2 ] || fail "a signal in the wait: status $status, not 2"
+  echo "a signal in the wait: ended at once, status 2"
+
+  # No city list: the abnormal end and the report, in the window and on
+  # standard error while the window shows them; a key ends the run (last:
+  # the key's release goes to a window that has gone).
+  failing_clock "$work/nolist" MARK CITY
+  grep -q "Abnormal end to Solvarin" "$work/failed.txt" || fail "no abnormal end in the window: $(cat "$work/failed.txt")"
+  # (The report runs on over the screen's rows: compared without them and
+  # the blanks, which a row's end may have lost.)
+  tr -d '\n ' < "$work/failed.txt" | grep -qF "citylist$work/nolist/solvarin.dat:cannotopen" \
+    || fail "no report in the window: $(cat "$work/failed.txt")"
+  grep -q "run-time failure: city list $work/nolist/solvarin.dat: cannot open" "$work/clock.err" \
+    || fail "not on standard error while the window shows it: $(cat "$work/clock.err")"
+  sleep 2
+  kill -0 "$cpid" 2>/dev/null || fail "the window closed without a key"
+  DISPLAY="$display" xdotool key --window "$w" space 2>/dev/null
+  ended_within 100 || fail "a key did not end it"
+  [ "$status" = 2 ] || fail "no city list: status $status, not 2"
+  echo "no city list: shown until a key, status 2"
   ;;
 *)
   fail "no case $case"
