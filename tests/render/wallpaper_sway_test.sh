@@ -127,10 +127,10 @@ check_outputs() {  # what
   ours="$(swaybgs)"
   count="$(printf '%s\n' "$ours" | grep -c .)"
   [ "$count" = 1 ] || fail "$1: $count swaybg processes of this sway, not one: $ours"
-  for spec in HEADLESS-1:1920x1080 HEADLESS-2:1280x1024; do
-    pic="$(picture_of "$ours" "${spec%%:*}")"
-    [ -n "$pic" ] || fail "$1: swaybg has no picture for ${spec%%:*}: $(tr '\0' ' ' <"/proc/$ours/cmdline")"
-    [ "$(png_size "$pic")" = "${spec#*:}" ] || fail "$1: ${spec%%:*}'s picture $pic is $(png_size "$pic"), not ${spec#*:}"
+  for output in HEADLESS-1:1920x1080 HEADLESS-2:1280x1024; do
+    pic="$(picture_of "$ours" "${output%%:*}")"
+    [ -n "$pic" ] || fail "$1: swaybg has no picture for ${output%%:*}: $(tr '\0' ' ' <"/proc/$ours/cmdline")"
+    [ "$(png_size "$pic")" = "${output#*:}" ] || fail "$1: ${output%%:*}'s picture $pic is $(png_size "$pic"), not ${output#*:}"
   done
   echo "$ours"
 }
@@ -146,9 +146,9 @@ echo "each output has its own picture at its size: $(tr '\0' ' ' <"/proc/$first/
 
 # Where grim is installed: each output shows its picture.
 if command -v grim >/dev/null; then
-  for spec in HEADLESS-1 HEADLESS-2; do
-    "${as_user[@]}" "${session[@]}" grim -t ppm -o "$spec" - >"$work/$spec.ppm" || fail "grim -o $spec failed"
-    python3 - "$work/$spec.ppm" "$(picture_of "$first" "$spec")" <<'EOF' || fail "$spec does not show its picture"
+  for output in HEADLESS-1 HEADLESS-2; do
+    "${as_user[@]}" "${session[@]}" grim -t ppm -o "$output" - >"$work/$output.ppm" || fail "grim -o $output failed"
+    python3 - "$work/$output.ppm" "$(picture_of "$first" "$output")" <<'EOF' || fail "$output does not show its picture"
 import struct, sys, zlib
 def ppm(path):
     data = open(path, 'rb').read()
