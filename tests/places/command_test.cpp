@@ -312,8 +312,8 @@ TEST_F(CitiesCommand, BashCompletesCommandsCitiesAndZones) {
     fs::create_symlink(SOLVARIN_BINARY, bin / "solvarin");
     const std::string completions = std::string(SOLVARIN_SOURCE_DIR) + "/data/bash-completion/";
     const std::string script =
-        "PATH=" + bin.string() + ":$PATH\n"
-        "for f in solvarin solvarin-render solvarin-cities; do source " + completions + "$f; done\n"
+        "PATH='" + bin.string() + "':$PATH\n"
+        "for f in solvarin solvarin-render solvarin-cities; do source '" + completions + "'\"$f\"; done\n"
         "show() { local fn=$1; shift; COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); COMPREPLY=(); $fn;"
         " echo \"${COMPREPLY[*]}\"; }\n"
         "show _solvarin_cities solvarin-cities ob\n"
