@@ -106,10 +106,17 @@ bool names(const std::string& text, std::string_view word) {
 
 TEST(Docs, ReadmeAndManualPagesNameEveryWordAndVariable) {
     const std::filesystem::path source = SOLVARIN_SOURCE_DIR;
+    // The README's table names every word; the variables are the test
+    // interface's, in the guides the README links to (or the README).
     const std::string readme = readTextFile(source / "README.md");
+    std::string guides = readme;
+    for (const auto& entry : std::filesystem::directory_iterator(source / "docs" / "guide")) {
+        if (entry.path().extension() == ".md") guides += readTextFile(entry.path());
+    }
     const std::string clockPage = manualText(readTextFile(source / "docs" / "solvarin.1"));
     const std::string renderPage = manualText(readTextFile(source / "docs" / "solvarin-render.1"));
     ASSERT_FALSE(readme.empty());
+    ASSERT_GT(guides.size(), readme.size());
     ASSERT_FALSE(clockPage.empty());
     ASSERT_FALSE(renderPage.empty());
     for (const driver::Keyword& k : driver::keywordTable()) {
@@ -118,7 +125,7 @@ TEST(Docs, ReadmeAndManualPagesNameEveryWordAndVariable) {
         EXPECT_TRUE(names(renderPage, k.shown)) << "solvarin-render.1: " << k.shown;
     }
     for (const platform::EnvironmentVariable& v : platform::environmentVariables()) {
-        EXPECT_TRUE(names(readme, v.name)) << "README.md: " << v.name;
+        EXPECT_TRUE(names(guides, v.name)) << "README.md and docs/guide: " << v.name;
         EXPECT_TRUE(names(clockPage, v.name)) << "solvarin.1: " << v.name;
         if (v.forRender) {
             EXPECT_TRUE(names(renderPage, v.name)) << "solvarin-render.1: " << v.name;

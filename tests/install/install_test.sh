@@ -20,7 +20,8 @@ for f in bin/solvarin bin/solvarin-render share/solvarin/solvarin.dat share/solv
          share/solvarin/Map5.ega share/solvarin/fonts/14x9.fon share/solvarin/fonts/4x6.fon \
          share/man/man1/solvarin.1 share/man/man1/solvarin-render.1 share/applications/solvarin.desktop \
          share/metainfo/org.example.solvarin.metainfo.xml share/doc/solvarin/SOLVARIN.DOC \
-         share/doc/solvarin/README.md share/doc/solvarin/copyright bin/solvarin-wallpaper \
+         share/doc/solvarin/README.md share/doc/solvarin/guide/test-interface.md \
+         share/doc/solvarin/guide/data.md share/doc/solvarin/copyright bin/solvarin-wallpaper \
          share/man/man1/solvarin-wallpaper.1 lib/systemd/user/solvarin-wallpaper.service \
          lib/systemd/user/solvarin-wallpaper.timer; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
