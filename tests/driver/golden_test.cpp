@@ -1,4 +1,4 @@
-// The golden picture: the README's headless run on the shipped data (12
+// The golden picture: the headless run of docs/guide/installing.md on the shipped data (12
 // June 1988 at noon, NOCOPY MARK CITY, the snapshot taken at pass 3) must
 // leave display memory exactly as recorded.  Two records hold it:
 //   golden/headless-1988-06-12.png: the shown page as a palette PNG whose

@@ -27,7 +27,7 @@ struct Shipped {
     mm::MapBounds bounds;
 };
 
-// The maps the README describes; Map1 must be the whole world.
+// The maps the data guide (docs/guide/data.md) describes; Map1 must be the whole world.
 const Shipped kShipped[] = {
     {"Map1.ega", {90, -90, -180, 180}},
     {"Map2.ega", {72, 34, -30, 50}},
