@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Records the golden picture of the README's headless run (data/, 12 June
+# Records the golden picture of the headless run of docs/guide/installing.md (data/, 12 June
 # 1988 at noon, NOCOPY MARK CITY, the snapshot of pass 3), which the
 # golden-picture test compares against:
 #   tests/driver/golden/headless-1988-06-12.png: the shown page as a
