@@ -16,7 +16,7 @@
 #include "driver/eventsofpass.h"
 #include "formats/citylist.h"
 #include "picture/picture_reader.h"
-#include "run_program.h"
+#include "render_figures.h"
 
 namespace {
 
@@ -47,28 +47,12 @@ const std::set<std::string> eventNames = {
     "astronomicalDusk", "goldenHourMorning", "goldenHourEvening", "blueHourMorning", "blueHourEvening",
     "equationOfTime", "polar"};
 
-struct Events : RenderRun {
+struct Events : RenderFiguresRun {
     void SetUp() override {
         cityListText = "Europe/Berlin\r\n52.52 13.40 Berlin\r\n51.5 -0.12 London\r\n";
-        RenderRun::SetUp();
+        RenderFiguresRun::SetUp();
     }
     void useList(const std::string& text) { writeTextFile(dir / "solvarin.dat", text); }
-    nlohmann::json info(const std::string& at, const std::vector<std::string>& words = {}) {
-        std::vector<std::string> args = {"--info", "--at", at};
-        args.insert(args.end(), words.begin(), words.end());
-        const RunResult r = render(args);
-        EXPECT_EQ(r.status, 0) << r.err;
-        return nlohmann::json::parse(r.out);
-    }
-    std::vector<std::uint8_t> picture(const std::string& at, const std::vector<std::string>& words) {
-        std::vector<std::string> args = {"--at", at, "--out", "p.png"};
-        args.insert(args.end(), words.begin(), words.end());
-        const RunResult r = render(args);
-        EXPECT_EQ(r.status, 0) << r.err;
-        const ReadPicture p = readPng((dir / "p.png").string());
-        fs::remove(dir / "p.png");
-        return p.data;
-    }
 };
 
 // Every name there and no other; each time an ISO 8601 universal time or

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "picture/picture_reader.h"
-#include "run_program.h"
+#include "render_figures.h"
 
 namespace {
 
@@ -18,29 +18,12 @@ namespace fs = std::filesystem;
 
 constexpr int pageWidth = 640, pageHeight = 350;
 
-struct Moon : RenderRun {
+struct Moon : RenderFiguresRun {
     void SetUp() override {
         // Universal time as the list's zone, so that the moments below are
         // the reference's.
         cityListText = "0 UTC\r\n40 -75 Philadelphia\r\n51.5 -0.12 London\r\n";
-        RenderRun::SetUp();
-    }
-    std::vector<std::uint8_t> picture(const std::string& at, const std::vector<std::string>& words) {
-        std::vector<std::string> args = {"--at", at, "--out", "p.png"};
-        args.insert(args.end(), words.begin(), words.end());
-        const RunResult r = render(args);
-        EXPECT_EQ(r.status, 0) << r.err;
-        const ReadPicture p = readPng((dir / "p.png").string());
-        fs::remove(dir / "p.png");
-        return p.data;
-    }
-    nlohmann::json info(const std::string& at, const std::vector<std::string>& words) {
-        std::vector<std::string> args = {"--info", "--at", at};
-        args.insert(args.end(), words.begin(), words.end());
-        const RunResult r = render(args);
-        EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out.back(), '\n');
-        return nlohmann::json::parse(r.out);  // one object, nothing after it
+        RenderFiguresRun::SetUp();
     }
 };
 
