@@ -379,7 +379,9 @@ PictureArea fitPicture(int columns, int rows, int cellWidth, int cellHeight, boo
         a.columns = std::clamp(static_cast<int>(wideFromRows + 0.5), 1, usableColumns);
     } else {
         a.columns = usableColumns;
-        a.rows = std::clamp(static_cast<int>(usableColumns * 3.0 / (4.0 * aspect) + 0.5), 1, usableRows);
+        // Clamped as a real first: a terminal may report any cell size, and
+        // the rows it gives need not fit an int.
+        a.rows = static_cast<int>(std::clamp(usableColumns * 3.0 / (4.0 * aspect) + 0.5, 1.0, static_cast<double>(usableRows)));
     }
     a.left = (usableColumns - a.columns) / 2;
     a.top = (usableRows - a.rows) / 2;
