@@ -14,7 +14,7 @@ namespace driver {
 
 namespace {
 
-// The number after MAP: an optionally signed decimal whole number that
+// The number after MAP (and DX): an optionally signed decimal whole number that
 // fills the rest of the word.  Anything else, and a number outside the
 // 16-bit range, selects no map.
 std::int16_t mapNumberOf(const std::string& rest) {
@@ -73,6 +73,10 @@ const Keyword keywords[] = {
     {"MOON", "MOON", whole, nullptr, "the moon where it stands overhead, showing its phase",
      [](Options& o, Rest) { o.moon = true; }},
     {"NOMOON", "NOMOON", whole, nullptr, "no moon (the default)", [](Options& o, Rest) { o.moon = false; }},
+    {"DX", "DXn", KeywordMatch::prefix, nullptr,
+     "list city n as the far station (DX0, none, by default)",
+     [](Options& o, Rest rest) { o.dxNumber = std::max<std::int16_t>(mapNumberOf(rest), 0); }},
+    {"NODX", "NODX", whole, nullptr, "no far station (the default)", [](Options& o, Rest) { o.dxNumber = 0; }},
     {"SAVE", "SAVE", whole, [](Run& run) { saveWord(run); }, "write the words and colours in force to the settings file",
      nullptr},
 };

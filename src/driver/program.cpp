@@ -16,6 +16,7 @@
 #include "map/mapfile.h"
 #include "platform/platform.h"
 #include "solar/legend.h"
+#include "solar/maidenhead.h"
 #include "solar/riseset.h"
 #include "solar/sun.h"
 #include "time/datetext.h"
@@ -189,6 +190,8 @@ bool runPass(Run& run, int pass) {
     markSunOfPass(record.sun);
     record.cityTimesShown = o.cityTimes;
     record.cityTimes = drawCityTimesOfPass(o, cities, run.scene, moment.instant);
+    record.observerLocator = solar::maidenheadLocator(cities.cities[0].latitude, cities.cities[0].longitude);
+    record.station = stationOfPass(o, cities, moment, record.sun);
     if (record.moon) markMoonOfPass(*record.moon);
 
     if (!o.quiet) platform::toneStart(440);
@@ -198,6 +201,7 @@ bool runPass(Run& run, int pass) {
     legend.azimuthElevation = record.azimuthElevation;
     legend.legendTimeText = record.legendTimeText;
     legend.observerName = cities.cities[0].name;
+    if (record.station) legend.station = record.station->legend;
     legendPosition(legend.legendX, legend.legendY);
     std::vector<map::PlacedText> legendPlaces;
     record.legend = map::drawLegend(o.legendMode, legend, &legendPlaces);

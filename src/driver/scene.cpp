@@ -7,6 +7,7 @@
 #include "driver/citylist.h"
 #include "driver/hardware.h"
 #include "driver/options.h"
+#include "driver/stationofpass.h"
 #include "ega/ega.h"
 #include "ega/font.h"
 #include "map/mapfile.h"
@@ -20,6 +21,7 @@
 #include "platform/platform.h"
 #include "time/local_zone.h"
 #include "solar/legend.h"
+#include "solar/maidenhead.h"
 
 namespace driver {
 
@@ -42,6 +44,11 @@ map::NamePlaces namePlacesOfPass(const DisplayOptions& o, const CityList& cities
     solar::LegendInputs legend;
     legend.legendTimeText = legendTimeText;
     legend.observerName = cities.cities[0].name;
+    if (const City* station = farStation(o, cities)) {
+        legend.station.emplace();
+        legend.station->name = station->name;
+        legend.station->locator = solar::maidenheadLocator(station->latitude, station->longitude);
+    }
     legendPosition(legend.legendX, legend.legendY);
     for (const ega::PixelBox& b : map::legendArea(o.legendMode, legend))
         places.obstacles.push_back(b);
@@ -124,8 +131,11 @@ void redrawStaticPicture(DisplayOptions& o, const CityList& list, SceneText& sce
         }
     }
     d.fontSlot = 0;
+    // The far station's square, whether or not the cities are marked.
+    const City* station = farStation(o, list);
+    if (station) map::markStation(station->latitude, station->longitude);
 
-    if (o.lineFlag || o.showCityMarks || o.showCityNames) {
+    if (o.lineFlag || o.showCityMarks || o.showCityNames || station) {
         ega::displayControl(ega::DC_GRAPHICS | ega::DC_DRAW_PAGE_1);
         ega::copyPage(0, d.drawPage, 15);
         ega::displayControl(ega::DC_GRAPHICS);

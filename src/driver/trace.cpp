@@ -82,6 +82,33 @@ void appendFigures(std::string& line, const PassRecord& r) {
     appendJsonNumber(line, m.seen.sunElevation);
 }
 
+// The observer's locator and, with DX, the far station's figures:
+// "observer" and "dx" objects after the others.
+void appendStation(std::string& line, const PassRecord& r) {
+    line += ",\"observer\":{\"locator\":";
+    appendJsonString(line, r.observerLocator);
+    line += '}';
+    if (!r.station) return;
+    const StationOfPass& s = *r.station;
+    const auto instantOrNull = [&](const std::optional<timecal::UtSeconds>& t) {
+        if (t) appendJsonString(line, isoUniversalTime(*t));
+        else line += "null";
+    };
+    line += ",\"dx\":{\"name\":";
+    appendJsonString(line, s.name);
+    line += ",\"latitude\":";
+    appendJsonNumber(line, s.latitude);
+    line += ",\"longitude\":";
+    appendJsonNumber(line, s.longitude);
+    line += ",\"locator\":";
+    appendJsonString(line, s.locator);
+    line += ",\"sunrise\":";
+    instantOrNull(s.rise);
+    line += ",\"sunset\":";
+    instantOrNull(s.set);
+    line += '}';
+}
+
 }  // namespace
 
 void writeTrace(const PassRecord& r) {
@@ -94,6 +121,7 @@ void writeTrace(const PassRecord& r) {
         appendJsonString(line, r.legend[i]);
     }
     line += "]";
+    if (r.station) appendStation(line, r);
     if (r.namedZone) line += ",\"utcOffsetSeconds\":" + std::to_string(r.utcOffsetSeconds);
     if (r.cityTimesShown) {
         line += ",\"cityTimes\":[";
@@ -116,6 +144,7 @@ void writeTrace(const PassRecord& r) {
 std::string passFiguresJson(const PassRecord& r) {
     std::string text = "{";
     appendFigures(text, r);
+    appendStation(text, r);
     return text + "}";
 }
 

@@ -10,6 +10,7 @@
 
 #include "driver/moonofpass.h"
 #include "driver/scene.h"
+#include "driver/stationofpass.h"
 #include "solar/riseset.h"
 #include "solar/sun.h"
 #include "time/calendar.h"
@@ -29,6 +30,8 @@ struct PassRecord {
     std::int32_t utcOffsetSeconds = 0;
     bool cityTimesShown = false;
     std::vector<CityTime> cityTimes;
+    std::string observerLocator;            // the first city's
+    std::optional<StationOfPass> station;  // with DX
 };
 
 // Writes the pass's line to the trace, when one is written.

@@ -11,6 +11,8 @@ namespace {
 // above it.
 constexpr std::int16_t sunLineY = 335;
 constexpr std::int16_t observerLineY = 321;
+// With DX, the far station's line above the observer line.
+constexpr std::int16_t stationLineY = 307;
 
 // Rows between the TIME legend's lines.
 constexpr int timeLineSpacing = 14;
@@ -47,6 +49,11 @@ std::vector<std::string> drawLegend(solar::LegendMode legendMode, const solar::L
         const std::string line2 = solar::fullLegendObserverLine(in);
         draw(centredX(line2), observerLineY, line2);
         drawn = {line1, line2};
+        if (in.station) {
+            const std::string line3 = solar::fullLegendStationLine(*in.station);
+            draw(centredX(line3), stationLineY, line3);
+            drawn.push_back(line3);
+        }
     } else if (legendMode == solar::LegendMode::time) {
         const solar::TimeLegendLines lines = solar::timeLegendLines(in);
         const int x = in.legendX;
@@ -71,8 +78,14 @@ std::vector<ega::PixelBox> legendArea(solar::LegendMode legendMode, const solar:
         typical.azimuthElevation = solar::SunAzimuthElevation{};
         const std::string line1 = solar::fullLegendSunLine(typical);
         const std::string line2 = solar::fullLegendObserverLine(typical);
-        return {ega::textBox(centredX(line1), sunLineY, line1.size(), legendFontSlot),
-                ega::textBox(centredX(line2), observerLineY, line2.size(), legendFontSlot)};
+        std::vector<ega::PixelBox> boxes{ega::textBox(centredX(line1), sunLineY, line1.size(), legendFontSlot),
+                                         ega::textBox(centredX(line2), observerLineY, line2.size(), legendFontSlot)};
+        if (typical.station) {
+            typical.station->riseMinute = typical.station->setMinute = 0;
+            const std::string line3 = solar::fullLegendStationLine(*typical.station);
+            boxes.push_back(ega::textBox(centredX(line3), stationLineY, line3.size(), legendFontSlot));
+        }
+        return boxes;
     }
     if (legendMode == solar::LegendMode::time) {
         const solar::TimeLegendLines lines = solar::timeLegendLines(in);

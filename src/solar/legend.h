@@ -4,12 +4,23 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "solar/riseset.h"
 #include "solar/sun.h"
 
 namespace solar {
+
+// The far station (DX) as its legend line shows it: its sunrise and sunset
+// as minutes of the day in its own zone, or of universal time when it has
+// none (ownZone false); none when the sun does not rise or set there.
+struct StationLegend {
+    std::string name;
+    std::string locator;
+    std::optional<int> riseMinute, setMinute;
+    bool ownZone = false;
+};
 
 struct LegendInputs {
     SunPosition sun;
@@ -19,6 +30,7 @@ struct LegendInputs {
     std::string observerName;    // the first city's name
     std::int16_t legendX = 0;    // the TIME legend's place, from the map image
     std::int16_t legendY = 0;
+    std::optional<StationLegend> station;  // with DX
 };
 
 // What the legend shows: nothing (NONE), the date and time at the map's
@@ -33,6 +45,10 @@ std::string legendNumber(double v);
 // (drawn lower), then the observer line (drawn above it).
 std::string fullLegendSunLine(const LegendInputs& in);
 std::string fullLegendObserverLine(const LegendInputs& in);
+// With DX, the station's line (drawn above the observer line): its name,
+// locator, sunrise and sunset ("--:--" for none), "UT" after them when
+// they are of universal time.
+std::string fullLegendStationLine(const StationLegend& station);
 
 // The TIME legend's three lines, pieces of the legend time text: the date
 // (characters 1-8), the time (10-17) and the zone (19-23), each as far as

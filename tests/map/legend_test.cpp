@@ -30,16 +30,26 @@ bool inside(const std::vector<ega::PixelBox>& boxes, int x, int y) {
 }
 
 TEST_F(Legend, EveryModeDrawsItsTextsWithinItsArea) {
-    const solar::LegendInputs in = inputs();
+    const solar::LegendInputs plain = inputs();
+    solar::LegendInputs withStation = plain;
+    withStation.station = solar::StationLegend{"Longyearbyen", "JQ78tf", std::nullopt, std::nullopt, false};
     struct Case {
         solar::LegendMode mode;
+        const solar::LegendInputs& in;
         std::vector<std::string> texts;
     } cases[] = {
-        {solar::LegendMode::full, {solar::fullLegendSunLine(in), solar::fullLegendObserverLine(in)}},
-        {solar::LegendMode::time, {"88/06/12", "12:00:00", "EST"}},
-        {solar::LegendMode::none, {}},
+        {solar::LegendMode::full, plain, {solar::fullLegendSunLine(plain), solar::fullLegendObserverLine(plain)}},
+        {solar::LegendMode::time, plain, {"88/06/12", "12:00:00", "EST"}},
+        {solar::LegendMode::none, plain, {}},
+        // With DX its line above the observer's; only FULL shows it.
+        {solar::LegendMode::full, withStation,
+         {solar::fullLegendSunLine(plain), solar::fullLegendObserverLine(plain),
+          " DX Longyearbyen JQ78tf   Sun Rise/Set=--:--/--:-- UT"}},
+        {solar::LegendMode::time, withStation, {"88/06/12", "12:00:00", "EST"}},
+        {solar::LegendMode::none, withStation, {}},
     };
     for (const Case& c : cases) {
+        const solar::LegendInputs& in = c.in;
         resetDriver();
         ega::displayControl(ega::DC_GRAPHICS);
         ega::fillPage(0, 5, 15);
@@ -65,11 +75,33 @@ TEST_F(Legend, EveryModeDrawsItsTextsWithinItsArea) {
         EXPECT_EQ(changed > 0, !c.texts.empty());
         EXPECT_EQ(ega::adapterRegisters().writeMode, 0);
     }
-    // The FULL lines centred at the foot of the screen, the observer's above.
-    const std::vector<ega::PixelBox> full = map::legendArea(solar::LegendMode::full, in);
+    // The FULL lines centred at the foot of the screen, the observer's above,
+    // the station's above that.
+    const std::vector<ega::PixelBox> full = map::legendArea(solar::LegendMode::full, withStation);
+    ASSERT_EQ(full.size(), 3u);
     EXPECT_EQ(full[0].top, 335);
     EXPECT_EQ(full[1].top, 321);
+    EXPECT_EQ(full[2].top, 307);
     EXPECT_EQ(full[0].left + full[0].right, 639);
+}
+
+// The station's line: its times in its own zone, or marked UT; a day
+// without a rise or a set shows dashes for it.
+TEST(StationLegendLine, Texts) {
+    struct Case {
+        solar::StationLegend station;
+        const char* line;
+    } cases[] = {
+        {{"Paris", "JN18du", 8 * 60 + 44, 17 * 60 + 10, true}, " DX Paris JN18du   Sun Rise/Set=08:44/17:10"},
+        {{"Sydney", "QF56od", 0, 1439, false}, " DX Sydney QF56od   Sun Rise/Set=00:00/23:59 UT"},
+        {{"Alert", "FR92", std::nullopt, 720, true}, " DX Alert FR92   Sun Rise/Set=--:--/12:00"},
+        {{std::string(80, 'N'), "AA00aa", 0, 0, true}, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string line = solar::fullLegendStationLine(c.station);
+        if (c.line) EXPECT_EQ(line, c.line);
+        else EXPECT_EQ(line.size(), 80u);  // cut to the screen's width
+    }
 }
 
 }  // namespace
