@@ -77,6 +77,9 @@ const Keyword keywords[] = {
      "list city n as the far station (DX0, none, by default)",
      [](Options& o, Rest rest) { o.dxNumber = std::max<std::int16_t>(mapNumberOf(rest), 0); }},
     {"NODX", "NODX", whole, nullptr, "no far station (the default)", [](Options& o, Rest) { o.dxNumber = 0; }},
+    {"GRID", "GRID", whole, nullptr, "the Maidenhead locator grid over the map",
+     [](Options& o, Rest) { o.grid = true; }},
+    {"NOGRID", "NOGRID", whole, nullptr, "no locator grid (the default)", [](Options& o, Rest) { o.grid = false; }},
     {"SAVE", "SAVE", whole, [](Run& run) { saveWord(run); }, "write the words and colours in force to the settings file",
      nullptr},
 };

@@ -13,6 +13,7 @@
 #include "map/mapfile.h"
 #include "map/citytime.h"
 #include "map/legend.h"
+#include "map/grid.h"
 #include "map/marks.h"
 #include "map/moonmark.h"
 #include "map/projection.h"
@@ -54,6 +55,11 @@ map::NamePlaces namePlacesOfPass(const DisplayOptions& o, const CityList& cities
         places.obstacles.push_back(b);
     return places;
 }
+
+// The grid's colours in the map's planes 0-2: the fields' lines and names,
+// and the squares' lines.
+constexpr std::uint8_t gridFieldColour = 6;
+constexpr std::uint8_t gridSquareColour = 3;
 
 // The characters a city's time takes after its name: a blank and "hh:mm".
 constexpr std::size_t cityTimeCells = 6;
@@ -104,6 +110,13 @@ void redrawStaticPicture(DisplayOptions& o, const CityList& list, SceneText& sce
 
     d.planeMask = 15;
     ega::setColourAndFunction(255, 255);
+    if (o.grid) {
+        // Under the marks and names, in the map's own planes: the shading's
+        // overlay bit stays the sunlit area's.
+        d.planeMask = 7;
+        map::drawMaidenheadGrid(gridFieldColour, gridSquareColour);
+        d.planeMask = 15;
+    }
     d.fontSlot = 2;
     d.colour = 15;
     scene.placedNames.fill(ega::PixelBox{});
@@ -135,7 +148,7 @@ void redrawStaticPicture(DisplayOptions& o, const CityList& list, SceneText& sce
     const City* station = farStation(o, list);
     if (station) map::markStation(station->latitude, station->longitude);
 
-    if (o.lineFlag || o.showCityMarks || o.showCityNames || station) {
+    if (o.lineFlag || o.showCityMarks || o.showCityNames || station || o.grid) {
         ega::displayControl(ega::DC_GRAPHICS | ega::DC_DRAW_PAGE_1);
         ega::copyPage(0, d.drawPage, 15);
         ega::displayControl(ega::DC_GRAPHICS);

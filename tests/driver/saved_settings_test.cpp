@@ -22,6 +22,7 @@ TEST(SettingsWords, TheWordsSavedGiveBackTheOptions) {
         {{"TIMES", "MOON"}, {"TIMES", "MOON"}},
         {{"dx3", "MAP2"}, {"MAP2", "DX3"}},
         {{"DX3", "NODX", "DX0"}, {}},
+        {{"GRID", "DX2"}, {"DX2", "GRID"}},
         {{"MAP1", "NORM", "QUIET", "NOTWILIGHT", "MODEL"}, {}},
     };
     for (const Case& c : cases) {

@@ -23,6 +23,7 @@ struct Station : RenderRun {
             "0 UTC\r\n41.714775 -72.727260 Newington\r\n48.85837 2.294481 Paris @Europe/Paris\r\n"
             "-33.856784 151.215297 Sydney\r\n78.22 15.65 Longyearbyen\r\n";
         RenderRun::SetUp();
+        fs::copy_file(fs::path(SOLVARIN_SOURCE_DIR) / "data" / "Map2.ega", dir / "Map2.ega");
     }
     std::vector<std::uint8_t> picture(const std::vector<std::string>& words) {
         std::vector<std::string> args = {"--at", "2027-01-04 12:00:00", "--out", "p.png"};
@@ -100,6 +101,22 @@ TEST_F(Station, PictureGainsTheSquareAndTheLegendLine) {
     EXPECT_EQ(y1 - y0, 10);
     EXPECT_GT(x0, pageWidth / 2 + 250);
     EXPECT_GT(y0, 175 + 40);
+}
+
+// GRID draws its lines in the map's own planes: the sunlit area (the
+// overlay bit) is the same pixel for pixel; NOGRID draws as before.
+TEST_F(Station, GridLeavesTheSunlitAreaAsItIs) {
+    const std::vector<std::uint8_t> plain = picture({"MAP2"});
+    EXPECT_EQ(picture({"MAP2", "GRID", "NOGRID"}), plain);
+    const std::vector<std::uint8_t> grid = picture({"MAP2", "GRID"});
+    ASSERT_EQ(grid.size(), plain.size());
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        ASSERT_EQ(grid[i] & 8, plain[i] & 8) << i % pageWidth << ", " << i / pageWidth;
+        changed += grid[i] != plain[i];
+    }
+    // Europe's map: 40 squares' meridians and 38 parallels at the least.
+    EXPECT_GT(changed, std::size_t{40 * 300 + 38 * 600});
 }
 
 }  // namespace
