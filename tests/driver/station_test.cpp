@@ -103,6 +103,30 @@ TEST_F(Station, PictureGainsTheSquareAndTheLegendLine) {
     EXPECT_GT(y0, 175 + 40);
 }
 
+// The trace: the passes with a far station carry the observer's and the
+// station's objects and the station's legend line, its times in its own
+// zone (Paris, an hour ahead of universal time); DX typed in the P
+// dialogue takes effect from the next pass, and a pass without one has
+// neither object.
+TEST_F(Station, TraceCarriesTheStationFromTheDialogueOn) {
+    const RunResult r = run("{pass 2}p{shot words}DX2{Enter}{Enter}{pass 4}x", {"NOCOPY"},
+                            {{"SOLVARIN_CLOCK", "2027-01-04 12:00:00"}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = trace();
+    ASSERT_GE(lines.size(), 3u);
+    const nlohmann::json first = nlohmann::json::parse(lines[0]);
+    EXPECT_FALSE(first.contains("dx"));
+    EXPECT_FALSE(first.contains("observer"));
+    EXPECT_EQ(first["legend"].size(), 2u);
+    const nlohmann::json last = nlohmann::json::parse(lines.back());
+    EXPECT_EQ(last["observer"]["locator"], "FN31pr");
+    EXPECT_EQ(last["dx"]["name"], "Paris");
+    ASSERT_EQ(last["legend"].size(), 3u);
+    const std::string line = last["legend"][2].get<std::string>();
+    EXPECT_EQ(line.rfind(" DX Paris JN18du   Sun Rise/Set=08:", 0), 0u) << line;
+    EXPECT_EQ(line.substr(line.size() - 6, 3), "/17") << line;
+}
+
 // GRID draws its lines in the map's own planes: the sunlit area (the
 // overlay bit) is the same pixel for pixel; NOGRID draws as before.
 TEST_F(Station, GridLeavesTheSunlitAreaAsItIs) {
