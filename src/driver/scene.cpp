@@ -29,7 +29,8 @@ namespace driver {
 namespace {
 
 // What names keep clear of with LABELS: the sun marker of this pass, the
-// moon's symbol where it is drawn (on the map) and the legend.  Names are
+// moon's symbol where it is drawn (on the map), the far station's square
+// and the legend.  Names are
 // drawn once with the map while the sun and moon move on, so they keep
 // clear of the markers where the map is drawn.
 map::NamePlaces namePlacesOfPass(const DisplayOptions& o, const CityList& cities, const solar::SunPosition& sun,
@@ -46,6 +47,9 @@ map::NamePlaces namePlacesOfPass(const DisplayOptions& o, const CityList& cities
     legend.legendTimeText = legendTimeText;
     legend.observerName = cities.cities[0].name;
     if (const City* station = farStation(o, cities)) {
+        // The station's square where it is drawn, and its legend line.
+        const std::int16_t x = map::projectLongitude(station->longitude), y = map::projectLatitude(station->latitude);
+        if (map::onScreenForMarks(x, y)) places.obstacles.push_back(map::stationMarkBox(x, y));
         legend.station.emplace();
         legend.station->name = station->name;
         legend.station->locator = solar::maidenheadLocator(station->latitude, station->longitude);
